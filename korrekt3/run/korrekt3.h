@@ -1,0 +1,15 @@
+// The spell checker's entry: the whole run on a console.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pc/console.h"
+
+namespace korrekt3 {
+
+// args are the command line's arguments (without the program name). The
+// result is the exit code, 0 on every path.
+int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args);
+
+}  // namespace korrekt3

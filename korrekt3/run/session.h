@@ -1,0 +1,45 @@
+// Everything one run of the spell checker owns, in one record a test can
+// make fresh. Each member belongs to the module that declares its type.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "korrekt3/dialog/dialog.h"
+#include "korrekt3/dictionary/engine.h"
+#include "korrekt3/dictionary/suggestions.h"
+#include "korrekt3/run/config.h"
+#include "korrekt3/run/document.h"
+#include "korrekt3/window/window.h"
+#include "pc/console.h"
+
+namespace korrekt3 {
+
+struct Session {
+  explicit Session(pc::Console& c) : console(c), windows(c.screen()), dos(c.keyboard()) {}
+
+  pc::Console& console;
+  WindowService windows;
+  pc::DosInput dos;  // DOS character input, for the error window and the dialog
+
+  // Start-up and configuration.
+  std::string InputName;
+  std::string ConfigName;
+  bool ConfigFileGiven = false;
+  ConfigurationRecord Config;
+  WindowHandle TitleWindow = kNoWindow;
+  WindowHandle CheckingWindow = kNoWindow;
+
+  // The dictionary engine and what it shares with the dialog and the pass.
+  DialogSettings Dialog;
+  DictionaryEngine Dictionary;
+  SuggestionList Suggestions;
+  uint16_t CorrectionFlags = 0;
+  std::string ReplacementWord;  // at most 26 characters; empty = none
+
+  // The document pass.
+  PassState Pass;
+  uint16_t CurrentLineRow = 0;
+};
+
+}  // namespace korrekt3

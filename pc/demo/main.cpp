@@ -1,0 +1,2 @@
+// Stub until the layer's demo lands.
+int main() { return 0; }

@@ -1,0 +1,120 @@
+// The headless back end: a console with no terminal, for tests.
+//
+// Input is a script of keys, mouse reports and pauses. Each event has an
+// arrival time on a virtual clock: an event arrives when the clock reaches
+// it, a pause pushes the later events further out. Waiting moves the clock
+// on at once, so no test ever sleeps. A program that waits for a key after
+// the script has run out gets Esc (and the console notes it), so every
+// program can be driven to its end; one that polls sees no key.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/console.h"
+
+namespace pc {
+
+// Figures a test sets by hand.
+class FakeSystem : public System {
+ public:
+  int64_t largest_free_block = 640 * 1024 * 1024LL;
+  std::vector<std::pair<char, std::string>> drive_folders;  // letter, folder
+  std::vector<std::pair<char, DriveFigures>> drives;        // letter, figures
+  std::optional<EmsFigures> ems;
+  std::optional<uint64_t> xms = 0;
+
+  int64_t LargestFreeBlock() override { return largest_free_block; }
+  std::string DriveFolder(char letter) override;
+  std::optional<DriveFigures> DriveSpace(char letter) override;
+  std::optional<EmsFigures> Ems() override { return ems; }
+  std::optional<uint64_t> XmsFreeBytes() override { return xms; }
+};
+
+struct ToneRecord {
+  uint32_t at_tick;
+  int hz;
+  int ms;
+};
+
+class HeadlessConsole : public Console, private Keyboard, private Clock, private Speaker {
+ public:
+  explicit HeadlessConsole(Adapter adapter = Adapter::VGA);
+
+  // --- the script ---
+  void AddKey(Key key);
+  // Characters and named keys: "abc{Enter}{Esc}{Down}{Ctrl+Left}{F2}{Pause:18}".
+  // Names: Enter Esc Tab ShiftTab Backspace Space Up Down Left Right Home End
+  // PgUp PgDn Ins Del F1..F12 Ctrl+Home Ctrl+End Ctrl+PgUp Ctrl+PgDn
+  // Ctrl+Left Ctrl+Right; {Pause:N} waits N ticks; {{ is a brace.
+  // Returns false (and adds nothing) on a name it does not know.
+  bool Type(std::string_view script);
+  void AddPause(uint32_t ticks);
+  void AddMouse(MouseEvent event);
+
+  // --- what happened ---
+  uint32_t Now() const { return now_; }
+  const std::vector<ToneRecord>& Tones() const { return tones_; }
+  // Keys read after the script ran out (each answered with Esc).
+  int ExhaustedReads() const { return exhausted_reads_; }
+  size_t PendingEvents() const { return events_.size(); }
+  int ReleaseCount() const { return releases_; }
+  bool MouseEnabled() const { return mouse_enabled_; }
+
+  void SetSystem(System* system) { system_ = system ? system : &fake_system_; }
+  FakeSystem& fake_system() { return fake_system_; }
+
+  // --- Console ---
+  Screen& screen() override { return screen_; }
+  Keyboard& keyboard() override { return *this; }
+  Clock& clock() override { return *this; }
+  Speaker& speaker() override { return *this; }
+  System& system() override { return *system_; }
+  void Present() override {}
+  void ReleaseTerminal() override { ++releases_; }
+  void ReclaimTerminal() override { screen_.Invalidate(); }
+
+ private:
+  struct Event {
+    uint32_t at;
+    enum class Kind : uint8_t { Key, Mouse } kind;
+    Key key;
+    MouseEvent mouse;
+  };
+
+  // Keyboard
+  Key ReadKey() override;
+  std::optional<Key> PeekKey() override;
+  void FlushKeys() override;
+  void EnableMouse(bool on) override { mouse_enabled_ = on; }
+  std::optional<MouseEvent> PollMouse() override;
+  void Idle() override;
+  // Clock
+  uint32_t Ticks() override { return now_; }
+  void WaitTicks(uint32_t n) override { now_ += n; }
+  bool WaitTicksOrKey(uint32_t n) override;
+  // Speaker
+  void Tone(int hz, int ms) override;
+
+  // Drops mouse reports that arrived while the mouse was off, as a terminal
+  // would never have sent them.
+  void SkipStaleMouse();
+  const Event* NextArrived();
+
+  Screen screen_;
+  FakeSystem fake_system_;
+  System* system_;
+  std::deque<Event> events_;
+  uint32_t script_end_ = 0;  // arrival time of the next event added
+  uint32_t now_ = 0;
+  std::vector<ToneRecord> tones_;
+  int exhausted_reads_ = 0;
+  int releases_ = 0;
+  bool mouse_enabled_ = false;
+};
+
+}  // namespace pc

@@ -1,0 +1,100 @@
+// The keyboard as the BIOS gives it: key events of an ASCII code and a PC
+// scan code, a type-ahead buffer, and the mouse as the pointer's cell.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace pc {
+
+// One key as INT 16h AH=00h returns it: AL the character (0 for an
+// extended key), AH the scan code.
+struct Key {
+  uint8_t ascii = 0;
+  uint8_t scan = 0;
+  uint16_t Word() const { return static_cast<uint16_t>(scan << 8 | ascii); }
+  bool Extended() const { return ascii == 0 || ascii == 0xE0; }
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+// PC scan codes of the keys the programs use.
+namespace scan {
+inline constexpr uint8_t kEsc = 0x01;
+inline constexpr uint8_t kBackspace = 0x0E;
+inline constexpr uint8_t kTab = 0x0F;  // Shift-Tab: ascii 0, scan 0x0F
+inline constexpr uint8_t kEnter = 0x1C;
+inline constexpr uint8_t kSpace = 0x39;
+inline constexpr uint8_t kF1 = 0x3B;  // F1..F10 are 0x3B..0x44
+inline constexpr uint8_t kF10 = 0x44;
+inline constexpr uint8_t kHome = 0x47;
+inline constexpr uint8_t kUp = 0x48;
+inline constexpr uint8_t kPgUp = 0x49;
+inline constexpr uint8_t kLeft = 0x4B;
+inline constexpr uint8_t kRight = 0x4D;
+inline constexpr uint8_t kEnd = 0x4F;
+inline constexpr uint8_t kDown = 0x50;
+inline constexpr uint8_t kPgDn = 0x51;
+inline constexpr uint8_t kIns = 0x52;
+inline constexpr uint8_t kDel = 0x53;
+inline constexpr uint8_t kCtrlLeft = 0x73;
+inline constexpr uint8_t kCtrlRight = 0x74;
+inline constexpr uint8_t kCtrlEnd = 0x75;
+inline constexpr uint8_t kCtrlPgDn = 0x76;
+inline constexpr uint8_t kCtrlHome = 0x77;
+inline constexpr uint8_t kCtrlPgUp = 0x84;
+inline constexpr uint8_t kF11 = 0x85;
+inline constexpr uint8_t kF12 = 0x86;
+}  // namespace scan
+
+// Handy constructors for the common keys.
+Key CharKey(uint8_t ascii);          // a printable character, with its scan code
+Key ExtendedKey(uint8_t scan_code);  // ascii 0
+inline Key EnterKey() { return Key{13, scan::kEnter}; }
+inline Key EscKey() { return Key{27, scan::kEsc}; }
+inline Key BackspaceKey() { return Key{8, scan::kBackspace}; }
+inline Key TabKey() { return Key{9, scan::kTab}; }
+inline Key ShiftTabKey() { return Key{0, scan::kTab}; }
+
+// A mouse report, in 0-based screen cells.
+struct MouseEvent {
+  enum class Kind : uint8_t { Press, Release, Move };
+  Kind kind = Kind::Move;
+  int col = 0;
+  int row = 0;
+  bool left_down = false;  // the left button's state after this event
+  friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // INT 16h AH=00h: waits for a key and takes it.
+  virtual Key ReadKey() = 0;
+  // INT 16h AH=01h: the next key if one is waiting, without taking it.
+  virtual std::optional<Key> PeekKey() = 0;
+  // Empties the type-ahead buffer.
+  virtual void FlushKeys() = 0;
+  // Mouse reports are produced only while enabled (and the terminal asked
+  // to send them only then).
+  virtual void EnableMouse(bool on) = 0;
+  virtual std::optional<MouseEvent> PollMouse() = 0;
+  // Waits a little (about one tick at most) for a key or a mouse report; for
+  // loops that poll both without spinning.
+  virtual void Idle() = 0;
+};
+
+// DOS character input without echo (INT 21h AH=08h) on top of the
+// keyboard: an extended key arrives as 0, then its scan code on the next call.
+class DosInput {
+ public:
+  explicit DosInput(Keyboard& keyboard) : keyboard_(keyboard) {}
+  uint8_t ReadChar();
+  bool CharWaiting();  // AH=0Bh
+  void Reset() { pending_.reset(); }
+
+ private:
+  Keyboard& keyboard_;
+  std::optional<uint8_t> pending_;
+};
+
+}  // namespace pc

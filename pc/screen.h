@@ -1,0 +1,106 @@
+// The PC text screen: 80x25 cells of a code page 437 character and an
+// attribute byte, the cursor, the video mode and the blink switch.
+//
+// This is the video memory itself; both back ends share it. The terminal
+// back end draws it (diffed) when the program waits; the headless back end
+// only lets tests read it back. Columns and rows here are 0-based.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// The display adapters the programs tell apart. MDA and Hercules are the
+// monochrome ones (video mode 7).
+enum class Adapter : uint8_t { MDA, Hercules, CGA, EGA, MCGA, VGA };
+
+bool IsMonochrome(Adapter adapter);
+// "MDA", "Hercules", "CGA", "EGA", "MCGA", "VGA".
+const char* AdapterLabel(Adapter adapter);
+// Parses the names above in any case; false when the text names none.
+bool ParseAdapter(std::string_view text, Adapter& out);
+
+class Screen {
+ public:
+  explicit Screen(Adapter adapter = Adapter::VGA);
+
+  // Video memory. Writes outside the screen are dropped, reads give a blank.
+  Cell At(int col, int row) const;
+  void Put(int col, int row, uint8_t ch, uint8_t attr);
+  void PutChar(int col, int row, uint8_t ch);  // keeps the cell's attribute
+  // Writes along one row without wrapping; what passes column 79 is dropped.
+  void PutText(int col, int row, std::string_view text, uint8_t attr);
+
+  // BIOS scroll (INT 10h AH=06h/07h) of the inclusive rectangle; lines 0 or
+  // more than the height clears it. Corners are clamped to the screen.
+  void ScrollUp(int left, int top, int right, int bottom, int lines, uint8_t attr);
+  void ScrollDown(int left, int top, int right, int bottom, int lines, uint8_t attr);
+  void Clear(uint8_t attr);
+
+  // Cursor.
+  void SetCursor(int col, int row);  // clamped to the screen
+  int CursorCol() const { return cursor_col_; }
+  int CursorRow() const { return cursor_row_; }
+  void SetCursorVisible(bool visible) { cursor_visible_ = visible; }
+  bool CursorVisible() const { return cursor_visible_; }
+  // Scan lines of the cursor (INT 10h AH=01h); start 0x20 means hidden.
+  void SetCursorShape(uint8_t start, uint8_t end);
+  uint8_t CursorStart() const { return cursor_start_; }
+  uint8_t CursorEnd() const { return cursor_end_; }
+
+  // BIOS teletype (INT 10h AH=0Eh): writes at the cursor and advances it,
+  // wrapping at the right edge and scrolling at the bottom. CR goes to
+  // column 0, LF down a row, BS back a column, BEL counts a bell.
+  // A character written keeps the cell's attribute; a scroll brings in a
+  // row in the attribute of the cell at the cursor, as the BIOS does.
+  void Teletype(uint8_t ch);
+  void TeletypeText(std::string_view text);
+  int BellCount() const { return bells_; }
+
+  // Video mode 7 on a monochrome adapter, 3 otherwise.
+  int VideoMode() const;
+  Adapter GetAdapter() const { return adapter_; }
+  void SetAdapter(Adapter adapter) { adapter_ = adapter; }
+
+  // True: the attribute's top bit blinks; false: it gives a bright background.
+  void SetBlinking(bool on) { blinking_ = on; }
+  bool Blinking() const { return blinking_; }
+
+  // Rises on every change, so a renderer can tell whether to look at all.
+  uint64_t Generation() const { return generation_; }
+  // Set after the terminal was lost (a child ran, a resize): draw everything.
+  void Invalidate() { ++generation_; full_redraw_ = true; }
+  bool TakeFullRedraw() { bool r = full_redraw_; full_redraw_ = false; return r; }
+
+  // For tests: 25 lines of 80 characters, code page 437 bytes as they are
+  // (a 0 byte shows as a blank), and the attributes as two hex digits each.
+  std::string RowText(int row) const;
+  std::string DumpText() const;
+  std::string DumpAttrs() const;
+
+ private:
+  Cell cells_[kRows][kColumns];
+  int cursor_col_ = 0;
+  int cursor_row_ = 0;
+  bool cursor_visible_ = true;
+  uint8_t cursor_start_ = 6;
+  uint8_t cursor_end_ = 7;
+  bool blinking_ = true;
+  Adapter adapter_;
+  int bells_ = 0;
+  uint64_t generation_ = 0;
+  bool full_redraw_ = true;
+};
+
+}  // namespace pc
