@@ -100,9 +100,6 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   // Speaker
   void Tone(int hz, int ms) override;
 
-  // Drops mouse reports that arrived while the mouse was off, as a terminal
-  // would never have sent them.
-  void SkipStaleMouse();
   const Event* NextArrived();
 
   Screen screen_;

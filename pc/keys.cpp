@@ -1,0 +1,61 @@
+#include "pc/keys.h"
+
+namespace pc {
+
+namespace {
+// Scan codes of the US keyboard's main block, by unshifted character.
+uint8_t ScanOfChar(uint8_t c) {
+  static constexpr const char* kRows[] = {
+      "1234567890-=",  // 0x02..0x0D
+      "qwertyuiop[]",  // 0x10..0x1B
+      "asdfghjkl;'`",  // 0x1E..0x29
+      "\\zxcvbnm,./",  // 0x2B..0x35
+  };
+  static constexpr uint8_t kStarts[] = {0x02, 0x10, 0x1E, 0x2B};
+  static constexpr const char kShifted[] = "!@#$%^&*()_+";
+  static constexpr const char kShiftedOthers[] = "{}:\"~|<>?";
+  static constexpr const char kOthersBase[] = "[];'`\\,./";
+  if (c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c - 'A' + 'a');
+  for (int i = 0; kShifted[i]; ++i)
+    if (c == static_cast<uint8_t>(kShifted[i])) c = static_cast<uint8_t>("1234567890-="[i]);
+  for (int i = 0; kShiftedOthers[i]; ++i)
+    if (c == static_cast<uint8_t>(kShiftedOthers[i])) c = static_cast<uint8_t>(kOthersBase[i]);
+  for (int r = 0; r < 4; ++r)
+    for (int i = 0; kRows[r][i]; ++i)
+      if (c == static_cast<uint8_t>(kRows[r][i])) return static_cast<uint8_t>(kStarts[r] + i);
+  switch (c) {
+    case ' ': return scan::kSpace;
+    case 13: return scan::kEnter;
+    case 27: return scan::kEsc;
+    case 8: return scan::kBackspace;
+    case 9: return scan::kTab;
+    default: break;
+  }
+  if (c >= 1 && c <= 26) return ScanOfChar(static_cast<uint8_t>('a' + c - 1));  // Ctrl+letter
+  return 0;
+}
+}  // namespace
+
+Key CharKey(uint8_t ascii) { return Key{ascii, ScanOfChar(ascii)}; }
+Key ExtendedKey(uint8_t scan_code) { return Key{0, scan_code}; }
+
+uint8_t DosInput::ReadChar() {
+  if (pending_) {
+    uint8_t c = *pending_;
+    pending_.reset();
+    return c;
+  }
+  Key key = keyboard_.ReadKey();
+  if (key.ascii == 0 || key.ascii == 0xE0) {
+    // Extended key: 0 now, the scan code on the next read.
+    if (key.ascii == 0 || key.scan != 0) {
+      pending_ = key.scan;
+      return 0;
+    }
+  }
+  return key.ascii;
+}
+
+bool DosInput::CharWaiting() { return pending_.has_value() || keyboard_.PeekKey().has_value(); }
+
+}  // namespace pc
