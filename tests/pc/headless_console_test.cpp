@@ -1,0 +1,92 @@
+// The headless back end's script and virtual clock, which every
+// whole-program test relies on.
+#include <gtest/gtest.h>
+
+#include "pc/headless/headless.h"
+
+namespace {
+
+using pc::HeadlessConsole;
+using pc::Key;
+
+TEST(HeadlessConsole, TypeParsesCharactersAndNamedKeys) {
+  HeadlessConsole c;
+  ASSERT_TRUE(c.Type("a{Enter}{Ctrl+Left}{{{F2}"));
+  auto& kb = c.keyboard();
+  EXPECT_EQ(kb.ReadKey(), pc::CharKey('a'));
+  EXPECT_EQ(kb.ReadKey(), pc::EnterKey());
+  EXPECT_EQ(kb.ReadKey(), pc::ExtendedKey(pc::scan::kCtrlLeft));
+  EXPECT_EQ(kb.ReadKey().ascii, '{');
+  EXPECT_EQ(kb.ReadKey(), pc::ExtendedKey(0x3C));
+  EXPECT_EQ(c.ExhaustedReads(), 0);
+}
+
+TEST(HeadlessConsole, UnknownNameAddsNothing) {
+  HeadlessConsole c;
+  EXPECT_FALSE(c.Type("x{Nope}"));
+  EXPECT_EQ(c.PendingEvents(), 0u);
+}
+
+TEST(HeadlessConsole, KeysArriveOnTheVirtualClock) {
+  HeadlessConsole c;
+  c.Type("a{Pause:30}b");
+  auto& kb = c.keyboard();
+  auto& clock = c.clock();
+  EXPECT_TRUE(kb.PeekKey().has_value());  // a is there at once
+  kb.ReadKey();
+  EXPECT_FALSE(kb.PeekKey().has_value());  // b comes 30 ticks later
+  EXPECT_FALSE(clock.WaitTicksOrKey(10));
+  EXPECT_EQ(clock.Ticks(), 10u);
+  EXPECT_TRUE(clock.WaitTicksOrKey(100));  // ends early, key left waiting
+  EXPECT_EQ(clock.Ticks(), 30u);
+  EXPECT_EQ(kb.ReadKey(), pc::CharKey('b'));
+}
+
+TEST(HeadlessConsole, ReadKeyWaitsForTheNextKeyAndFlushDropsOnlyArrivedOnes) {
+  HeadlessConsole c;
+  c.Type("x{Pause:5}y{Pause:50}z");
+  auto& kb = c.keyboard();
+  c.clock().WaitTicks(20);  // x and y arrive during this wait
+  kb.FlushKeys();
+  EXPECT_EQ(kb.ReadKey(), pc::CharKey('z'));
+  EXPECT_EQ(c.Now(), 55u);
+}
+
+TEST(HeadlessConsole, ExhaustedScriptAnswersEscForWaitsAndNothingForPolls) {
+  HeadlessConsole c;
+  EXPECT_FALSE(c.keyboard().PeekKey().has_value());
+  EXPECT_EQ(c.keyboard().ReadKey(), pc::EscKey());
+  EXPECT_EQ(c.ExhaustedReads(), 1);
+}
+
+TEST(HeadlessConsole, MouseReportsOnlyWhileEnabled) {
+  HeadlessConsole c;
+  c.AddMouse({pc::MouseEvent::Kind::Press, 5, 1, true});
+  auto& kb = c.keyboard();
+  EXPECT_FALSE(kb.PollMouse().has_value());
+  kb.EnableMouse(true);
+  auto m = kb.PollMouse();
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->col, 5);
+  EXPECT_FALSE(kb.PollMouse().has_value());
+}
+
+TEST(HeadlessConsole, TonesAreLoggedAndTakeTheirTime) {
+  HeadlessConsole c;
+  c.speaker().Tone(150, 160);
+  ASSERT_EQ(c.Tones().size(), 1u);
+  EXPECT_EQ(c.Tones()[0].hz, 150);
+  EXPECT_EQ(c.Now(), 3u);  // 160 ms is about three ticks
+}
+
+TEST(DosInput, ExtendedKeyArrivesAsZeroThenScanCode) {
+  HeadlessConsole c;
+  c.Type("{Up}q");
+  pc::DosInput dos(c.keyboard());
+  EXPECT_EQ(dos.ReadChar(), 0);
+  EXPECT_TRUE(dos.CharWaiting());
+  EXPECT_EQ(dos.ReadChar(), pc::scan::kUp);
+  EXPECT_EQ(dos.ReadChar(), 'q');
+}
+
+}  // namespace
