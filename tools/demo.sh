@@ -1,5 +1,21 @@
 #!/usr/bin/env bash
-# make demo: runs the suite's main job in this terminal.
+# make demo: checks the sample letter with korrekt3 and the bundled default
+# dictionary, on a fresh copy in a scratch folder, so it can be run again and
+# the repository stays as it is.
 set -euo pipefail
-build=${1:-build}
-exec "$build/pcdemo"
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-build}" && pwd)
+scratch="$build/demo"
+
+if [ ! -t 0 ] || [ ! -t 1 ]; then
+  echo "make demo: run it in a terminal (korrekt3 is interactive)" >&2
+  exit 2
+fi
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cp "$source_dir/tools/demo/letter.txt" "$scratch/letter.txt"
+cd "$scratch"
+KORREKT3_DICT_DIR="$build" "$build/korrekt3" letter.txt
+echo
+echo "Checked: $scratch/letter.txt (the letter as it was: letter.BAK; words you added: dict.u)"
