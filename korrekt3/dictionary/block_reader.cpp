@@ -1,0 +1,131 @@
+#include "korrekt3/dictionary/block_reader.h"
+
+#include <algorithm>
+
+namespace korrekt3 {
+
+namespace {
+
+constexpr uint8_t kLastPlain = 0x1C;
+constexpr uint8_t kLastBranch = 0xE0;
+
+bool IsLetterCode(uint8_t code) { return code >= 1 && code <= 27; }
+
+uint8_t CodeOf(uint8_t byte) { return static_cast<uint8_t>((byte - 1) % 28 + 1); }
+
+}  // namespace
+
+uint8_t LetterCode(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 1);
+  if (c == '\'') return 27;
+  return 0;
+}
+
+char LetterOfCode(uint8_t code) {
+  if (code >= 1 && code <= 26) return static_cast<char>('a' + code - 1);
+  if (code == 27) return '\'';
+  return 0;
+}
+
+BlockReader::BlockReader(const uint8_t* block, size_t length, size_t begin, size_t end)
+    : block_(block), pos_(begin + 1), end_(std::min(end, length)) {
+  if (block_ == nullptr || begin >= end_) {
+    pos_ = 0;
+    end_ = 0;
+  }
+}
+
+void BlockReader::SetKey(const uint8_t* key, size_t keyLength) {
+  key_ = key;
+  keyLength_ = key ? keyLength : 0;
+}
+
+void BlockReader::SkipGroup() {
+  while (pos_ < end_ && block_[pos_] != kGroupStart) ++pos_;
+  k_ = 0;
+}
+
+bool BlockReader::Next() {
+  if (finished_) return false;
+  while (pos_ < end_) {
+    const uint8_t byte = block_[pos_++];
+    if (byte == kGroupStart) {
+      k_ = 0;
+      level_ = 0;
+      branched_ = false;
+      continue;
+    }
+    if (byte == kWordEnd) {
+      wordEnded_ = true;
+      return true;
+    }
+    if (byte <= kLastPlain) {
+      if (!IsLetterCode(byte)) continue;
+      if (wordEnded_) {
+        k_ = 0;
+        level_ = 0;
+      }
+      if (key_ != nullptr && !branched_) {
+        const uint8_t wanted = k_ < keyLength_ ? key_[k_] : 0;
+        if (byte != wanted) {
+          SkipGroup();
+          continue;
+        }
+      }
+      if (k_ < kMaxCodes) codes_[k_++] = byte;
+      wordEnded_ = false;
+      continue;
+    }
+    const uint8_t code = CodeOf(byte);
+    if (byte <= kLastBranch) {
+      if (!IsLetterCode(code)) continue;
+      const uint8_t level = static_cast<uint8_t>((byte - 1) / 28);
+      if (level > level_) {
+        recorded_[level] = k_;
+      } else {
+        k_ = recorded_[level];
+      }
+      if (k_ < kMaxCodes) codes_[k_++] = code;
+      level_ = level;
+      wordEnded_ = false;
+      branched_ = true;
+      continue;
+    }
+    // A final letter.
+    if (IsLetterCode(code) && k_ < kMaxCodes) codes_[k_++] = code;
+    wordEnded_ = true;
+    return true;
+  }
+  finished_ = true;
+  return k_ > 0;
+}
+
+std::string DecodeWord(char first, char second, const uint8_t* codes, uint16_t k) {
+  std::string word{first, second};
+  const uint16_t n = std::min(k, kMaxDecodedCodes);
+  for (uint16_t i = 0; i < n; ++i) {
+    const char c = LetterOfCode(codes[i]);
+    if (c != 0) word.push_back(c);
+  }
+  return word;
+}
+
+bool CellCharacters(int row, int column, char& first, char& second) {
+  if (row < 0 || row > 26 || column < 1 || column > 27) return false;
+  first = LetterOfCode(static_cast<uint8_t>(row + 1));
+  second = LetterOfCode(static_cast<uint8_t>(column));
+  return true;
+}
+
+std::vector<std::string> DecodeBlockWords(const uint8_t* block, size_t length, int row,
+                                          int column) {
+  std::vector<std::string> words;
+  char first = 0;
+  char second = 0;
+  if (!CellCharacters(row, column, first, second)) return words;
+  BlockReader reader(block, length, 0, length);
+  while (reader.Next()) words.push_back(DecodeWord(first, second, reader.Codes(), reader.Length()));
+  return words;
+}
+
+}  // namespace korrekt3
