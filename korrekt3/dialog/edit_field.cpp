@@ -1,0 +1,200 @@
+#include "korrekt3/dialog/edit_field.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace korrekt3 {
+
+uint16_t KeyCode(pc::Key key) {
+  // A 0xE0 lead with a scan code is a grey key of the enhanced keyboard;
+  // with none it is the character 224.
+  bool extended = key.ascii == 0 || (key.ascii == 0xE0 && key.scan != 0);
+  if (!extended) {
+    switch (key.ascii) {
+      case 27: return kKeyEsc;
+      case 13: return kKeyEnter;
+      case 8: return kKeyBackspace;
+      default: return key.ascii;
+    }
+  }
+  switch (key.scan) {
+    case pc::scan::kHome: return kKeyHome;
+    case pc::scan::kUp: return kKeyUp;
+    case pc::scan::kPgUp: return kKeyPgUp;
+    case pc::scan::kLeft: return kKeyLeft;
+    case pc::scan::kRight: return kKeyRight;
+    case pc::scan::kEnd: return kKeyEnd;
+    case pc::scan::kDown: return kKeyDown;
+    case pc::scan::kPgDn: return kKeyPgDn;
+    case pc::scan::kDel: return kKeyDel;
+    case pc::scan::kCtrlHome: return kKeyCtrlHome;
+    case pc::scan::kCtrlPgUp: return kKeyCtrlPgUp;
+    case pc::scan::kCtrlLeft: return kKeyCtrlLeft;
+    case pc::scan::kCtrlRight: return kKeyCtrlRight;
+    case pc::scan::kCtrlEnd: return kKeyCtrlEnd;
+    case pc::scan::kCtrlPgDn: return kKeyCtrlPgDn;
+    case 0x3B: case 0x3C: case 0x3D: case 0x3E:
+      return static_cast<uint16_t>(kKeyF1 + (key.scan - pc::scan::kF1));
+    default: return kKeyNone;
+  }
+}
+
+uint16_t ReadKey(pc::Keyboard& keyboard) { return KeyCode(keyboard.ReadKey()); }
+
+namespace {
+
+// What one entry works on. Outside the calls below, 0 <= cursor <= length
+// <= width, positions length..width-1 are blanks and position width is 0.
+struct Entry {
+  std::span<char> buffer;
+  uint16_t width = 0;
+  uint16_t length = 0;
+  uint16_t cursor = 0;
+  int startColumn = 0;
+  int startRow = 0;
+  std::string startingText;  // at most 80 characters
+  bool done = false;
+};
+
+constexpr size_t kStartingTextLimit = 80;
+
+size_t TextLength(std::span<const char> text) {
+  const void* nul = std::memchr(text.data(), 0, text.size());
+  return nul ? static_cast<size_t>(static_cast<const char*>(nul) - text.data()) : text.size();
+}
+
+void Reset(Entry& e) {
+  e.cursor = 0;
+  e.length = static_cast<uint16_t>(std::min<size_t>(TextLength(e.buffer), e.width));
+  std::fill(e.buffer.begin() + e.length, e.buffer.begin() + e.width, ' ');
+  e.buffer[e.width] = 0;
+  e.done = false;
+}
+
+void Draw(WindowService& windows, const Entry& e) {
+  windows.GotoXY(e.startColumn + e.cursor, e.startRow);
+  windows.WriteAt(e.startColumn, e.startRow, std::string_view(e.buffer.data(), e.width), e.width);
+}
+
+// The blank at width - 1 drops off.
+void InsertAt(Entry& e, uint16_t p, char ch) {
+  std::copy_backward(e.buffer.begin() + p, e.buffer.begin() + e.width - 1,
+                     e.buffer.begin() + e.width);
+  e.buffer[p] = ch;
+  ++e.length;
+}
+
+void DeleteAt(Entry& e, uint16_t p) {
+  std::copy(e.buffer.begin() + p + 1, e.buffer.begin() + e.width, e.buffer.begin() + p);
+  e.buffer[e.width - 1] = ' ';
+  --e.length;
+}
+
+// The end of the text counts as a blank, so that a full field behaves as
+// any other.
+bool IsBlank(const Entry& e, uint16_t i) { return i >= e.length || e.buffer[i] == ' '; }
+
+uint16_t WordRight(const Entry& e) {
+  uint16_t i = e.cursor;
+  while (i < e.length && !IsBlank(e, i)) ++i;
+  while (i < e.length && IsBlank(e, i)) ++i;
+  return i;
+}
+
+uint16_t WordLeft(const Entry& e) {
+  uint16_t i = e.cursor;
+  while (i > 0 && !IsBlank(e, i)) --i;
+  while (i > 0 && IsBlank(e, i)) --i;
+  while (i > 0 && !IsBlank(e, i)) --i;
+  return i == 0 ? 0 : static_cast<uint16_t>(i + 1);
+}
+
+bool Unchanged(const Entry& e) {
+  return e.length == e.startingText.size() &&
+         std::string_view(e.buffer.data(), e.length) == e.startingText;
+}
+
+void RestoreStartingText(Entry& e) {
+  size_t n = std::min(e.startingText.size(), e.buffer.size());
+  std::copy_n(e.startingText.begin(), n, e.buffer.begin());
+  if (n < e.buffer.size()) e.buffer[n] = 0;
+  Reset(e);
+}
+
+void Act(Entry& e, uint16_t key) {
+  switch (key) {
+    case kKeyEsc:
+      if (Unchanged(e)) {
+        e.buffer[e.length] = 0;
+        e.done = true;
+      } else {
+        RestoreStartingText(e);
+      }
+      break;
+    case kKeyEnter:
+      e.buffer[e.length] = 0;
+      e.done = true;
+      break;
+    case kKeyBackspace:
+      if (e.cursor > 0) {
+        --e.cursor;
+        DeleteAt(e, e.cursor);
+      }
+      break;
+    case kKeyHome: e.cursor = 0; break;
+    case kKeyLeft:
+      if (e.cursor > 0) --e.cursor;
+      break;
+    case kKeyRight:
+      if (e.cursor < e.length) ++e.cursor;
+      break;
+    case kKeyEnd: e.cursor = e.length; break;
+    case kKeyDel:
+      if (e.cursor < e.length) DeleteAt(e, e.cursor);
+      break;
+    case kKeyCtrlHome:
+      std::fill(e.buffer.begin(), e.buffer.begin() + e.width, ' ');
+      e.length = 0;
+      e.cursor = 0;
+      break;
+    case kKeyCtrlLeft: e.cursor = WordLeft(e); break;
+    case kKeyCtrlRight: e.cursor = WordRight(e); break;
+    case kKeyCtrlEnd:
+      std::fill(e.buffer.begin() + e.cursor, e.buffer.begin() + e.width, ' ');
+      e.length = e.cursor;
+      break;
+    default:
+      // The other command keys, and keys without meaning, are no keys here.
+      if (key >= 1 && key <= 255 && e.length < e.width) {
+        InsertAt(e, e.cursor, static_cast<char>(static_cast<uint8_t>(key)));
+        ++e.cursor;
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+void EditField(WindowService& windows, pc::Keyboard& keyboard, std::span<char> buffer,
+               uint16_t width) {
+  if (buffer.empty()) return;
+  Entry e;
+  e.buffer = buffer;
+  e.width = static_cast<uint16_t>(std::min<size_t>(width, buffer.size() - 1));
+  e.startColumn = windows.WhereX();
+  e.startRow = windows.WhereY();
+  e.startingText.assign(buffer.data(), std::min(TextLength(buffer), kStartingTextLimit));
+  Reset(e);
+  Draw(windows, e);
+  windows.ShowCursor();
+  while (!e.done) {
+    Act(e, ReadKey(keyboard));
+    Draw(windows, e);
+  }
+  Draw(windows, e);
+  windows.HideCursor();
+}
+
+}  // namespace korrekt3
