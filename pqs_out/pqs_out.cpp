@@ -1,8 +1,212 @@
-// Stub until the redirector lands.
 #include "pqs_out/pqs_out.h"
+
+#include <csignal>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "pc/files.h"
+#include "pqs_out/command_line.h"
+#include "pqs_out/frame.h"
 
 namespace pqs {
 
-int PqsOutMain(pc::Console&, const std::vector<std::string>&) { return 0; }
+namespace {
+
+constexpr int kEsc = 27;
+constexpr int kFormFeed = 0x0C;
+constexpr int64_t kCursorMemory = 400000;
+
+// No key: 0; a character: its code; an extended key: minus its scan code.
+int ReadKeyCode(pc::Keyboard& keyboard) {
+  if (!keyboard.PeekKey()) return 0;
+  pc::Key key = keyboard.ReadKey();
+  return key.Extended() ? -static_cast<int>(key.scan) : key.ascii;
+}
+
+// Empties the type-ahead, then waits; a key typed ends it and stays typed.
+void Pause(pc::Console& console, uint32_t seconds) {
+  console.keyboard().FlushKeys();
+  console.clock().WaitTicksOrKey(seconds * 18);
+}
+
+// DOS would bring up its own prompt on a refusing printer unless told not
+// to; here a refused write is simply a result. What stands in its place is
+// that a vanished reader or a file size limit must not kill the process, so
+// those signals are ignored for the run and put back after.
+class SignalGuard {
+ public:
+  SignalGuard() {
+    old_pipe_ = std::signal(SIGPIPE, SIG_IGN);
+    old_xfsz_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~SignalGuard() {
+    if (old_pipe_ != SIG_ERR) std::signal(SIGPIPE, old_pipe_);
+    if (old_xfsz_ != SIG_ERR) std::signal(SIGXFSZ, old_xfsz_);
+  }
+  SignalGuard(const SignalGuard&) = delete;
+  SignalGuard& operator=(const SignalGuard&) = delete;
+
+ private:
+  void (*old_pipe_)(int);
+  void (*old_xfsz_)(int);
+};
+
+class Redirector {
+ public:
+  Redirector(pc::Console& console, TargetOpener& opener)
+      : console_(console), screen_(console.screen()), frame_(screen_), opener_(opener) {}
+
+  int Run(const std::vector<std::string>& args) {
+    screen_.SetCursorVisible(false);
+    int code = Body(args);
+    // Files close before the cursor comes back, as on every way out.
+    target_.reset();
+    print_file_.Close();
+    screen_.SetCursorVisible(console_.system().LargestFreeBlock() > kCursorMemory);
+    return code;
+  }
+
+ private:
+  int Body(const std::vector<std::string>& args) {
+    CommandLine line = ParseCommandLine(CommandTail(args));
+    if (!line.valid) {
+      ShowUsage(screen_);
+      Pause(console_, 5);
+      return kExitDone;
+    }
+    frame_.Draw();
+    if (!OpenFiles(line)) {
+      Pause(console_, 5);
+      return kExitNotDone;
+    }
+    frame_.Draw();
+    message_shown_ = true;
+    return Copy(line.device);
+  }
+
+  bool Fail(std::string_view label, const std::string& name, int col) {
+    frame_.ShowFailure(label, name, col);
+    return false;
+  }
+
+  bool OpenFiles(const CommandLine& line) {
+    print_file_name_ = line.print_file;
+    // The first open only tells whether the file is there.
+    if (!pc::FileExists(line.print_file) || !print_file_.Open(line.print_file, pc::File::Access::Read)) {
+      return Fail("file not found:", line.print_file, 28);
+    }
+    print_file_.Close();
+    if (!print_file_.Open(line.print_file, pc::File::Access::ReadWrite)) {
+      return Fail(" error opening:", line.print_file, 28);
+    }
+    if (!line.device && !opener_.Create(line.target, print_file_.Fd())) {
+      return Fail("  can't create:", line.target, 28);
+    }
+    target_ = opener_.Open(line.target, line.device);
+    if (!target_) return Fail("can't output to:", line.target, 29);
+    std::optional<int64_t> size = print_file_.Size();
+    if (!size) return Fail(" error opening:", line.print_file, 28);
+    length_ = *size;
+    return true;
+  }
+
+  int Copy(bool device) {
+    int64_t position = 1;
+    size_t chunk = ChunkSize(length_, device);
+    std::string buffer(chunk, ' ');
+    for (;;) {
+      if (length_ - position < static_cast<int64_t>(chunk)) {
+        chunk = static_cast<size_t>(length_ - position + 1);
+        buffer.resize(chunk);
+      }
+      if (chunk == 0) {
+        Pause(console_, 1);
+        return kExitDone;
+      }
+      // A short read means the print file changed under us; sending the
+      // stale buffer would print something that was never in it.
+      if (print_file_.Read(buffer.data(), chunk) != static_cast<long>(chunk)) {
+        frame_.ShowFailure(" error reading:", print_file_name_, 28);
+        Pause(console_, 5);
+        return kExitNotDone;
+      }
+      position += static_cast<int64_t>(chunk);
+
+      size_t sent = 0;
+      for (;;) {
+        // A refused write is sent again from the first byte not taken: for a
+        // one-byte chunk that is the whole chunk again, and a file takes a
+        // chunk whole or not at all.
+        sent += target_->Write(reinterpret_cast<const uint8_t*>(buffer.data()) + sent, chunk - sent);
+        bool failed = sent < chunk;
+        if (failed) {
+          frame_.ShowNotice(" Printer is not accepting characters . . . . Quit?", kPromptAttr);
+          message_shown_ = true;
+          int key = ReadKeyCode(console_.keyboard());
+          if (key == 'Y' || key == 'y' || key == kEsc) {
+            frame_.ShowNotice(Padded(" Output has been cancelled . . .", kBarWidth), kNoticeAttr);
+            Pause(console_, 2);
+            return kExitNotDone;
+          }
+        } else if (message_shown_) {
+          frame_.Draw();
+          frame_.DrawProgress(percent_);
+          message_shown_ = false;
+        }
+        int key = ReadKeyCode(console_.keyboard());
+        // F1 (scan code 59) is help in the caller; F2 and later interrupt.
+        if (key == kEsc || key <= -60) {
+          const uint8_t form_feed = kFormFeed;
+          target_->Write(&form_feed, 1);
+          frame_.ShowNotice(Padded(std::string(19, ' ') + "Interrupted", kBarWidth), kNoticeAttr);
+          Pause(console_, 2);
+          return kExitNotDone;
+        }
+        if (!failed) break;
+      }
+      percent_ = Percentage(position, length_);
+      frame_.DrawProgress(percent_);
+    }
+  }
+
+  pc::Console& console_;
+  pc::Screen& screen_;
+  Frame frame_;
+  TargetOpener& opener_;
+  pc::File print_file_;
+  std::string print_file_name_;
+  std::unique_ptr<Target> target_;
+  int64_t length_ = 0;
+  int percent_ = 0;
+  bool message_shown_ = false;
+};
+
+}  // namespace
+
+size_t ChunkSize(int64_t length, bool device) {
+  if (device) return 1;
+  if (length < 1000) return 16;
+  if (length < 10000) return 128;
+  if (length < 100000) return 1024;
+  return 2048;
+}
+
+int Percentage(int64_t position, int64_t length) {
+  if (length <= 0) return 100;  // nothing to send is all sent
+  int64_t percent = position * 100 / length;
+  return percent > 100 ? 100 : static_cast<int>(percent);
+}
+
+int PqsOutMain(pc::Console& console, const std::vector<std::string>& args, TargetOpener& opener) {
+  SignalGuard signals;
+  Redirector redirector(console, opener);
+  return redirector.Run(args);
+}
+
+int PqsOutMain(pc::Console& console, const std::vector<std::string>& args) {
+  PosixTargetOpener opener;
+  return PqsOutMain(console, args, opener);
+}
 
 }  // namespace pqs

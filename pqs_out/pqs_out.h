@@ -1,15 +1,31 @@
-// The print redirector.
+// The print redirector: copies a print file to a printer port, a serial
+// port or a file, with a progress bar, a prompt while the printer refuses,
+// a cancel and an interruption. The device settings are in target.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "pc/console.h"
+#include "pqs_out/target.h"
 
 namespace pqs {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitNotDone = 1;
 
 // args are the program's arguments (without its name); DOS would have seen
 // them joined by single blanks. The result is the exit code, 0 or 1.
 int PqsOutMain(pc::Console& console, const std::vector<std::string>& args);
+
+// The same with the targets opened by opener (tests hand in a fake printer).
+int PqsOutMain(pc::Console& console, const std::vector<std::string>& args, TargetOpener& opener);
+
+// The chunk the print file is sent in: 16, 128, 1024 or 2048 bytes by its
+// length; a device takes one byte at a time.
+size_t ChunkSize(int64_t length, bool device);
+
+// Per cent done once the bytes before position (1-based) were sent.
+int Percentage(int64_t position, int64_t length);
 
 }  // namespace pqs

@@ -1,0 +1,60 @@
+// Where the print file goes: a printer or serial port, or a file.
+//
+// Settings (environment variables), each optional, naming the device file
+// that a port name stands for:
+//   PQS_LPT1, PQS_LPT2, PQS_LPT3   default /dev/lp0, /dev/lp1, /dev/lp2
+//   PQS_COM1 .. PQS_COM4           default /dev/ttyS0 .. /dev/ttyS3
+//   PQS_PRN                        default: whatever LPT1 stands for
+//   PQS_AUX                        default: whatever COM1 stands for
+// A setting may name any file a write can go to, e.g. a USB printer's
+// device or a FIFO that a print spooler reads.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace pqs {
+
+// The device file for a port name (any case, without its ":"); empty when
+// the name is no port.
+std::string DevicePath(const std::string& device_name);
+
+class Target {
+ public:
+  virtual ~Target() = default;
+  // Sends count bytes and returns how many the target took for good. Fewer
+  // than count is a refused write; the caller sends the rest again.
+  // A seekable file takes all or nothing: what it took of a refused write is
+  // cut off again, so a retry never leaves bytes twice in it.
+  virtual size_t Write(const uint8_t* data, size_t count) = 0;
+};
+
+class TargetOpener {
+ public:
+  virtual ~TargetOpener() = default;
+  // File targets only: creates the file or empties it, then closes it.
+  // guard_fd is the open print file; a target that is the print file itself
+  // is refused, since emptying it would lose what was to be printed.
+  virtual bool Create(const std::string& name, int guard_fd) = 0;
+  // Opens the target for the copy; nullptr when it cannot be opened.
+  virtual std::unique_ptr<Target> Open(const std::string& name, bool device) = 0;
+};
+
+// The real thing. Writes never block: a target that does not take a byte
+// within wait_ms has refused it, so an off-line printer brings up the
+// prompt instead of hanging the program.
+class PosixTargetOpener : public TargetOpener {
+ public:
+  explicit PosixTargetOpener(int wait_ms = 1000) : wait_ms_(wait_ms) {}
+  bool Create(const std::string& name, int guard_fd) override;
+  std::unique_ptr<Target> Open(const std::string& name, bool device) override;
+
+ private:
+  int wait_ms_;
+};
+
+}  // namespace pqs
