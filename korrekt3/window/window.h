@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -61,11 +62,61 @@ class WindowService {
   pc::Adapter GetDisplayAdapter() const;
 
   pc::Screen& screen() { return screen_; }
+  // Open windows, the bottom one first (for tests and for callers that
+  // need to know whether a handle is still open).
+  std::vector<WindowHandle> OpenWindows() const;
 
  private:
-  // The window module owns what goes here (the stack of open windows with
-  // the cells saved under each, the console cursor and colours).
+  // One open window: its clamped definition, its title and its own copy of
+  // every cell it covers (frame included). The screen is the composition of
+  // the desktop and the windows in order, so any window can be closed or
+  // moved without disturbing the ones above it.
+  struct Window {
+    WindowHandle handle = kNoWindow;
+    WindowDef def;
+    std::vector<pc::Cell> cells;  // (X2-X1+1) * (Y2-Y1+1), row by row
+    int cursorX = 1, cursorY = 1;
+    bool pendingScroll = false;  // a NewLine on the last row, not yet applied
+    std::string title;
+    int titlePlacement = 0;
+  };
+
+  // The screen as the program found it and whatever was written to it
+  // while no window covered a cell.
+  struct Desktop {
+    std::vector<pc::Cell> cells;  // kColumns * kRows
+    uint8_t attr = 0x07;
+    bool cursorOn = true;
+    int cursorCol = 0, cursorRow = 0;
+  };
+
+  Window* Find(WindowHandle handle);
+  const Window* Find(WindowHandle handle) const;
+  Window* Top();
+  const Window* Top() const;
+  static void Clamp(WindowDef& def);
+  static pc::Cell& CellOf(Window& w, int col, int row);  // screen col/row
+  static int InnerWidth(const Window& w);
+  static int InnerHeight(const Window& w);
+  static int Inset(const Window& w) { return w.def.FrameOn ? 1 : 0; }
+  static bool FrameAddressable(const Window& w) { return w.def.FrameOn && !w.def.WrapOn; }
+  static uint8_t Attr(uint8_t fg, uint8_t bg);
+  static void Fill(Window& w);        // blank interior, frame, title
+  static void DrawFrame(Window& w);   // frame and title into the window's cells
+  // Copies the visible screen back into whichever layer shows each cell, so
+  // that writes made straight to the screen survive a recomposition.
+  void Absorb();
+  void Compose();
+  // Puts one cell of the current window (screen coordinates) on its layer and,
+  // when that layer is the top, on the screen.
+  void PutTop(int col, int row, uint8_t ch, uint8_t attr);
+  void ScrollTop();
+  void PlaceCursor();
+
   pc::Screen& screen_;
+  Desktop desktop_;
+  std::vector<Window> stack_;
+  WindowHandle nextHandle_ = 1;
 };
 
 }  // namespace korrekt3
