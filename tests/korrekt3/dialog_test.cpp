@@ -1,0 +1,413 @@
+#include "korrekt3/dialog/dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "korrekt3/run/session.h"
+#include "pc/headless/headless.h"
+
+namespace korrekt3 {
+namespace {
+
+// A headless console that keeps a copy of the screen each time a key is
+// read, so a test can look at the dialog while it is open.
+class RecordingConsole : public pc::Console, private pc::Keyboard {
+ public:
+  pc::HeadlessConsole inner;
+  std::vector<pc::Screen> seen;  // seen[i]: the screen before key i was read
+
+  pc::Screen& screen() override { return inner.screen(); }
+  pc::Keyboard& keyboard() override { return *this; }
+  pc::Clock& clock() override { return inner.clock(); }
+  pc::Speaker& speaker() override { return inner.speaker(); }
+  pc::System& system() override { return inner.system(); }
+  void Present() override {}
+  void ReleaseTerminal() override {}
+  void ReclaimTerminal() override {}
+
+ private:
+  pc::Key ReadKey() override {
+    seen.push_back(inner.screen());
+    return inner.keyboard().ReadKey();
+  }
+  std::optional<pc::Key> PeekKey() override { return inner.keyboard().PeekKey(); }
+  void FlushKeys() override { inner.keyboard().FlushKeys(); }
+  void EnableMouse(bool on) override { inner.keyboard().EnableMouse(on); }
+  std::optional<pc::MouseEvent> PollMouse() override { return inner.keyboard().PollMouse(); }
+  void Idle() override { inner.keyboard().Idle(); }
+};
+
+// Colours that differ in both halves, so every cell tells which was used.
+constexpr uint16_t kWindow = 0x1E, kBar = 0x20, kHot = 0x24, kSuggestion = 0x17,
+                   kHighlight = 0x70;
+
+// The dialog at its automatic place for a word in the upper half: screen
+// column 8, row 15.
+constexpr int kLeft = 8, kTop = 15;
+constexpr const char* kMoveMessage = "Use Arrow Keys To Move Window;  Press <ENTER> To Continue";
+
+class DialogTest : public ::testing::Test {
+ protected:
+  DialogTest() : s(console) {
+    s.Dialog.WindowColour = kWindow;
+    s.Dialog.BarColour = kBar;
+    s.Dialog.BarHotColour = kHot;
+    s.Dialog.SuggestionColour = kSuggestion;
+    s.Dialog.HighlightColour = kHighlight;
+    s.Dialog.AutoPlace = true;
+    s.CurrentLineRow = 3;
+  }
+
+  void Suggest(const std::vector<std::string>& words) {
+    s.Suggestions = {};
+    for (size_t i = 0; i < words.size(); ++i)
+      words[i].copy(s.Suggestions.slots[i].data(), 26);
+    s.Suggestions.count = static_cast<uint16_t>(words.size());
+  }
+
+  // Runs one dialog; false when a key script was bad or not used up.
+  bool Run(const std::string& keys, const std::string& word = "wrod",
+           const std::string& addForm = "wrod") {
+    if (!console.inner.Type(keys)) return false;
+    ShowCorrectionDialog(s, word, addForm);
+    return console.inner.PendingEvents() == 0 && console.inner.ExhaustedReads() == 0;
+  }
+
+  // A cell of the dialog, in the window's own coordinates, as key i found it.
+  pc::Cell At(size_t key, int col, int row, int left = kLeft, int top = kTop) const {
+    return console.seen.at(key).At(left + col, top + row);
+  }
+  std::string Text(size_t key, int col, int row, int length) const {
+    return console.seen.at(key).RowText(kTop + row).substr(kLeft + col, length);
+  }
+  // The attribute shared by every cell of a span, or -1 when they differ.
+  int AttrOf(size_t key, int col, int row, int length) const {
+    int a = At(key, col, row).attr;
+    for (int c = col; c < col + length; ++c)
+      if (At(key, c, row).attr != a) return -1;
+    return a;
+  }
+  // The index of the one suggestion shown in the highlight colour, or -1.
+  int Highlighted(size_t key, int count) const {
+    int found = -1;
+    for (int i = 0; i < count; ++i)
+      if (At(key, 1 + 21 * (i % 3), 3 + i / 3).attr == kHighlight) {
+        if (found != -1) return -2;
+        found = i;
+      }
+    return found;
+  }
+  size_t Beeps() const {
+    for (const pc::ToneRecord& t : console.inner.Tones())
+      if (t.hz != 150 || t.ms != 160) return 999;
+    return console.inner.Tones().size();
+  }
+
+  RecordingConsole console;
+  Session s;
+};
+
+TEST_F(DialogTest, LayoutWithNoSuggestions) {
+  pc::Screen before = console.screen();
+  ASSERT_TRUE(Run("I"));
+  ASSERT_EQ(console.seen.size(), 1u);
+
+  // Frame and the separators joined to it.
+  EXPECT_EQ(At(0, 0, 0).ch, 0xDA);
+  EXPECT_EQ(At(0, 64, 0).ch, 0xBF);
+  EXPECT_EQ(At(0, 0, 9).ch, 0xC0);
+  EXPECT_EQ(At(0, 64, 9).ch, 0xD9);
+  EXPECT_EQ(At(0, 0, 0).attr, kWindow);
+  for (int row : {2, 7}) {
+    EXPECT_EQ(At(0, 0, row).ch, 0xC3);
+    EXPECT_EQ(At(0, 64, row).ch, 0xB4);
+    EXPECT_EQ(Text(0, 1, row, 63), std::string(63, '\xC4'));
+    EXPECT_EQ(AttrOf(0, 0, row, 65), kWindow);
+  }
+  EXPECT_EQ(At(0, 0, 8).ch, 0xB3);
+
+  EXPECT_EQ(Text(0, 1, 1, 13), "Current Word:");
+  EXPECT_EQ(AttrOf(0, 1, 1, 13), kWindow);
+  EXPECT_EQ(Text(0, 15, 1, 4), "wrod");
+  EXPECT_EQ(AttrOf(0, 15, 1, 4), kHighlight);
+  EXPECT_EQ(Text(0, 39, 1, 3), "==>");
+  EXPECT_EQ(AttrOf(0, 39, 1, 3), kWindow);
+  EXPECT_EQ(Text(0, 43, 1, 20), std::string(20, ' '));
+  EXPECT_EQ(AttrOf(0, 43, 1, 20), kWindow) << "the field stays as the window drew it";
+
+  EXPECT_EQ(Text(0, 1, 3, 18), "No Suggested Words");
+  EXPECT_EQ(AttrOf(0, 1, 3, 18), kSuggestion);
+  EXPECT_EQ(Text(0, 19, 3, 44), std::string(44, ' '));
+
+  // The action bar: a band in the window's text colour behind six labels.
+  std::string bar(63, ' ');
+  for (auto [column, label] : {std::pair{13, "Add"}, {18, "Ignore"}, {26, "By-Pass"},
+                               {35, "Type"}, {41, "Exit"}, {47, "Move"}})
+    bar.replace(column - 1, std::string(label).size(), label);
+  EXPECT_EQ(Text(0, 1, 8, 63), bar);
+  const int band = (kWindow & 0x0F) << 4;
+  EXPECT_EQ(At(0, 1, 8).attr & 0xF0, band);
+  EXPECT_EQ(At(0, 63, 8).attr & 0xF0, band);
+  EXPECT_EQ(At(0, 16, 8).attr & 0xF0, band);
+  struct Label {
+    int column;
+    int length;
+  };
+  for (Label l : {Label{13, 3}, Label{18, 6}, Label{26, 7}, Label{35, 4}, Label{41, 4},
+                  Label{47, 4}}) {
+    EXPECT_EQ(At(0, l.column, 8).attr, kHot) << l.column;
+    EXPECT_EQ(AttrOf(0, l.column + 1, 8, l.length - 1), kBar) << l.column;
+  }
+
+  EXPECT_EQ(s.CorrectionFlags, FlagIgnore);
+  EXPECT_EQ(console.screen().DumpText(), before.DumpText()) << "closing restores the screen";
+  EXPECT_EQ(console.screen().DumpAttrs(), before.DumpAttrs());
+}
+
+TEST_F(DialogTest, GridOfOneAndOfTwelve) {
+  for (int n : {1, 12}) {
+    SCOPED_TRACE(n);
+    std::vector<std::string> words;
+    for (int i = 0; i < n; ++i) words.push_back("word" + std::string(1, char('a' + i)));
+    Suggest(words);
+    console.seen.clear();
+    ASSERT_TRUE(Run("{Down}{Right}{Enter}"));
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(Text(0, 1 + 21 * (i % 3), 3 + i / 3, 5), words[i]);
+      EXPECT_EQ(AttrOf(0, 1 + 21 * (i % 3), 3 + i / 3, 5), i == 0 ? kHighlight : kSuggestion);
+    }
+    EXPECT_EQ(Text(0, 43, 1, 5), "worda");
+    EXPECT_EQ(AttrOf(0, 43, 1, 5), kHighlight);
+    if (n == 1) {
+      EXPECT_EQ(Highlighted(2, n), 0) << "no arrow moves a single entry";
+      EXPECT_EQ(s.ReplacementWord, "worda");
+    } else {
+      EXPECT_EQ(Text(0, 43, 6, 5), "wordl") << "the last entry ends row 6";
+      EXPECT_EQ(Highlighted(2, n), 4);
+      EXPECT_EQ(Text(2, 43, 1, 20), "worde               ");
+      EXPECT_EQ(s.ReplacementWord, "worde");
+    }
+    EXPECT_EQ(s.CorrectionFlags, FlagChosen);
+    s.CorrectionFlags = 0;
+  }
+}
+
+TEST_F(DialogTest, ArrowsOverSevenSuggestions) {
+  struct Case {
+    const char* keys;
+    int lands;
+  };
+  const Case cases[] = {
+      {"{Down}", 3},          {"{Down}{Down}", 6},     {"{Down}{Right}{Down}", 4},
+      {"{Right}", 1},         {"{Right}{Right}{Right}", 3},  // past the row's end
+      {"{Down}{Left}", 2},    // back over the row's start
+      {"{Left}", 0},          {"{Up}", 0},             {"{Right}{Right}{Up}", 2},
+      {"{Down}{Down}{Right}", 6},                      {"{Down}{Down}{Up}", 3},
+      {"{Down}{Right}{Right}{Right}{Right}{Right}{Right}", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Suggest({"one", "two", "three", "four", "five", "six", "seven"});
+    console.seen.clear();
+    s.CorrectionFlags = 0;
+    ASSERT_TRUE(Run(std::string(c.keys) + "{Enter}"));
+    size_t last = console.seen.size() - 1;
+    EXPECT_EQ(Highlighted(last, 7), c.lands);
+    EXPECT_EQ(s.CorrectionFlags, FlagChosen);
+    EXPECT_EQ(s.ReplacementWord, std::string(s.Suggestions.slots[c.lands].data()));
+    EXPECT_EQ(Text(last, 43, 1, 20).substr(0, s.ReplacementWord.size()), s.ReplacementWord);
+    EXPECT_EQ(Beeps(), 0u);
+  }
+}
+
+TEST_F(DialogTest, LongEntriesShowCutButEnterTakesThemWhole) {
+  const std::string longWord = "abcdefghijklmnopqrstuvwxyz";  // 26
+  Suggest({"short", longWord});
+  ASSERT_TRUE(Run("{Right}{Enter}", "misspelledwordsolongthatitiscut"));
+  EXPECT_EQ(Text(0, 15, 1, 24), "misspelledwordsolong    ");
+  EXPECT_EQ(Text(0, 22, 3, 21), "abcdefghijklmnopqrst ");
+  EXPECT_EQ(Text(1, 43, 1, 20), "abcdefghijklmnopqrst");
+  EXPECT_EQ(s.ReplacementWord, longWord);
+}
+
+TEST_F(DialogTest, EmptyListDropsArrowsAndEnterSilently) {
+  ASSERT_TRUE(Run("{Up}{Down}{Left}{Right}{Enter}B"));
+  EXPECT_EQ(Beeps(), 0u);
+  EXPECT_EQ(s.CorrectionFlags, FlagBypass);
+  EXPECT_EQ(s.ReplacementWord, "");
+  EXPECT_EQ(Text(5, 1, 3, 18), "No Suggested Words");
+}
+
+TEST_F(DialogTest, ActionLetters) {
+  struct Case {
+    const char* keys;
+    uint16_t flag;
+    const char* replacement;
+  };
+  const Case cases[] = {
+      {"A", FlagAdd, ""},       {"a", FlagAdd, ""},       {"I", FlagIgnore, ""},
+      {"i", FlagIgnore, ""},    {"B", FlagBypass, ""},    {"b", FlagBypass, ""},
+      {"E", FlagExit, ""},      {"e", FlagExit, ""},      {"{Esc}", FlagExit, ""},
+      {"{Enter}", FlagChosen, "word"},                    {"m{Enter}i", FlagIgnore, ""},
+      {"t{Ctrl+Home}ward{Enter}", FlagTyped, "ward"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Suggest({"word", "ward"});
+    s.CorrectionFlags = 0;
+    s.ReplacementWord = "";
+    ASSERT_TRUE(Run(c.keys));
+    EXPECT_EQ(s.CorrectionFlags, c.flag);
+    EXPECT_EQ(s.ReplacementWord, c.replacement);
+  }
+  EXPECT_EQ(Beeps(), 0u);
+}
+
+TEST_F(DialogTest, OtherKeysBeep) {
+  Suggest({"word", "ward"});
+  ASSERT_TRUE(Run("CDLRUcdlrux1 {Tab}{F1}{Home}{Del}{Backspace}I"));
+  EXPECT_EQ(Beeps(), 18u);
+  EXPECT_EQ(s.CorrectionFlags, FlagIgnore);
+  EXPECT_EQ(Highlighted(18, 2), 0) << "a refused letter moves nothing";
+}
+
+TEST_F(DialogTest, Typing) {
+  struct Case {
+    const char* keys;
+    const char* word;
+    uint16_t flag;
+    const char* replacement;
+  };
+  const Case cases[] = {
+      {"T{End}s{Enter}", "wrod", FlagTyped, "wrods"},
+      {"T{Esc}", "wrod", FlagTyped, "wrod"},  // nothing changed: the word as it was
+      {"Tx{Esc}{Esc}", "wrod", FlagTyped, "wrod"},
+      {"T{Ctrl+End}{Enter}I", "wrod", FlagIgnore, ""},  // empty: no decision
+      {"T{Ctrl+End}{Enter}{Enter}", "wrod", FlagChosen, "word"},
+      {"T{Esc}{Esc}{Enter}", "abcdefghijklmnopqrstuvwxyz", FlagTyped, "abcdefghijklmnopqrst"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Suggest({"word", "ward"});
+    s.CorrectionFlags = 0;
+    s.ReplacementWord = "";
+    console.seen.clear();
+    ASSERT_TRUE(Run(c.keys, c.word));
+    EXPECT_EQ(s.CorrectionFlags, c.flag);
+    EXPECT_EQ(s.ReplacementWord, c.replacement);
+  }
+  // The last case, while typing: the word in the field in the suggestion
+  // colour, with the cursor on its start.
+  EXPECT_EQ(Text(1, 43, 1, 20), "abcdefghijklmnopqrst");
+  EXPECT_EQ(AttrOf(1, 43, 1, 20), kSuggestion);
+  EXPECT_TRUE(console.seen[1].CursorVisible());
+  EXPECT_EQ(console.seen[1].CursorCol(), kLeft + 43);
+  EXPECT_EQ(console.seen[1].CursorRow(), kTop + 1);
+  EXPECT_FALSE(console.seen[0].CursorVisible());
+}
+
+TEST_F(DialogTest, EmptyEntryLeavesTheFieldBlank) {
+  Suggest({"word", "ward"});
+  ASSERT_TRUE(Run("T{Ctrl+Home}{Enter}{Right}{Left}I"));
+  EXPECT_EQ(Text(3, 43, 1, 20), std::string(20, ' ')) << "after the empty entry";
+  EXPECT_EQ(Highlighted(3, 2), 0);
+  EXPECT_EQ(Text(4, 43, 1, 20), "ward                ");
+  EXPECT_EQ(Text(5, 43, 1, 20), "word                ");
+  EXPECT_EQ(s.CorrectionFlags, FlagIgnore);
+}
+
+TEST_F(DialogTest, Placement) {
+  struct Case {
+    bool autoPlace;
+    uint16_t lineRow;
+    uint16_t fixedLeft, fixedTop;
+    int left, top;
+  };
+  const Case cases[] = {
+      {true, 12, 0, 0, 8, 15},
+      {true, 13, 0, 0, 8, 1},
+      {true, 0, 0, 0, 8, 15},
+      {false, 20, 3, 4, 3, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lineRow);
+    s.Dialog.AutoPlace = c.autoPlace;
+    s.Dialog.FixedLeft = c.fixedLeft;
+    s.Dialog.FixedTop = c.fixedTop;
+    s.Dialog.ContextProcedure = [this, &c] { s.CurrentLineRow = c.lineRow; };
+    s.CurrentLineRow = 99;  // the context procedure decides the row
+    console.seen.clear();
+    ASSERT_TRUE(Run("I"));
+    EXPECT_EQ(At(0, 0, 0, c.left, c.top).ch, 0xDA);
+    EXPECT_EQ(At(0, 64, 9, c.left, c.top).ch, 0xD9);
+  }
+}
+
+TEST_F(DialogTest, FixedPlaceCutAtTheEdge) {
+  s.Dialog.AutoPlace = false;
+  s.Dialog.FixedLeft = 30;
+  s.Dialog.FixedTop = 20;
+  ASSERT_TRUE(Run("M{Left}{Up}{Enter}I"));
+  EXPECT_EQ(console.seen[0].At(30, 20).ch, 0xDA);
+  EXPECT_EQ(console.seen[0].RowText(21).substr(31, 13), "Current Word:");
+  EXPECT_EQ(console.seen[3].At(29, 19).ch, 0xDA);
+  EXPECT_EQ(s.CorrectionFlags, FlagIgnore);
+}
+
+TEST_F(DialogTest, Moving) {
+  struct Case {
+    const char* keys;
+    int left, top;
+  };
+  // From screen column 8, row 15: the bottom is already on row 24.
+  const Case cases[] = {
+      {"{Down}", 8, 15},
+      {"{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}", 15, 15},
+      {"{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}", 0, 15},
+      {"{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}", 8, 0},
+      {"{Up}{Up}{Down}", 8, 14},
+      {"AaBbIiTtEe{Esc}Mm{Right}", 9, 15},  // the letters mean nothing here
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    console.seen.clear();
+    s.CorrectionFlags = 0;
+    ASSERT_TRUE(Run(std::string("M") + c.keys + "{Enter}I"));
+    size_t moved = console.seen.size() - 2;  // when Enter was read
+    EXPECT_EQ(At(moved, 0, 0, c.left, c.top).ch, 0xDA);
+    EXPECT_EQ(At(moved, 64, 9, c.left, c.top).ch, 0xD9);
+    EXPECT_EQ(console.seen[moved].RowText(c.top + 8).substr(c.left + 1, 63),
+              "  " + std::string(kMoveMessage) + "    ");
+    EXPECT_EQ(console.seen[moved].At(c.left + 3, c.top + 8).attr, kBar);
+    EXPECT_EQ(console.seen[moved].At(c.left + 1, c.top + 8).attr >> 4, kWindow >> 4);
+    EXPECT_EQ(console.seen[moved + 1].RowText(c.top + 8).substr(c.left + 13, 3), "Add")
+        << "Enter brings the action bar back";
+    EXPECT_EQ(s.CorrectionFlags, FlagIgnore);
+  }
+  EXPECT_EQ(Beeps(), 0u);
+}
+
+TEST_F(DialogTest, MovingAgainStartsFromTheMovedPlace) {
+  ASSERT_TRUE(Run("M{Up}{Up}{Up}{Enter}M{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}"
+                  "{Enter}B"));
+  size_t last = console.seen.size() - 1;
+  EXPECT_EQ(console.seen[last].At(15, 12).ch, 0xDA);
+  EXPECT_EQ(console.seen[last].At(79, 21).ch, 0xD9);
+  EXPECT_EQ(s.CorrectionFlags, FlagBypass);
+}
+
+TEST_F(DialogTest, CapitalsAndPossessiveAreFitted) {
+  Suggest({"house", "horse"});
+  ASSERT_TRUE(Run("{Right}{Enter}", "HOUSS'S", "houss"));
+  EXPECT_EQ(Text(0, 1, 3, 8), "HOUSE'S ");
+  EXPECT_EQ(Text(0, 22, 3, 8), "HORSE'S ");
+  EXPECT_EQ(Text(0, 43, 1, 8), "HOUSE'S ");
+  EXPECT_EQ(s.ReplacementWord, "HORSE'S");
+  EXPECT_EQ(s.CorrectionFlags, FlagChosen);
+}
+
+}  // namespace
+}  // namespace korrekt3

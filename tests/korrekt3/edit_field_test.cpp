@@ -1,0 +1,184 @@
+#include "korrekt3/dialog/edit_field.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "pc/headless/headless.h"
+
+namespace korrekt3 {
+namespace {
+
+TEST(EditFieldKeyCode, MapsBiosKeys) {
+  struct Case {
+    pc::Key key;
+    uint16_t code;
+  };
+  const Case cases[] = {
+      {pc::EscKey(), kKeyEsc},
+      {pc::EnterKey(), kKeyEnter},
+      {pc::BackspaceKey(), kKeyBackspace},
+      {pc::CharKey('a'), 'a'},
+      {pc::CharKey(' '), ' '},
+      {pc::TabKey(), 9},
+      {pc::Key{224, 0}, 224},  // the character, not a lead byte
+      {pc::ExtendedKey(pc::scan::kHome), kKeyHome},
+      {pc::ExtendedKey(pc::scan::kUp), kKeyUp},
+      {pc::ExtendedKey(pc::scan::kPgUp), kKeyPgUp},
+      {pc::ExtendedKey(pc::scan::kLeft), kKeyLeft},
+      {pc::ExtendedKey(pc::scan::kRight), kKeyRight},
+      {pc::ExtendedKey(pc::scan::kEnd), kKeyEnd},
+      {pc::ExtendedKey(pc::scan::kDown), kKeyDown},
+      {pc::ExtendedKey(pc::scan::kPgDn), kKeyPgDn},
+      {pc::ExtendedKey(pc::scan::kDel), kKeyDel},
+      {pc::ExtendedKey(pc::scan::kCtrlHome), kKeyCtrlHome},
+      {pc::ExtendedKey(pc::scan::kCtrlPgUp), kKeyCtrlPgUp},
+      {pc::ExtendedKey(pc::scan::kCtrlLeft), kKeyCtrlLeft},
+      {pc::ExtendedKey(pc::scan::kCtrlRight), kKeyCtrlRight},
+      {pc::ExtendedKey(pc::scan::kCtrlEnd), kKeyCtrlEnd},
+      {pc::ExtendedKey(pc::scan::kCtrlPgDn), kKeyCtrlPgDn},
+      {pc::ExtendedKey(0x3B), 2049},
+      {pc::ExtendedKey(0x3E), 2052},
+      {pc::ExtendedKey(0x3F), 0},  // F5
+      {pc::ExtendedKey(pc::scan::kIns), 0},
+      {pc::ExtendedKey(pc::scan::kTab), 0},  // Shift+Tab
+      {pc::Key{0xE0, pc::scan::kLeft}, kKeyLeft},  // grey arrow
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KeyCode(c.key), c.code) << "ascii " << int(c.key.ascii) << " scan " << int(c.key.scan);
+}
+
+// The field is put at column 5, row 3 of a frameless full-screen window.
+constexpr int kColumn = 5, kRow = 3;
+
+struct Outcome {
+  std::string text;    // what the buffer holds on return
+  std::string shown;   // the field's cells afterwards
+  bool terminated;     // a 0 right behind the text
+  bool cursorVisible;  // after the return
+  int unreadKeys;
+};
+
+Outcome Edit(const std::string& start, uint16_t width, const std::string& script) {
+  pc::HeadlessConsole console;
+  WindowService windows(console.screen());
+  WindowDef def;
+  WindowHandle handle = windows.OpenWindow(def);
+  windows.GotoXY(kColumn, kRow);
+  // A longer text in the field's cells before, to see that the field wipes it.
+  windows.WriteAt(kColumn, kRow, std::string(30, '#'), 30);
+  EXPECT_TRUE(console.Type(script)) << script;
+
+  std::array<char, 40> buffer{};
+  std::memcpy(buffer.data(), start.data(), std::min(start.size(), buffer.size()));
+  EditField(windows, console.keyboard(), std::span<char>(buffer.data(), width + 1u), width);
+
+  Outcome r;
+  r.text = std::string(buffer.data(), strnlen(buffer.data(), width + 1u));
+  r.terminated = r.text.size() <= width && buffer[r.text.size()] == 0;
+  r.shown = console.screen().RowText(kRow - 1).substr(kColumn - 1, width);
+  r.cursorVisible = console.screen().CursorVisible();
+  r.unreadKeys = static_cast<int>(console.PendingEvents()) + console.ExhaustedReads();
+  windows.CloseWindow(handle);
+  return r;
+}
+
+TEST(EditField, Keys) {
+  struct Case {
+    const char* name;
+    const char* start;
+    uint16_t width;
+    const char* keys;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"enter keeps the text", "word", 20, "{Enter}", "word"},
+      {"enter mid-text takes all", "word", 20, "{Right}{Right}{Enter}", "word"},
+      {"typing inserts at the cursor", "word", 20, "{Right}XY{Enter}", "wXYord"},
+      {"typing at the end appends", "word", 20, "{End}s{Enter}", "words"},
+      {"a trailing blank belongs to the text", "ab", 20, "{End} {Enter}", "ab "},
+      {"full field takes nothing", "abcde", 5, "{End}XY{Right}{Home}Z{Enter}", "abcde"},
+      {"insert fills a field to the brim", "abcd", 5, "{Right}XY{Enter}", "aXbcd"},
+      {"backspace deletes before", "abcd", 20, "{Right}{Right}{Backspace}{Enter}", "acd"},
+      {"backspace at 0 does nothing", "abcd", 20, "{Backspace}{Enter}", "abcd"},
+      {"del deletes under", "abcd", 20, "{Right}{Del}{Enter}", "acd"},
+      {"del at the end does nothing", "abcd", 20, "{End}{Del}{Enter}", "abcd"},
+      {"del in a full field", "abcde", 5, "{Del}{End}X{Enter}", "bcdeX"},
+      {"left at 0 does nothing", "ab", 20, "{Left}X{Enter}", "Xab"},
+      {"right stops at the end", "ab", 20, "{Right}{Right}{Right}{Right}X{Enter}", "abX"},
+      {"home", "ab", 20, "{End}{Home}X{Enter}", "Xab"},
+      {"ctrl+end at 0 empties", "abcd", 20, "{Ctrl+End}{Enter}", ""},
+      {"ctrl+end cuts the rest", "abcd", 20, "{Right}{Right}{Ctrl+End}X{Enter}", "abX"},
+      {"ctrl+home clears", "abcd", 20, "{End}{Ctrl+Home}X{Enter}", "X"},
+      {"word left from the last letter", "ab cd", 20, "{End}{Left}{Ctrl+Left}X{Enter}", "Xab cd"},
+      {"word left from the blank behind", "ab cd", 20, "{End}{Ctrl+Left}X{Enter}", "ab Xcd"},
+      {"word left from inside the third word", "ab cd ef", 20,
+       "{End}{Left}{Ctrl+Left}X{Enter}", "ab Xcd ef"},
+      {"word left over a leading blank", " ab", 20, "{End}{Ctrl+Left}{Ctrl+Left}X{Enter}",
+       "X ab"},
+      {"word left from the end of a full field", "ab cd", 5, "{End}{Ctrl+Left}{Del}{Enter}",
+       "ab d"},
+      {"word right", "ab cd", 20, "{Ctrl+Right}X{Enter}", "ab Xcd"},
+      {"word right over blanks", "ab   cd", 20, "{Right}{Ctrl+Right}X{Enter}", "ab   Xcd"},
+      {"word right to the end", "ab cd", 20, "{Ctrl+Right}{Ctrl+Right}{Ctrl+Right}X{Enter}",
+       "ab cdX"},
+      {"esc on an unchanged text leaves", "word", 20, "{End}{Esc}", "word"},
+      {"esc on an empty text leaves", "", 20, "{Esc}", ""},
+      {"enter on an empty text", "", 20, "{Enter}", ""},
+      {"esc restores, cursor at 0", "ab", 20, "{End}XY{Esc}Z{Enter}", "Zab"},
+      {"esc twice returns the start", "ab", 20, "{Ctrl+Home}xyz{Esc}{Esc}", "ab"},
+      {"esc after deleting all", "ab", 20, "{Del}{Del}{Esc}{Esc}", "ab"},
+      {"long start is cut to the width", "abcdefghij", 5, "{Enter}", "abcde"},
+      {"long start: esc never leaves", "abcdefghij", 5, "{Esc}{Esc}{Del}{Esc}{Enter}", "abcde"},
+      {"keys left to us do nothing", "abcd", 20,
+       "{Right}{Up}{Down}{PgUp}{PgDn}{Ctrl+PgUp}{Ctrl+PgDn}{F1}{F2}{F3}{F4}{F5}{Ins}X{Enter}",
+       "aXbcd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome r = Edit(c.start, c.width, c.keys);
+    EXPECT_EQ(r.text, c.result);
+    EXPECT_TRUE(r.terminated);
+    std::string padded = c.result;
+    padded.resize(c.width, ' ');
+    EXPECT_EQ(r.shown, padded);
+    EXPECT_FALSE(r.cursorVisible);
+    EXPECT_EQ(r.unreadKeys, 0);
+  }
+}
+
+TEST(EditField, CursorFollowsTheEntry) {
+  pc::HeadlessConsole console;
+  WindowService windows(console.screen());
+  WindowDef def;
+  WindowHandle handle = windows.OpenWindow(def);
+  windows.GotoXY(kColumn, kRow);
+  ASSERT_TRUE(console.Type("{End}{Left}"));
+  // The key after the script answers Esc over the unchanged text, so the
+  // entry ends; the cursor stands where the last key left it.
+  char buffer[21] = "abc";
+  EditField(windows, console.keyboard(), buffer, 20);
+  EXPECT_EQ(windows.WhereX(), kColumn + 2);
+  EXPECT_EQ(windows.WhereY(), kRow);
+  EXPECT_STREQ(buffer, "abc");
+  windows.CloseWindow(handle);
+}
+
+TEST(EditField, NarrowBufferNarrowsTheField) {
+  pc::HeadlessConsole console;
+  WindowService windows(console.screen());
+  WindowDef def;
+  WindowHandle handle = windows.OpenWindow(def);
+  windows.GotoXY(kColumn, kRow);
+  ASSERT_TRUE(console.Type("{End}xyz{Enter}"));
+  std::array<char, 4> buffer{'a', 'b', 'c', 'd'};  // no terminator at all
+  EditField(windows, console.keyboard(), buffer, 20);
+  EXPECT_EQ(std::string(buffer.data(), 3), "abc");
+  EXPECT_EQ(buffer[3], 0);
+  windows.CloseWindow(handle);
+}
+
+}  // namespace
+}  // namespace korrekt3
