@@ -1,0 +1,179 @@
+// The redirector against real files and devices: a full disk, a FIFO whose
+// reader stalls, a file size limit, a print file it may not write.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pqs_fixture.h"
+
+namespace {
+
+using pqs_test::kFF;
+using pqs_test::TextAt;
+
+// The real targets, watched: counts refusals and lets a test act on them.
+struct WatchingOpener : pqs::TargetOpener {
+  explicit WatchingOpener(int wait_ms) : real(wait_ms) {}
+  pqs::PosixTargetOpener real;
+  std::vector<size_t> asked;
+  int refusals = 0;
+  std::function<void()> on_refusal;    // after a write was refused
+  std::function<void()> after_refusal;  // at the write that follows one
+
+  bool Create(const std::string& name, int guard_fd) override { return real.Create(name, guard_fd); }
+  std::unique_ptr<pqs::Target> Open(const std::string& name, bool device) override {
+    auto target = real.Open(name, device);
+    if (!target) return nullptr;
+    return std::make_unique<Watched>(*this, std::move(target));
+  }
+
+  struct Watched : pqs::Target {
+    Watched(WatchingOpener& o, std::unique_ptr<pqs::Target> t) : owner(o), inner(std::move(t)) {}
+    size_t Write(const uint8_t* data, size_t count) override {
+      if (refused && owner.after_refusal) owner.after_refusal();
+      owner.asked.push_back(count);
+      size_t taken = inner->Write(data, count);
+      refused = taken < count;
+      if (refused) {
+        ++owner.refusals;
+        if (owner.on_refusal) owner.on_refusal();
+      }
+      return taken;
+    }
+    WatchingOpener& owner;
+    std::unique_ptr<pqs::Target> inner;
+    bool refused = false;
+  };
+};
+
+class PqsTarget : public pqs_test::ScratchDir {};
+
+TEST_F(PqsTarget, FullDeviceShowsThePromptAndYCancels) {
+  WriteFile("print.prn", Pattern(5000));
+  struct Case {
+    std::string target;
+    const char* prn;
+  };
+  for (const Case& c : {Case{"/dev/full", nullptr}, Case{"prn:", "/dev/full"}}) {
+    SCOPED_TRACE(c.target);
+    if (c.prn) setenv("PQS_PRN", c.prn, 1);
+    pc::HeadlessConsole console;
+    WatchingOpener opener(10);
+    bool prompt_seen = false;
+    opener.after_refusal = [&] {
+      prompt_seen = TextAt(console.screen(), 12, 18, 50) ==
+                    " Printer is not accepting characters . . . . Quit?";
+    };
+    // One N is thrown away at the prompt, the next key tests for a break,
+    // and Y then gives up.
+    opener.on_refusal = [&] {
+      if (opener.refusals == 2) console.Type("Y");
+    };
+    console.Type("N");
+    EXPECT_EQ(pqs::PqsOutMain(console, {"print.prn" + kFF + c.target}, opener), 1);
+    unsetenv("PQS_PRN");
+    EXPECT_TRUE(prompt_seen);
+    EXPECT_EQ(opener.refusals, 2);
+    EXPECT_EQ(TextAt(console.screen(), 12, 18, 32), " Output has been cancelled . . .");
+  }
+}
+
+TEST_F(PqsTarget, FifoWhoseReaderStallsGetsEveryByteOnce) {
+  ASSERT_EQ(mkfifo("spool", 0600), 0);
+  int reader = open("spool", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  fcntl(reader, F_SETPIPE_SZ, 4096);  // fills after a few KB
+  std::string bytes = Pattern(20000);
+  WriteFile("print.prn", bytes);
+  setenv("PQS_LPT1", (dir_ / "spool").c_str(), 1);
+
+  std::atomic<bool> go{false};
+  std::string received;
+  std::thread drain([&] {
+    while (!go) std::this_thread::yield();
+    fcntl(reader, F_SETFL, 0);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(reader, buf, sizeof buf)) > 0) received.append(buf, static_cast<size_t>(n));
+  });
+
+  pc::HeadlessConsole console;
+  WatchingOpener opener(20);
+  bool prompt_seen = false;
+  opener.on_refusal = [&] { go = true; };
+  opener.after_refusal = [&] {
+    prompt_seen = prompt_seen || TextAt(console.screen(), 12, 18, 36) ==
+                                     " Printer is not accepting characters";
+  };
+  int code = pqs::PqsOutMain(console, {"print.prn" + kFF + "lpt1:"}, opener);
+  go = true;  // lets the reader end even if nothing was refused
+  drain.join();
+  close(reader);
+  unsetenv("PQS_LPT1");
+
+  EXPECT_EQ(code, 0);
+  EXPECT_GE(opener.refusals, 1);
+  EXPECT_TRUE(prompt_seen);
+  EXPECT_TRUE(received == bytes) << received.size();
+  for (size_t n : opener.asked) ASSERT_EQ(n, 1u);  // a device takes a byte at a time
+  EXPECT_EQ(TextAt(console.screen(), 64, 18, 4), "100%");
+}
+
+TEST_F(PqsTarget, FileTakenInPartIsNotLeftWithBytesTwice) {
+  std::string bytes = Pattern(5000);  // chunks of 128; the limit falls inside one
+  WriteFile("print.prn", bytes);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 3000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  pc::HeadlessConsole console;
+  WatchingOpener opener(10);
+  opener.on_refusal = [&] { setrlimit(RLIMIT_FSIZE, &old); };
+  int code = pqs::PqsOutMain(console, {"print.prn" + kFF + "OUT.TXT"}, opener);
+  setrlimit(RLIMIT_FSIZE, &old);
+
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(opener.refusals, 1);
+  EXPECT_TRUE(ReadFile("OUT.TXT") == bytes) << ReadFile("OUT.TXT").size();
+}
+
+// Permission bits refuse nothing to root, so the case runs as nobody there.
+TEST_F(PqsTarget, ReadOnlyPrintFileFailsTheSecondOpen) {
+  WriteFile("print.prn", "abc");
+  ASSERT_EQ(chmod("print.prn", 0444), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  auto run = [] {
+    pc::HeadlessConsole console;
+    int code = pqs::PqsOutMain(console, {"print.prn" + kFF + "OUT.TXT"});
+    const std::string shown = " error opening: print.prn";
+    return code == 1 && TextAt(console.screen(), 12, 18, shown.size()) == shown;
+  };
+  if (geteuid() != 0) {
+    EXPECT_TRUE(run());
+    return;
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    _exit(run() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot become an unprivileged user";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+}
+
+}  // namespace
