@@ -1,2 +1,99 @@
-// Stub until the layer's demo lands.
-int main() { return 0; }
+// A small full-screen program of the console layer: a frame, the sixteen
+// colours, box-drawing and block characters, and each key's codes as the
+// BIOS would give them. Esc or q ends it.
+#include <cstdio>
+#include <string>
+
+#include "pc/terminal/terminal.h"
+
+namespace {
+
+constexpr uint8_t kFrameAttr = 0x1F;
+constexpr uint8_t kTextAttr = 0x1E;
+
+std::string Hex2(unsigned v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
+  return buf;
+}
+
+void DrawFrame(pc::Screen& s, int left, int top, int right, int bottom, uint8_t attr) {
+  for (int r = top; r <= bottom; ++r)
+    for (int c = left; c <= right; ++c) s.Put(c, r, ' ', attr);
+  for (int c = left + 1; c < right; ++c) {
+    s.Put(c, top, 0xCD, attr);
+    s.Put(c, bottom, 0xCD, attr);
+  }
+  for (int r = top + 1; r < bottom; ++r) {
+    s.Put(left, r, 0xBA, attr);
+    s.Put(right, r, 0xBA, attr);
+  }
+  s.Put(left, top, 0xC9, attr);
+  s.Put(right, top, 0xBB, attr);
+  s.Put(left, bottom, 0xC8, attr);
+  s.Put(right, bottom, 0xBC, attr);
+}
+
+void DrawStatic(pc::Screen& s) {
+  s.Clear(0x07);
+  s.SetBlinking(false);  // backgrounds 8-15 bright rather than blinking
+  s.SetCursorVisible(false);
+  DrawFrame(s, 2, 1, 77, 20, kFrameAttr);
+  s.PutText(31, 1, " Console layer demo ", kFrameAttr);
+  s.PutText(5, 3, "Text colours:", kFrameAttr);
+  s.PutText(5, 5, "Backgrounds:", kFrameAttr);
+  for (int i = 0; i < 16; ++i) {
+    std::string digit(1, "0123456789ABCDEF"[i]);
+    s.PutText(20 + i * 3, 3, "\xDB" + digit, static_cast<uint8_t>(i == 0 ? 0x70 : i) | 0x10);
+    s.PutText(20 + i * 3, 5, " " + digit, static_cast<uint8_t>(i << 4 | (i == 15 ? 0 : 15)));
+  }
+  s.PutText(5, 7, "Lines and blocks: "
+                  "\xDA\xC4\xC2\xC4\xBF \xC9\xCD\xCB\xCD\xBB \xB3\xBA\xC3\xC5\xB4\xCC\xCE\xB9 "
+                  "\xC0\xC1\xD9\xC8\xCA\xBC \xB0\xB1\xB2\xDB\xDC\xDD\xDE\xDF\xFE",
+            kFrameAttr);
+  s.PutText(5, 9, "Last key:", kFrameAttr);
+  s.PutText(5, 11, "Keys so far:", kFrameAttr);
+  s.PutText(5, 13, "Mouse:", kFrameAttr);
+  s.PutText(2, 22, "Press keys; Esc or q ends.", 0x07);
+}
+
+}  // namespace
+
+int main() {
+  std::string error;
+  std::unique_ptr<pc::Console> console = pc::OpenTerminalConsole(pc::TerminalOptions{}, error);
+  if (!console) {
+    std::fprintf(stderr, "pcdemo: %s\n", error.c_str());
+    return 1;
+  }
+  pc::Screen& s = console->screen();
+  pc::Keyboard& kb = console->keyboard();
+  DrawStatic(s);
+  kb.EnableMouse(true);
+  std::string history;
+  for (;;) {
+    if (kb.PeekKey()) {
+      pc::Key key = kb.ReadKey();
+      std::string line = "ascii=" + Hex2(key.ascii) + " scan=" + Hex2(key.scan) + "   ";
+      s.PutText(15, 9, line, kTextAttr);
+      history += Hex2(key.Word() >> 8) + Hex2(key.ascii) + " ";
+      if (history.size() > 55) history.erase(0, history.size() - 55);
+      s.PutText(18, 11, history, kTextAttr);
+      if (key.ascii == 27 || key.ascii == 'q') break;
+      continue;
+    }
+    if (std::optional<pc::MouseEvent> m = kb.PollMouse()) {
+      const char* kind = m->kind == pc::MouseEvent::Kind::Press     ? "press  "
+                         : m->kind == pc::MouseEvent::Kind::Release ? "release"
+                                                                    : "move   ";
+      std::string line = std::string(kind) + " col=" + std::to_string(m->col) +
+                         " row=" + std::to_string(m->row) + (m->left_down ? " down" : " up  ") + "   ";
+      s.PutText(12, 13, line, kTextAttr);
+      continue;
+    }
+    kb.Idle();
+  }
+  kb.EnableMouse(false);
+  s.PutText(2, 22, "Demo ended.               ", 0x07);
+  return 0;
+}

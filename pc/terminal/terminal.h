@@ -24,4 +24,9 @@ struct TerminalOptions {
 // reason in error, when standard input or output is no terminal.
 std::unique_ptr<Console> OpenTerminalConsole(const TerminalOptions& options, std::string& error);
 
+// The adapter the settings above choose; nullptr stands for an unset
+// variable. TERM names no colours when it is empty, "dumb", a "vt" model or
+// ends in "-m" or "-mono".
+Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* term);
+
 }  // namespace pc
