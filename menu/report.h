@@ -1,0 +1,44 @@
+// The report of the machine's resources shown once below the menu bar.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "menu/services.h"
+
+namespace menu {
+
+struct DriveReport {
+  uint64_t free_bytes = 0;
+  uint64_t total_bytes = 0;
+};
+
+struct EmsReport {
+  uint64_t free_bytes = 0;
+  uint64_t total_bytes = 0;
+  uint8_t version_bcd = 0;
+};
+
+// Digits grouped in threes with commas, a minus sign in front when negative.
+// Figures are 64-bit, so disks and memory of 2 GB and more show whole.
+std::string FormatCount(int64_t value);
+std::string FormatCount(uint64_t value);
+
+// The figures, from the console's system: the largest block it reports as
+// available, its drive mapping, and expanded and extended memory only
+// where a setting gives them.
+std::optional<DriveReport> DriveSpace(pc::System& system, char letter);
+std::optional<EmsReport> EmsInfo(pc::System& system);
+std::optional<uint64_t> XmsFreeBytes(pc::System& system);
+int64_t DosFreeBytes(pc::System& system);
+
+// The report rows 9 to 17 (index 0 is row 9); an empty line writes nothing.
+inline constexpr int kReportFirstRow = 9;
+using ReportLines = std::array<std::string, 9>;
+ReportLines BuildReportLines(pc::System& system, const char* adapter);
+
+void ShowSystemReport(Services& services);
+
+}  // namespace menu

@@ -1,0 +1,395 @@
+#include "menu/services.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+#include "pc/files.h"
+#include "pc/process.h"
+
+namespace menu {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string> SplitAtBlanks(std::string_view line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > start) words.emplace_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
+}
+
+bool EndsWithBat(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return tail == ".BAT";
+}
+
+// A file the system can start by itself: a binary, or a script that names
+// its own interpreter.
+bool RunsByItself(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[4] = {};
+  in.read(head, sizeof head);
+  std::streamsize got = in.gcount();
+  if (got >= 2 && head[0] == '#' && head[1] == '!') return true;
+  return got == 4 && head[0] == '\x7f' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+}
+
+std::vector<std::string> SearchFolders(const std::string& word, const CommandEnvironment& env) {
+  // A name with a folder in it is looked for there only.
+  size_t slash = word.rfind('/');
+  if (slash != std::string::npos) return {word.substr(0, slash + 1)};
+  std::vector<std::string> folders = {"./"};
+  if (!env.path) return folders;
+  std::string_view rest = *env.path;
+  while (true) {
+    size_t colon = rest.find(':');
+    std::string folder(rest.substr(0, colon));
+    if (folder.empty()) folder = ".";  // an empty entry is the current folder
+    if (folder.back() != '/') folder += '/';
+    folders.push_back(folder);
+    if (colon == std::string_view::npos) break;
+    rest = rest.substr(colon + 1);
+  }
+  return folders;
+}
+
+}  // namespace
+
+CommandEnvironment CommandEnvironment::FromProcess() {
+  CommandEnvironment env;
+  if (const char* path = std::getenv("PATH")) env.path = path;
+  if (const char* comspec = std::getenv("COMSPEC")) env.comspec = comspec;
+  return env;
+}
+
+CommandLookup FindCommand(std::string_view line, const CommandEnvironment& env) {
+  CommandLookup result;
+  result.path_missing = !env.path.has_value();
+  std::vector<std::string> words = SplitAtBlanks(line);
+  if (words.empty()) return result;
+  result.word = words[0];
+  const std::string& word = words[0];
+  std::string base = word.substr(word.rfind('/') == std::string::npos ? 0 : word.rfind('/') + 1);
+  if (base.empty()) return result;
+
+  static constexpr const char* kSuffixes[] = {"", ".COM", ".EXE", ".BAT"};
+  for (const std::string& folder : SearchFolders(word, env)) {
+    for (const char* suffix : kSuffixes) {
+      std::string path = pc::ResolveName(folder + base + suffix);
+      if (!IsExecutableFile(path)) continue;
+      result.found = true;
+      std::vector<std::string> args(words.begin() + 1, words.end());
+      if (EndsWithBat(path) || !RunsByItself(path)) {
+        result.launch.program = env.comspec && !env.comspec->empty() ? *env.comspec : "/bin/sh";
+        args.insert(args.begin(), path);
+      } else {
+        result.launch.program = path;
+      }
+      result.launch.args = std::move(args);
+      return result;
+    }
+  }
+  return result;
+}
+
+Services::Services(pc::Console& console) : console_(console), input_(console.keyboard()) {
+  ReadVideoState();
+}
+
+void Services::ReadVideoState() {
+  video_mode_ = screen().VideoMode();
+  cursor_start_ = screen().CursorStart();
+  cursor_end_ = screen().CursorEnd();
+}
+
+uint8_t Services::Attr(ColorPair pair) const {
+  return static_cast<uint8_t>((pair.bg & 0x0F) << 4 | (pair.fg & 0x0F));
+}
+
+void Services::DrawBox(int style, int fg, int bg, int height, int width, int left, int top) {
+  if (height <= 0 || width <= 0) return;
+  if (Monochrome()) {
+    if (fg == 1) fg = 7;
+    if (fg == 9) fg = 15;
+  }
+  uint8_t attr = Attr({fg, bg});
+  int l = left - 1, t = top - 1, r = l + width - 1, b = t + height - 1;
+  screen().ScrollUp(l, t, r, b, 0, attr);
+
+  const bool single = style == 1;
+  const uint8_t h = single ? 0xC4 : 0xCD, v = single ? 0xB3 : 0xBA;
+  const uint8_t tl = single ? 0xDA : 0xC9, tr = single ? 0xBF : 0xBB;
+  const uint8_t bl = single ? 0xC0 : 0xC8, br = single ? 0xD9 : 0xBC;
+  pc::Screen& s = screen();
+  s.Put(l, t, tl, attr);
+  for (int c = l + 1; c < r; ++c) s.Put(c, t, h, attr);
+  s.Put(r, t, tr, attr);
+  for (int row = t + 1; row < b; ++row) {
+    s.Put(l, row, v, attr);
+    s.Put(r, row, v, attr);
+  }
+  s.Put(l, b, bl, attr);
+  for (int c = l + 1; c < r; ++c) s.Put(c, b, h, attr);
+  s.Put(r, b, br, attr);
+}
+
+void Services::Locate(int column, int row) { screen().SetCursor(column - 1, row - 1); }
+
+void Services::Say(std::string_view text) {
+  pc::Screen& s = screen();
+  uint8_t attr = Attr(current_);
+  int col = s.CursorCol(), row = s.CursorRow();
+  for (char ch : text) {
+    s.Put(col, row, static_cast<uint8_t>(ch), attr);
+    if (++col >= pc::kColumns) {
+      col = 0;
+      ++row;
+    }
+  }
+  s.SetCursor(col, row);
+  s.Teletype('\r');
+  s.Teletype('\n');
+  ResetColors();
+}
+
+void Services::SetColors(int fg, int bg) {
+  if (Monochrome() && fg == 9) fg = 15;
+  current_ = default_ = ColorPair{fg, bg};
+}
+
+// The tick count here only rises, so no midnight roll-over needs undoing.
+void Services::DelayTicks(uint32_t n) { console_.clock().WaitTicks(n); }
+
+void Services::WaitKey() {
+  console_.keyboard().FlushKeys();
+  input_.Reset();
+  uint8_t c = input_.ReadChar();
+  // Take an extended key whole, so its scan code is not read as a character later.
+  if (c == 0) input_.ReadChar();
+  if (c == 27) escape_ = true;
+}
+
+void Services::DrainKeys() {
+  pc::Keyboard& kb = console_.keyboard();
+  input_.Reset();
+  while (true) {
+    console_.clock().WaitTicks(1);
+    if (!kb.PeekKey()) break;
+    kb.ReadKey();
+  }
+  escape_ = false;
+}
+
+bool Services::FileExists(const std::string& name) { return pc::FileExists(name); }
+
+void Services::RunCommand(std::string_view line) {
+  // MNUSWAP named where the menu swapped itself out while a child ran. A
+  // child gets its own memory here, so the setting is read and has no effect.
+  (void)std::getenv("MNUSWAP");
+  RunCommand(line, CommandEnvironment::FromProcess());
+}
+
+void Services::RunCommand(std::string_view line, const CommandEnvironment& env) {
+  CommandLookup lookup = FindCommand(line, env);
+  pc::Screen& s = screen();
+  if (lookup.found) {
+    pc::ChildResult child = pc::RunChild(console_, lookup.launch.program, lookup.launch.args);
+    if (child.started) return;
+  } else if (lookup.path_missing) {
+    s.TeletypeText("Path not found.\r\n");
+  }
+  s.TeletypeText("Unable to run ");
+  s.TeletypeText(lookup.word);
+  s.TeletypeText("\r\n");
+}
+
+const char* Services::AdapterName() const {
+  if (video_mode_ == 7) return "Mono";
+  switch (console_.screen().GetAdapter()) {
+    case pc::Adapter::CGA: return "CGA";
+    case pc::Adapter::EGA: return "EGA";
+    case pc::Adapter::MCGA: return "MCGA";
+    case pc::Adapter::VGA: return "VGA";
+    default: return "Mono";
+  }
+}
+
+void Services::SetBlinking() { screen().SetBlinking(true); }
+
+void Services::ClearScreen() {
+  screen().Clear(0x07);
+  screen().SetCursor(0, 0);
+}
+
+bool Services::AddItem(std::string_view text) {
+  if (texts_.size() >= kMaxMenuItems) return false;
+  texts_.emplace_back(text.substr(0, kMaxItemText));
+  return true;
+}
+
+void Services::DrawItem(const MenuItem& item, bool highlighted) {
+  pc::Screen& s = screen();
+  if (highlighted) {
+    s.PutText(item.column - 1, item.row - 1, item.text, Attr(scheme_.highlight));
+    return;
+  }
+  s.Put(item.column - 1, item.row - 1, static_cast<uint8_t>(item.text[0]), Attr(scheme_.hot));
+  s.PutText(item.column, item.row - 1, std::string_view(item.text).substr(1), Attr(scheme_.text));
+}
+
+// The nearest item strictly in the direction (dx, dy); when there is none,
+// the search starts again from the far edge, which wraps around.
+size_t Services::Nearest(size_t from, int dx, int dy) const {
+  const MenuItem& cur = items_[from];
+  auto search = [&](int col, int row) -> std::optional<size_t> {
+    std::optional<size_t> best;
+    int best_score = 0;
+    for (size_t j = 0; j < items_.size(); ++j) {
+      const MenuItem& it = items_[j];
+      if ((dx > 0 && it.column <= col) || (dx < 0 && it.column >= col) ||
+          (dy > 0 && it.row <= row) || (dy < 0 && it.row >= row))
+        continue;
+      int dc = std::abs(it.column - col), dr = std::abs(it.row - row);
+      int score = dx != 0 ? dr * 128 + dc : dc * 128 + dr;
+      if (!best || score < best_score) {
+        best = j;
+        best_score = score;
+      }
+    }
+    return best;
+  };
+  std::optional<size_t> found = search(cur.column, cur.row);
+  if (!found) {
+    int col = dx > 0 ? 0 : dx < 0 ? 100 : cur.column;
+    int row = dy > 0 ? 0 : dy < 0 ? 100 : cur.row;
+    found = search(col, row);
+  }
+  return found.value_or(from);
+}
+
+size_t Services::MoveByKey(size_t current, uint8_t c, bool extended) const {
+  const size_t n = items_.size();
+  const size_t next = (current + 1) % n, previous = (current + n - 1) % n;
+  if (extended) {
+    switch (c) {
+      case pc::scan::kTab: return previous;  // Shift-Tab
+      case pc::scan::kHome: return 0;
+      case pc::scan::kEnd: return n - 1;
+      case pc::scan::kRight: return Nearest(current, 1, 0);
+      case pc::scan::kLeft: return Nearest(current, -1, 0);
+      case pc::scan::kUp: return Nearest(current, 0, -1);
+      case pc::scan::kDown: return Nearest(current, 0, 1);
+      default: return current;
+    }
+  }
+  if (c == '\t') return next;
+  bool all_blank = std::all_of(items_.begin(), items_.end(),
+                               [](const MenuItem& it) { return it.text[0] == ' '; });
+  if (all_blank) return c == ' ' ? next : current;
+  auto fold = [](uint8_t ch) { return static_cast<uint8_t>(std::tolower(ch)); };
+  for (size_t k = 1; k <= n; ++k) {
+    size_t j = (current + k) % n;
+    if (fold(static_cast<uint8_t>(items_[j].text[0])) == fold(c)) return j;
+  }
+  return current;
+}
+
+int Services::ItemUnder(int column, int row) const {
+  for (size_t j = 0; j < items_.size(); ++j) {
+    const MenuItem& it = items_[j];
+    if (it.row == row && column >= it.column && column <= it.column + it.width)
+      return static_cast<int>(j);
+  }
+  return -1;
+}
+
+int Services::RunMenu(int left_column, int row) {
+  items_.clear();
+  int column = left_column;
+  for (size_t i = 0; i < texts_.size(); ++i) {
+    if (texts_[i].empty()) continue;
+    MenuItem item;
+    item.text = texts_[i];
+    item.column = column;
+    item.row = row;
+    item.width = static_cast<int>(item.text.size());
+    item.number = static_cast<int>(i + 1);
+    column += item.width + 1;
+    items_.push_back(item);
+  }
+  if (items_.empty()) return 0;
+
+  pc::Screen& s = screen();
+  pc::Keyboard& kb = console_.keyboard();
+  const uint8_t shape_start = s.CursorStart(), shape_end = s.CursorEnd();
+  const bool cursor_visible = s.CursorVisible();
+  s.SetCursorShape(0x20, shape_end);
+  s.SetCursorVisible(false);
+  for (const MenuItem& item : items_) DrawItem(item, false);
+  size_t current = 0;
+  DrawItem(items_[current], true);
+
+  auto move_to = [&](size_t to) {
+    if (to == current) return;
+    current = to;
+    for (const MenuItem& item : items_) DrawItem(item, false);
+    DrawItem(items_[current], true);
+  };
+
+  kb.EnableMouse(true);
+  input_.Reset();
+  std::optional<size_t> last_over;  // under the pointer while the button was down
+  int chosen = -1;
+  while (chosen < 0) {
+    if (input_.CharWaiting()) {
+      uint8_t c = input_.ReadChar();
+      bool extended = c == 0;
+      if (extended) c = input_.ReadChar();
+      if (!extended && c == 13) {
+        chosen = items_[current].number;
+      } else if (!extended && c == 27) {
+        chosen = 0;
+      } else {
+        move_to(MoveByKey(current, c, extended));
+      }
+    } else if (std::optional<pc::MouseEvent> m = kb.PollMouse()) {
+      if (m->left_down) {
+        int j = ItemUnder(m->col + 1, m->row + 1);
+        if (j >= 0) {
+          last_over = static_cast<size_t>(j);
+          move_to(*last_over);
+        }
+      } else if (m->kind == pc::MouseEvent::Kind::Release) {
+        if (last_over) chosen = items_[*last_over].number;
+        last_over.reset();
+      }
+    } else {
+      kb.Idle();
+    }
+  }
+  kb.EnableMouse(false);
+  s.SetCursorShape(shape_start, shape_end);
+  s.SetCursorVisible(cursor_visible);
+  escape_ = chosen == 0;
+  return chosen;
+}
+
+}  // namespace menu
