@@ -2,9 +2,26 @@
 // three word texts, the auxiliary list of remembered decisions, the memory
 // budget and the pending error message. One record, owned by the engine
 // from LoadDictionaries to SaveUserDictionary.
+//
+// The files, all numbers little-endian:
+//   base.D  the blocks of the main dictionary (format in block_reader.h),
+//           each where the index says; nothing else in it is read.
+//   base.I  three tables of 28 x 28 cells, row by row, 6272 bytes (more is
+//           ignored): the 32-bit offset of each cell's block, its 16-bit
+//           length (0 = no words), and the 16-bit offset of the group start
+//           byte that splits it into the words whose third letter is a..m
+//           and those whose third letter is n..z. Row = code of the first
+//           letter - 1, column = code of the second (a = 1 .. ' = 27).
+//   base.A  capitalised words, each followed by a comma, at most 32000 bytes.
+//   base.s  ",", then two-letter words each followed by ",", at most 32000.
+//   dict.u  upper-case words each followed by a comma, written back as the
+//           whole text and CR LF; at most 29952 bytes, so that 2048 stay
+//           free for the words added in a run.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,9 +32,60 @@ namespace korrekt3 {
 
 struct Session;
 
+inline constexpr int kCells = 28;
+inline constexpr uint32_t kTextLimit = 32000;      // each word text, and the auxiliary list
+inline constexpr uint32_t kUserReserve = 2048;     // free room in the user dictionary
+inline constexpr uint32_t kInBuffSize = 21000;     // the largest block start-up takes
+inline constexpr uint32_t kAuxiliaryStart = 4096;  // the auxiliary list's first capacity
+inline constexpr uint32_t kAuxiliaryStep = 2048;
+inline constexpr int32_t kBudgetReserve = 100;     // bytes of the budget never given to blocks
+
+// A text in memory of a fixed capacity, followed by a 0 byte.
+struct WordText {
+  std::unique_ptr<char[]> data;
+  uint32_t capacity = 0;  // bytes of memory, the 0 byte included
+  uint32_t length = 0;    // characters in use, before the 0 byte
+
+  bool Exists() const { return data != nullptr; }
+  // The text as the searches see it: up to its first 0 byte.
+  std::string_view View() const;
+  // A fresh text of capacity bytes, empty; false when no memory is left.
+  bool Allocate(uint32_t bytes);
+  void Release();
+};
+
+struct CellRef {
+  int row = -1;  // -1: none
+  int column = -1;
+  const uint8_t* address = nullptr;
+  uint16_t length = 0;
+};
+
 struct DictionaryEngine {
-  // Filled in by the dictionary module.
   std::string ErrorText;  // at most 100 characters; empty = none
+
+  pc::File DataFile;  // open from start-up to the end of the run
+  std::array<std::array<uint32_t, kCells>, kCells> IndexPointer{};
+  std::array<std::array<uint16_t, kCells>, kCells> IndexSize{};
+  std::array<std::array<uint16_t, kCells>, kCells> IndexBreak{};
+  std::array<std::array<bool, kCells>, kCells> BlockLoaded{};
+  std::array<std::array<std::unique_ptr<uint8_t[]>, kCells>, kCells> BlockAddress{};
+  uint16_t LargestBlock = 0;
+
+  // As long as the longest block; blocks left on disk are read into it.
+  // Released when every block is held in memory.
+  std::unique_ptr<uint8_t[]> LocalBuffer;
+
+  WordText ApplicationList;
+  WordText SmallWordList;
+  WordText UserList;
+  uint32_t UserListLimit = 0;  // length as loaded + 2047
+  std::string UserDictionaryName;
+  WordText AuxiliaryList;
+
+  int32_t MemoryBudget = 0;
+  bool MemoryExhausted = false;
+  CellRef CurrentBlock;
 };
 
 // The loading itself, without the error window: false leaves the message
@@ -28,7 +96,8 @@ bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& baseName,
 // The base name to load: baseName itself when its data file (".D") is in
 // the current folder (names matched ignoring case), else the same name in
 // the installed data folder (KORREKT3_DICT_DIR, else the folder set at build
-// time), else baseName (so that the usual message follows).
+// time), else baseName (so that the usual message follows). A name with a
+// folder in it is taken as it stands.
 std::string FindDictionaryBase(const std::string& baseName);
 
 // Loads the five files; false after a failure was shown in the error window.
@@ -37,9 +106,23 @@ bool LoadDictionaries(Session& s, const std::string& baseName, const std::string
 // Writes the user dictionary back (messages in the error window) and
 // releases the engine's data.
 void SaveUserDictionary(Session& s);
+// The save without the error window: false leaves the message in
+// engine.ErrorText. Nothing to write is success.
+bool WriteUserDictionary(DictionaryEngine& engine);
 void ReleaseDictionaries(DictionaryEngine& engine);
 
 // Adds the lookup word to the user dictionary text when it fits.
 void AddToUserDictionary(DictionaryEngine& engine, std::string_view lookupWord);
+
+enum class DecisionKind { Ignore, Replace };
+// Remembers for the rest of the run that the lookup word was ignored or
+// replaced (replacement: lower case, without a final "'s" or "'"). An entry
+// that does not fit is not stored.
+void RememberDecision(DictionaryEngine& engine, std::string_view lookupWord, DecisionKind kind,
+                      std::string_view replacement);
+// True when the lookup word has an entry; replacement gets the remembered
+// replacement (empty for an ignored word).
+bool LookupDecision(const DictionaryEngine& engine, std::string_view lookupWord,
+                    std::string& replacement);
 
 }  // namespace korrekt3

@@ -1,22 +1,266 @@
-// Stub until the loader lands.
+// Opening the main dictionary, reading its index and the three word texts,
+// and holding as many blocks in memory as the budget allows.
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
 #include "korrekt3/dictionary/engine.h"
+#include "korrekt3/dictionary/error_window.h"
 #include "korrekt3/run/session.h"
 
 namespace korrekt3 {
 
-bool LoadDictionaries(Session& s, const std::string&, const std::string&, const DialogSettings& settings) {
-  s.Dialog = settings;  // stub: records the settings only
+namespace {
+
+constexpr int kRows = 27;  // row 27 would be a word beginning with a 28th letter
+
+bool Fail(DictionaryEngine& engine, const char* message) {
+  engine.ErrorText = message;
+  return false;
+}
+
+uint32_t Little32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint16_t Little16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+template <typename T, size_t N>
+bool ReadTable(pc::File& file, std::array<std::array<T, kCells>, kCells>& table) {
+  std::array<uint8_t, N> raw{};
+  if (file.Read(raw.data(), raw.size()) != static_cast<long>(raw.size())) return false;
+  for (int r = 0; r < kCells; ++r) {
+    for (int c = 0; c < kCells; ++c) {
+      const uint8_t* p = raw.data() + (kCells * r + c) * sizeof(T);
+      if constexpr (sizeof(T) == 4) {
+        table[r][c] = Little32(p);
+      } else {
+        table[r][c] = Little16(p);
+      }
+    }
+  }
   return true;
 }
-void SaveUserDictionary(Session& s) { ReleaseDictionaries(s.Dictionary); }
-void ReleaseDictionaries(DictionaryEngine&) {}
-void AddToUserDictionary(DictionaryEngine&, std::string_view) {}
 
-}  // namespace korrekt3
+struct TextMessages {
+  const char* cannotOpen;
+  const char* tooLarge;
+  const char* noMemory;
+  const char* readShort;
+};
 
-namespace korrekt3 {
+// Reads a whole word text of at most kTextLimit bytes.
+bool LoadText(DictionaryEngine& engine, const std::string& name, WordText& text,
+              const TextMessages& messages) {
+  pc::File file;
+  if (!file.Open(name, pc::File::Access::Read)) return Fail(engine, messages.cannotOpen);
+  const std::optional<int64_t> size = file.Size();
+  if (!size) return Fail(engine, messages.readShort);
+  if (*size > kTextLimit) return Fail(engine, messages.tooLarge);
+  const auto n = static_cast<uint32_t>(*size);
+  if (!text.Allocate(n + 1)) return Fail(engine, messages.noMemory);
+  if (file.Read(text.data.get(), n) != static_cast<long>(n)) return Fail(engine, messages.readShort);
+  text.length = n;
+  text.data[n] = 0;
+  file.Close();
+  return true;
+}
 
-bool LoadDictionaryFiles(DictionaryEngine&, const std::string&, const std::string&, int64_t) { return true; }
-std::string FindDictionaryBase(const std::string& baseName) { return baseName; }
+bool LoadUserText(DictionaryEngine& engine, const std::string& name) {
+  engine.UserDictionaryName = name;
+  if (name.empty()) return true;
+  pc::File file;
+  int64_t size = 0;
+  if (file.Open(name, pc::File::Access::Read)) {
+    const std::optional<int64_t> known = file.Size();
+    if (!known) return Fail(engine, "Error reading the user dictionary file");
+    size = *known;
+  }
+  if (size + kUserReserve > kTextLimit) return Fail(engine, "User dictionary too large.");
+  const auto n = static_cast<uint32_t>(size);
+  if (!engine.UserList.Allocate(n + kUserReserve)) {
+    return Fail(engine, "Unable to allocate memory FOR the user dictionary.");
+  }
+  if (n > 0 && file.Read(engine.UserList.data.get(), n) != static_cast<long>(n)) {
+    return Fail(engine, "Error reading the user dictionary file");
+  }
+  engine.UserList.length = n;
+  engine.UserList.data[n] = 0;
+  engine.UserListLimit = n + kUserReserve - 1;
+  return true;
+}
+
+// Gives the cell's block memory of its own. True also when the budget or
+// the memory ran out (MemoryExhausted is then set and the block stays on
+// disk); false after an error, with the message in ErrorText. The block
+// is read through the LocalBuffer, which is at least as long.
+bool LoadBlock(DictionaryEngine& engine, int row, int column) {
+  const uint16_t n = engine.IndexSize[row][column];
+  if (engine.MemoryBudget - static_cast<int32_t>(n) < kBudgetReserve) {
+    engine.MemoryExhausted = true;
+    return true;
+  }
+  engine.MemoryBudget -= n;
+  if (!engine.DataFile.Seek(engine.IndexPointer[row][column])) {
+    return Fail(engine, "Error positioning in the main dictionary file");
+  }
+  if (n > kInBuffSize) return Fail(engine, "InBuff NOT large enough");
+  uint8_t* inBuff = engine.LocalBuffer.get();
+  if (engine.DataFile.Read(inBuff, n) != static_cast<long>(n)) {
+    return Fail(engine, "Error reading the main dictionary");
+  }
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[n]);
+  if (!block) {
+    engine.MemoryBudget = 0;
+    engine.MemoryExhausted = true;
+    return true;
+  }
+  std::copy(inBuff, inBuff + n, block.get());
+  engine.BlockAddress[row][column] = std::move(block);
+  engine.BlockLoaded[row][column] = true;
+  return true;
+}
+
+}  // namespace
+
+std::string_view WordText::View() const {
+  if (!data) return {};
+  const std::string_view all(data.get(), length);
+  return all.substr(0, all.find('\0'));
+}
+
+bool WordText::Allocate(uint32_t bytes) {
+  data.reset(new (std::nothrow) char[bytes]);
+  capacity = data ? bytes : 0;
+  length = 0;
+  if (data && bytes > 0) data[0] = 0;
+  return data != nullptr;
+}
+
+void WordText::Release() {
+  data.reset();
+  capacity = 0;
+  length = 0;
+}
+
+bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& baseName,
+                         const std::string& userName, int64_t largestFreeBlock) {
+  ReleaseDictionaries(engine);
+  engine.ErrorText.clear();
+
+  if (!engine.DataFile.Open(baseName + ".D", pc::File::Access::Read)) {
+    return Fail(engine, "Can not open the dictionary data file.");
+  }
+
+  {
+    pc::File index;
+    if (!index.Open(baseName + ".I", pc::File::Access::Read)) {
+      return Fail(engine, "Can not open the dictionary index file.");
+    }
+    if (!ReadTable<uint32_t, kCells * kCells * 4>(index, engine.IndexPointer)) {
+      return Fail(engine, "Error reading the index pointers from the dictionary file");
+    }
+    if (!ReadTable<uint16_t, kCells * kCells * 2>(index, engine.IndexSize)) {
+      return Fail(engine, "Error reading the index sizes from the dictionary file");
+    }
+    if (!ReadTable<uint16_t, kCells * kCells * 2>(index, engine.IndexBreak)) {
+      return Fail(engine, "Error reading the index break data from the dictionary file");
+    }
+  }
+
+  engine.LargestBlock = 0;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kCells; ++c) {
+      engine.BlockLoaded[r][c] = false;
+      engine.LargestBlock = std::max(engine.LargestBlock, engine.IndexSize[r][c]);
+    }
+  }
+
+  if (!LoadText(engine, baseName + ".A", engine.ApplicationList,
+                {"Can not open the application dictionary file.", "Application dictionary too large.",
+                 "Unable to allocate memory for the application dictionary.",
+                 "Error reading the application dictionary file"})) {
+    return false;
+  }
+  if (!LoadText(engine, baseName + ".s", engine.SmallWordList,
+                {"Can not open the small word dictionary file.", "Small word dictionary too large.",
+                 "Unable to allocate memory for the small word dictionary.",
+                 "Error reading the small word dictionary file"})) {
+    return false;
+  }
+  if (!LoadUserText(engine, userName)) return false;
+
+  if (!engine.AuxiliaryList.Allocate(kAuxiliaryStart)) {
+    return Fail(engine, "Unable to allocate memory FOR the auxiliary list.");
+  }
+  // At least one byte, so that a dictionary without words still has one.
+  engine.LocalBuffer.reset(new (std::nothrow) uint8_t[std::max<uint16_t>(engine.LargestBlock, 1)]);
+  if (!engine.LocalBuffer) return Fail(engine, "Unable to allocate memory for the local buffer.");
+
+  // The budget is a signed 32-bit count; more memory than that is as good
+  // as that much.
+  engine.MemoryExhausted = false;
+  engine.MemoryBudget = static_cast<int32_t>(
+      std::clamp<int64_t>(largestFreeBlock, std::numeric_limits<int32_t>::min(),
+                          std::numeric_limits<int32_t>::max()));
+
+  for (int r = 0; r < kRows && !engine.MemoryExhausted; ++r) {
+    for (int c = 0; c < kCells; ++c) {
+      if (engine.IndexSize[r][c] == 0) {
+        engine.BlockLoaded[r][c] = true;
+        continue;
+      }
+      if (!LoadBlock(engine, r, c)) return false;
+      if (engine.MemoryExhausted) break;
+    }
+  }
+  if (!engine.MemoryExhausted) engine.LocalBuffer.reset();
+
+  engine.CurrentBlock = CellRef{};
+  return true;
+}
+
+std::string FindDictionaryBase(const std::string& baseName) {
+  if (baseName.find('/') != std::string::npos) return baseName;
+  if (pc::FileExists(baseName + ".D")) return baseName;
+  std::string folders[2];
+  if (const char* dir = std::getenv("KORREKT3_DICT_DIR")) folders[0] = dir;
+#ifdef SUITE_DATA_DIR
+  folders[1] = SUITE_DATA_DIR;
+#endif
+  for (const std::string& folder : folders) {
+    if (folder.empty()) continue;
+    const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + baseName;
+    if (pc::FileExists(candidate + ".D")) return candidate;
+  }
+  return baseName;
+}
+
+bool LoadDictionaries(Session& s, const std::string& baseName, const std::string& userName,
+                      const DialogSettings& settings) {
+  s.Dialog = settings;
+  if (LoadDictionaryFiles(s.Dictionary, baseName, userName, s.console.system().LargestFreeBlock())) {
+    return true;
+  }
+  ShowError(s, s.Dictionary.ErrorText);
+  return false;
+}
+
+void ReleaseDictionaries(DictionaryEngine& engine) {
+  engine.DataFile.Close();
+  engine.LocalBuffer.reset();
+  engine.ApplicationList.Release();
+  engine.SmallWordList.Release();
+  engine.UserList.Release();
+  engine.UserListLimit = 0;
+  engine.AuxiliaryList.Release();
+  for (auto& row : engine.BlockAddress) {
+    for (auto& block : row) block.reset();
+  }
+  for (auto& row : engine.BlockLoaded) row.fill(false);
+  engine.CurrentBlock = CellRef{};
+}
 
 }  // namespace korrekt3

@@ -1,19 +1,232 @@
-// Stub until the lookup lands.
+// The check of one word: the three word texts, then the block of the
+// word's cell, first exactly (half a block, whole groups skipped) and then
+// suggesting (the whole block, every word scored).
 #include "korrekt3/dictionary/lookup.h"
 
+#include <algorithm>
+
+#include "korrekt3/dictionary/block_reader.h"
+#include "korrekt3/dictionary/error_window.h"
 #include "korrekt3/run/session.h"
 
 namespace korrekt3 {
 
-bool CheckWord(Session&, std::string_view) { return true; }  // stub: accepts every word
-void FitReplacement(std::string&, std::string_view) {}
+namespace {
 
-}  // namespace korrekt3
+constexpr size_t kMaxLookupWord = 100;
+constexpr size_t kMaxFoundWord = 25;
+constexpr size_t kMaxReplacement = 26;
 
-namespace korrekt3 {
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string MakeLookupWord(std::string_view word) { return std::string(word); }
-bool LookupWord(DictionaryEngine&, SuggestionList&, std::string_view, LookupMode) { return true; }
-WordVerdict JudgeWord(DictionaryEngine&, SuggestionList&, std::string_view) { return WordVerdict::Accepted; }
+// A final "'s" or a final apostrophe goes; the text is lower case already.
+void RemoveEnding(std::string& word) {
+  const size_t n = word.size();
+  if (n >= 2 && word[n - 2] == '\'' && word[n - 1] == 's') {
+    word.resize(n - 2);
+  } else if (n > 1 && word[n - 1] == '\'') {
+    word.resize(n - 1);
+  }
+}
+
+// An entry of the user dictionary begins at the text's start or after a
+// comma or a line break, so the tail of a longer entry is no match.
+bool HoldsEntry(std::string_view text, std::string_view key) {
+  for (size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+    if (at == 0) return true;
+    const char before = text[at - 1];
+    if (before == ',' || before == '\r' || before == '\n') return true;
+  }
+  return false;
+}
+
+bool LookupLists(const DictionaryEngine& engine, std::string_view word) {
+  if (word.size() <= 2) {
+    std::string key = ",";
+    key.append(word);
+    key.push_back(',');
+    if (engine.SmallWordList.View().find(key) != std::string_view::npos) return true;
+  }
+  std::string key(word);
+  key.push_back(',');
+  key[0] = Upper(key[0]);
+  if (engine.ApplicationList.Exists() &&
+      engine.ApplicationList.View().find(key) != std::string_view::npos) {
+    return true;
+  }
+  std::transform(key.begin(), key.end(), key.begin(), Upper);
+  return engine.UserList.Exists() && HoldsEntry(engine.UserList.View(), key);
+}
+
+// Makes the cell's block the current one; false after a failed seek or
+// read (message in ErrorText, no cell current).
+bool MakeCurrent(DictionaryEngine& engine, int row, int column) {
+  CellRef& current = engine.CurrentBlock;
+  if (current.row == row && current.column == column) return true;
+  const uint16_t length = engine.IndexSize[row][column];
+  if (engine.BlockLoaded[row][column]) {
+    current = CellRef{row, column, engine.BlockAddress[row][column].get(), length};
+    if (current.address == nullptr) current.length = 0;
+    return true;
+  }
+  current = CellRef{};
+  if (length > 0) {
+    if (!engine.DataFile.Seek(engine.IndexPointer[row][column])) {
+      engine.ErrorText = "Error positioning in the main dictionary file";
+      return false;
+    }
+    if (!engine.LocalBuffer ||
+        engine.DataFile.Read(engine.LocalBuffer.get(), length) != static_cast<long>(length)) {
+      engine.ErrorText = "Error reading the main dictionary";
+      return false;
+    }
+  }
+  current = CellRef{row, column, engine.LocalBuffer.get(), length};
+  return true;
+}
+
+}  // namespace
+
+std::string MakeLookupWord(std::string_view word) {
+  std::string lookup(word.substr(0, kMaxLookupWord));
+  std::transform(lookup.begin(), lookup.end(), lookup.begin(), Lower);
+  RemoveEnding(lookup);
+  return lookup;
+}
+
+bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
+                LookupMode mode) {
+  list.count = 0;
+  engine.ErrorText.clear();
+  const size_t n = word.size();
+  if (n == 0 || n > kMaxFoundWord) return false;
+  if (LookupLists(engine, word)) return true;
+  if (n <= 2) return false;
+
+  const uint8_t firstCode = LetterCode(word[0]);
+  const uint8_t secondCode = LetterCode(word[1]);
+  if (firstCode == 0 || secondCode == 0) return false;
+  std::array<uint8_t, kMaxFoundWord> key{};
+  for (size_t i = 2; i < n; ++i) key[i - 2] = LetterCode(word[i]);
+  const int row = firstCode - 1;
+  const int column = secondCode;
+
+  if (!MakeCurrent(engine, row, column)) return false;
+  const CellRef& block = engine.CurrentBlock;
+  if (block.length == 0) return false;
+
+  const bool exact = mode == LookupMode::Exact;
+  size_t begin = 0;
+  size_t end = block.length;
+  if (exact && word[2] != '\'') {
+    const size_t split = std::min<size_t>(engine.IndexBreak[row][column], block.length);
+    if (word[2] < 'n') {
+      end = split;
+    } else {
+      begin = split;
+    }
+  }
+  if (begin >= end) return false;
+
+  BlockReader reader(block.address, block.length, begin, end);
+  if (exact) reader.SetKey(key.data(), n - 2);
+  SuggestionSearch search;
+  while (reader.Next()) {
+    const size_t k = reader.Length();
+    if (exact) {
+      if (k + 2 != n) continue;
+      const std::string candidate = DecodeWord(word[0], word[1], reader.Codes(), reader.Length());
+      if (candidate == word) return true;
+      if (candidate.size() > 2 && candidate[2] > word[2] && word[2] != '\'') return false;
+    } else {
+      const std::string candidate = DecodeWord(word[0], word[1], reader.Codes(), reader.Length());
+      if (k + 2 == n && candidate == word) return true;
+      OfferSuggestion(list, search, word, candidate);
+    }
+  }
+  if (!exact) FinishSuggestions(list, search);
+  return false;
+}
+
+WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word) {
+  const std::string lookup = MakeLookupWord(word);
+  if (lookup.size() == 1) return WordVerdict::Accepted;
+  std::string replacement;
+  if (LookupDecision(engine, lookup, replacement)) {
+    return replacement.empty() ? WordVerdict::Accepted : WordVerdict::Unrecognised;
+  }
+  if (LookupWord(engine, list, lookup, LookupMode::Exact)) return WordVerdict::Accepted;
+  if (!engine.ErrorText.empty()) return WordVerdict::Failed;
+  if (LookupWord(engine, list, lookup, LookupMode::Suggesting)) return WordVerdict::Accepted;
+  if (!engine.ErrorText.empty()) return WordVerdict::Failed;
+  return WordVerdict::Unrecognised;
+}
+
+bool CheckWord(Session& s, std::string_view word) {
+  s.ReplacementWord.clear();
+  s.CorrectionFlags = 0;
+  DictionaryEngine& engine = s.Dictionary;
+  const std::string lookup = MakeLookupWord(word);
+  if (lookup.size() == 1) return true;
+
+  std::string remembered;
+  if (LookupDecision(engine, lookup, remembered)) {
+    if (remembered.empty()) return true;
+    s.ReplacementWord = remembered;
+    s.CorrectionFlags |= FlagChosen;
+    FitReplacement(s.ReplacementWord, word);
+    return false;
+  }
+
+  if (LookupWord(engine, s.Suggestions, lookup, LookupMode::Exact)) return true;
+  if (!engine.ErrorText.empty()) {
+    ShowError(s, engine.ErrorText);
+    return false;
+  }
+  if (LookupWord(engine, s.Suggestions, lookup, LookupMode::Suggesting)) return true;
+  if (!engine.ErrorText.empty()) {
+    ShowError(s, engine.ErrorText);
+    return false;
+  }
+
+  ShowCorrectionDialog(s, word, lookup);
+
+  if (s.CorrectionFlags & FlagIgnore) {
+    RememberDecision(engine, lookup, DecisionKind::Ignore, {});
+  } else if (s.CorrectionFlags & (FlagChosen | FlagTyped)) {
+    std::string stored = s.ReplacementWord;
+    std::transform(stored.begin(), stored.end(), stored.begin(), Lower);
+    RemoveEnding(stored);
+    // An empty replacement would read back as an ignored word.
+    if (!stored.empty()) RememberDecision(engine, lookup, DecisionKind::Replace, stored);
+  }
+  return false;
+}
+
+void FitReplacement(std::string& text, std::string_view model) {
+  if (text.empty()) return;
+  bool allCapitals = true;
+  for (char c : model) {
+    if (c != '\'' && !(c >= 'A' && c <= 'Z')) allCapitals = false;
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\'') continue;
+    bool upper = false;
+    if (i < model.size()) {
+      upper = (model[i] >= 'A' && model[i] <= 'Z') || (model[i] == '\'' && allCapitals);
+    } else {
+      upper = allCapitals;
+    }
+    if (upper) text[i] = Upper(text[i]);
+  }
+  const size_t m = model.size();
+  if (m >= 2 && model[m - 2] == '\'' && (model[m - 1] == 's' || model[m - 1] == 'S')) {
+    text += allCapitals ? "'S" : "'s";
+  } else if (m >= 2 && model[m - 1] == '\'') {
+    text += '\'';
+  }
+  if (text.size() > kMaxReplacement) text.resize(kMaxReplacement);
+}
 
 }  // namespace korrekt3

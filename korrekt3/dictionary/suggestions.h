@@ -1,14 +1,48 @@
-// The list of up to twelve suggested words for an unrecognised word.
+// The list of up to twelve suggested words for an unrecognised word, and
+// the scoring that fills it.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace korrekt3 {
+
+inline constexpr uint16_t kSuggestionSlots = 12;
+inline constexpr size_t kSuggestionLength = 26;
 
 struct SuggestionList {
   std::array<std::array<char, 27>, 13> slots{};  // 26 characters + terminator
   uint16_t count = 0;
 };
+
+// The text of a slot, up to its terminator.
+std::string_view SlotText(const SuggestionList& list, int slot);
+
+// The working data of one suggesting search; a fresh one for every search.
+struct SuggestionSearch {
+  std::array<int16_t, kSuggestionSlots> scores{};
+  int16_t bestScore = -1;
+  int bestSlot = -1;     // -1: none
+  int lastWritten = -1;  // -1: none
+};
+
+// The least score a candidate for a word of n characters needs: 6n / 10.
+int16_t SuggestionThreshold(size_t n);
+
+// How much the candidate looks like the lookup word: 2 for each matching
+// letter, 4 for two letters swapped, 1 for a letter that matches after one
+// letter too many on either side; the candidate's surplus length is taken
+// off, down to 0 at the least.
+int16_t SuggestionScore(std::string_view lookupWord, std::string_view candidate);
+
+// Keeps the candidate when it scores at least the threshold: in the next
+// free slot, or once all twelve are used, over the highest-numbered slot
+// that scores lower (no slot lower: the slot before the one written last).
+void OfferSuggestion(SuggestionList& list, SuggestionSearch& search, std::string_view lookupWord,
+                     std::string_view candidate);
+
+// Brings the first candidate of the best score to slot 0.
+void FinishSuggestions(SuggestionList& list, const SuggestionSearch& search);
 
 }  // namespace korrekt3

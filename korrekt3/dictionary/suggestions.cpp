@@ -1,0 +1,85 @@
+#include "korrekt3/dictionary/suggestions.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace korrekt3 {
+
+namespace {
+
+// A character past the end of a word counts as a 0 byte.
+char At(std::string_view word, size_t i) { return i < word.size() ? word[i] : '\0'; }
+
+}  // namespace
+
+std::string_view SlotText(const SuggestionList& list, int slot) {
+  if (slot < 0 || slot >= static_cast<int>(list.slots.size())) return {};
+  const auto& text = list.slots[static_cast<size_t>(slot)];
+  return std::string_view(text.data(), strnlen(text.data(), text.size()));
+}
+
+int16_t SuggestionThreshold(size_t n) { return static_cast<int16_t>(std::min<size_t>(n, 1000) * 6 / 10); }
+
+int16_t SuggestionScore(std::string_view u, std::string_view v) {
+  const size_t n = u.size();
+  const size_t m = v.size();
+  int score = 0;
+  size_t p = 0;
+  size_t q = 0;
+  while (p < n && q < m) {
+    if (At(u, p) == At(v, q)) {
+      score += 2;
+      p += 1;
+      q += 1;
+    } else if (At(u, p) == At(v, q + 1) && At(u, p + 1) == At(v, q)) {
+      score += 4;
+      p += 2;
+      q += 2;
+    } else {
+      if (At(u, p) == At(v, q + 1)) q += 1;      // v has a letter too many
+      if (At(v, q) == At(u, p + 1)) p += 1;      // u has a letter too many
+      if (At(u, p) == At(v, q)) score += 1;
+      p += 1;
+      q += 1;
+    }
+  }
+  if (m > n) score = std::max(0, score - static_cast<int>(m - n));
+  return static_cast<int16_t>(std::min(score, 0x7FFF));
+}
+
+void OfferSuggestion(SuggestionList& list, SuggestionSearch& search, std::string_view lookupWord,
+                     std::string_view candidate) {
+  const int16_t threshold = SuggestionThreshold(lookupWord.size());
+  if (std::min(candidate.size(), lookupWord.size()) < static_cast<size_t>(threshold)) return;
+  const int16_t score = SuggestionScore(lookupWord, candidate);
+  if (score < threshold) return;
+
+  int slot = 0;
+  if (list.count < kSuggestionSlots) {
+    slot = list.count++;
+  } else {
+    slot = search.lastWritten > 0 ? search.lastWritten - 1 : 0;
+    for (int i = 0; i < kSuggestionSlots; ++i) {
+      if (search.scores[static_cast<size_t>(i)] < score) slot = i;
+    }
+  }
+
+  auto& text = list.slots[static_cast<size_t>(slot)];
+  const size_t length = std::min(candidate.size(), kSuggestionLength);
+  std::memcpy(text.data(), candidate.data(), length);
+  text[length] = '\0';
+  search.scores[static_cast<size_t>(slot)] = score;
+  search.lastWritten = slot;
+  if (score > search.bestScore) {
+    search.bestScore = score;
+    search.bestSlot = slot;
+  }
+}
+
+void FinishSuggestions(SuggestionList& list, const SuggestionSearch& search) {
+  if (list.count > 0 && search.bestSlot > 0) {
+    std::swap(list.slots[0], list.slots[static_cast<size_t>(search.bestSlot)]);
+  }
+}
+
+}  // namespace korrekt3

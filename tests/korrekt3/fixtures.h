@@ -1,0 +1,58 @@
+// Test helpers for korrekt3: a scratch folder made current for one test,
+// and a small dictionary set written from a few blocks.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korrekt3::testing {
+
+// A fresh folder under the system's temporary folder, made current while
+// the object lives; the old current folder comes back and the folder is
+// removed afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Names are relative to the folder.
+  void Write(const std::string& name, std::string_view bytes) const;
+  std::string Read(const std::string& name) const;  // empty when missing
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+// One block of the main dictionary and its break offset.
+struct TestBlock {
+  std::vector<uint8_t> bytes;
+  uint16_t breakOffset = 0;
+};
+
+// A block holding the words (all of one cell, 3 to 27 letters), each in a
+// group of its own and sorted, the break before the first word whose third
+// letter is n to z. Well formed, so exact and suggesting searches work.
+TestBlock BlockOf(std::vector<std::string> words);
+
+struct TestDictionary {
+  std::map<std::string, TestBlock> blocks;  // by the cell's two letters, "st"
+  std::string application = "Boston,\r\nMary,";
+  std::string small = ",an,be,";
+};
+
+// The words grouped by cell into blocks (BlockOf each).
+TestDictionary DictionaryOf(const std::vector<std::string>& words);
+
+// Writes base.D, base.I, base.A and base.s; the blocks lie in the data file
+// in cell order, after one unused byte.
+void WriteDictionary(const std::string& base, const TestDictionary& dictionary);
+
+}  // namespace korrekt3::testing
