@@ -1,10 +1,33 @@
 // The settings of a run: the context display, the dialog's place and the
-// six colour attributes, read from an optional 28-byte binary record.
+// six colour attributes, read from an optional 28-byte binary record; and
+// the start-up steps that fill them.
+//
+// The configuration file: fourteen 16-bit unsigned words, least significant
+// byte first, at the start of the file; bytes after the 28th are ignored,
+// a shorter file is refused.
+//
+//   offset  field             offset  field
+//    0      TextTop            14     DialogColumn (1-based)
+//    2      TextLeft           16     TextColour
+//    4      ContextLines       18     HighlightColour
+//    6      TextWidth          20     WindowColour
+//    8      reserved           22     SuggestionColour
+//   10      reserved           24     BarColour
+//   12      DialogRow (1-based) 26    BarHotColour
+//
+// Colours count from their low byte (low nibble text, high nibble background).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "korrekt3/dialog/dialog.h"
 
 namespace korrekt3 {
+
+struct Session;
 
 struct ConfigurationRecord {
   uint16_t TextTop = 1;
@@ -22,5 +45,34 @@ struct ConfigurationRecord {
   uint16_t BarColour = 0x3F;
   uint16_t BarHotColour = 0x3E;
 };
+
+inline constexpr size_t kConfigurationSize = 28;
+
+// The fourteen words of the first 28 bytes; false when fewer arrived.
+bool DecodeConfiguration(const uint8_t* bytes, size_t count, ConfigurationRecord& out);
+
+// Whether the context display fits the ring of lines and a window of
+// columns by rows: 1 to 25 lines, 1 to 241 characters a line, and every
+// row and column of it inside the window.
+bool ConfigurationFits(const ConfigurationRecord& config, int columns, int rows);
+
+// The dialog's part of the settings: its place (FixedTop/FixedLeft one less
+// than the 1-based row and column, in 16-bit arithmetic; AutoPlace when they
+// fall off the screen) and its five colours. ContextProcedure is left empty.
+DialogSettings MakeDialogSettings(const ConfigurationRecord& config);
+
+// --- the start of a run, in order; false means stop (the message is shown) ---
+
+// The default colours for the adapter fitted: one attribute for all on a
+// monochrome adapter, the colour set otherwise.
+void ChooseColours(Session& s);
+// args are the arguments without the program name.
+bool ReadCommandLine(Session& s, const std::vector<std::string>& args);
+// Hides the cursor, then reads the file named on the command line or, with
+// none, opens the full-screen title window and keeps the defaults.
+bool ReadConfiguration(Session& s);
+
+// The whole run on a session a test can look into afterwards; the exit code.
+int RunKorrekt3(Session& s, const std::vector<std::string>& args);
 
 }  // namespace korrekt3

@@ -1,0 +1,178 @@
+#include "korrekt3/run/config.h"
+
+#include <climits>
+
+#include "korrekt3/run/session.h"
+#include "pc/files.h"
+
+namespace korrekt3 {
+
+namespace {
+
+// Lines of the ring and characters of one line the document pass can hold.
+constexpr int kMaxContextLines = 25;
+constexpr int kMaxShownWidth = 241;
+
+uint16_t Word(const uint8_t* bytes, size_t index) {
+  return static_cast<uint16_t>(bytes[2 * index] | bytes[2 * index + 1] << 8);
+}
+
+// A name the platform could open at all: longer names, or names holding a
+// 0 byte, can never be found and would be cut by the system calls.
+bool UsableName(const std::string& name) {
+  return !name.empty() && name.size() < PATH_MAX && name.find('\0') == std::string::npos;
+}
+
+void Message(Session& s, const std::string& text) {
+  s.windows.WriteText(text);
+  s.windows.NewLine();
+}
+
+void OpenTitleWindow(Session& s) {
+  WindowDef def;
+  def.X1 = 0;
+  def.Y1 = 0;
+  def.X2 = 80;
+  def.Y2 = 25;
+  def.Foreground = 11;  // light cyan on blue
+  def.Background = 1;
+  def.CursorOn = def.WrapOn = def.Hidden = def.FrameOn = false;
+  def.FrameChars = kSingleFrame;
+  def.FrameForeground = 11;
+  def.FrameBackground = 1;
+  s.TitleWindow = s.windows.OpenWindow(def);
+  s.windows.SetWindowTitle(s.TitleWindow, "Korrektura3", 2);
+  s.windows.WriteAt(13, 3, "Version 1.0", 12);
+  s.windows.WriteAt(13, 4, "Vantrelle & Associates, Inc.", 28);
+  s.windows.WriteAt(13, 5, "Spell Checker", 14);
+  s.windows.WriteAt(7, 23, "Reading the Dictionary...", 25);
+}
+
+}  // namespace
+
+bool DecodeConfiguration(const uint8_t* bytes, size_t count, ConfigurationRecord& out) {
+  if (count < kConfigurationSize) return false;
+  uint16_t* fields[] = {&out.TextTop,          &out.TextLeft,    &out.ContextLines,
+                        &out.TextWidth,        &out.Reserved1,   &out.Reserved2,
+                        &out.DialogRow,        &out.DialogColumn, &out.TextColour,
+                        &out.HighlightColour,  &out.WindowColour, &out.SuggestionColour,
+                        &out.BarColour,        &out.BarHotColour};
+  for (size_t i = 0; i < kConfigurationSize / 2; ++i) *fields[i] = Word(bytes, i);
+  return true;
+}
+
+bool ConfigurationFits(const ConfigurationRecord& config, int columns, int rows) {
+  const int lines = config.ContextLines;
+  const int shown = config.TextWidth - 2;
+  return lines >= 1 && lines <= kMaxContextLines && shown >= 1 && shown <= kMaxShownWidth &&
+         config.TextTop + lines <= rows && config.TextLeft + shown <= columns;
+}
+
+DialogSettings MakeDialogSettings(const ConfigurationRecord& config) {
+  DialogSettings d;
+  d.WindowColour = config.WindowColour;
+  d.BarColour = config.BarColour;
+  d.BarHotColour = config.BarHotColour;
+  d.SuggestionColour = config.SuggestionColour;
+  d.HighlightColour = config.HighlightColour;
+  // Row or column 0 wraps round to 65535 and so asks for automatic placing.
+  d.FixedTop = static_cast<uint16_t>(config.DialogRow - 1);
+  d.FixedLeft = static_cast<uint16_t>(config.DialogColumn - 1);
+  d.AutoPlace = d.FixedTop > 25 || d.FixedLeft > 80;
+  return d;
+}
+
+void ChooseColours(Session& s) {
+  ConfigurationRecord& c = s.Config;
+  if (pc::IsMonochrome(s.windows.GetDisplayAdapter())) {
+    c.TextColour = c.HighlightColour = c.WindowColour = 0x07;
+    c.SuggestionColour = c.BarColour = c.BarHotColour = 0x07;
+    return;
+  }
+  c.TextColour = 0x1F;
+  c.HighlightColour = 0x70;
+  c.WindowColour = 0x3B;
+  c.SuggestionColour = 0x3F;
+  c.BarColour = 0x3F;
+  c.BarHotColour = 0x3E;
+}
+
+bool ReadCommandLine(Session& s, const std::vector<std::string>& args) {
+  if (args.size() != 1 && args.size() != 2) {
+    s.windows.NewLine();
+    s.windows.WriteText("Format: C:\\>KORREKT3 filename.ext");
+    return false;
+  }
+  // Names are taken whole: a cut name could point at another file.
+  s.InputName = args[0];
+  if (!UsableName(s.InputName) || !pc::FileExists(s.InputName)) {
+    Message(s, "Input file does not exist");
+    return false;
+  }
+  s.ConfigFileGiven = false;
+  if (args.size() == 1) return true;
+  s.ConfigName = args[1];
+  if (!UsableName(s.ConfigName) || !pc::FileExists(s.ConfigName)) {
+    Message(s, "Configuration file does not exist");
+    return false;
+  }
+  s.ConfigFileGiven = true;
+  return true;
+}
+
+bool ReadConfiguration(Session& s) {
+  s.windows.HideCursor();
+  s.TitleWindow = kNoWindow;
+  s.CheckingWindow = kNoWindow;
+  if (!s.ConfigFileGiven) {
+    OpenTitleWindow(s);
+    // The geometry defaults; the colours stay as ChooseColours set them.
+    const ConfigurationRecord defaults;
+    s.Config.TextTop = defaults.TextTop;
+    s.Config.TextLeft = defaults.TextLeft;
+    s.Config.ContextLines = defaults.ContextLines;
+    s.Config.TextWidth = defaults.TextWidth;
+    s.Config.DialogRow = defaults.DialogRow;
+    s.Config.DialogColumn = defaults.DialogColumn;
+    return true;
+  }
+  pc::File file;
+  if (!file.Open(s.ConfigName, pc::File::Access::Read)) {
+    Message(s, "Can not open the Configuration file: " + s.ConfigName);
+    return false;
+  }
+  uint8_t bytes[kConfigurationSize];
+  size_t got = 0;
+  while (got < kConfigurationSize) {
+    long n = file.Read(bytes + got, kConfigurationSize - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ConfigurationRecord record;
+  // A record whose context display would not fit the ring of lines or the
+  // screen is refused like a short one, before anything else is drawn:
+  // clamping would show a display the file did not ask for.
+  if (!DecodeConfiguration(bytes, got, record) ||
+      !ConfigurationFits(record, pc::kColumns, pc::kRows)) {
+    Message(s, "Invalid Configuration file: " + s.ConfigName);
+    return false;
+  }
+  s.Config = record;
+  return true;
+}
+
+int RunKorrekt3(Session& s, const std::vector<std::string>& args) {
+  ChooseColours(s);
+  if (!ReadCommandLine(s, args)) return 0;
+  if (!ReadConfiguration(s)) return 0;
+  DialogSettings settings = MakeDialogSettings(s.Config);
+  settings.ContextProcedure = [&s] { ShowContext(s); };
+  if (!LoadDictionaries(s, "dict", "dict.u", settings)) return 0;
+  if (!CheckDocument(s)) return 0;
+  SaveUserDictionary(s);
+  if (s.TitleWindow != kNoWindow) s.windows.CloseWindow(s.TitleWindow);
+  s.windows.ShowCursor();
+  return 0;
+}
+
+}  // namespace korrekt3
