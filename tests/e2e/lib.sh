@@ -1,0 +1,111 @@
+# Helpers for end-to-end tests that drive a program in a real terminal
+# under tmux. Source it from a test script:
+#
+#   source "$(dirname "$0")/lib.sh"
+#   tmux_start                       # a shell in an 80x25 terminal
+#   tmux_run "$BUILD/menu"           # type a command line and Enter
+#   tmux_send Down Enter             # tmux key names (Enter, Escape, F2, C-Left, ...)
+#   tmux_wait_for "Some text" || fail "no text"
+#   tmux_capture                     # the screen as plain text
+#   tmux_capture_colours             # the screen with its SGR colour codes
+#   tmux_wait_prompt || fail "no prompt"
+#
+# Each test gets a tmux server of its own (a private socket), so tests run
+# side by side and never touch a user's sessions; the server is killed on
+# exit, whatever way the script ends. The shell is bash without start-up
+# files, with the prompt "$TMUX_PROMPT".
+#
+# Settings: TMUX_WAIT (seconds a wait may take, default 10).
+
+TMUX_SOCKET="suite-$$-${RANDOM}"
+TMUX_TARGET="main"
+TMUX_PROMPT='e2e$ '
+TMUX_WAIT="${TMUX_WAIT:-10}"
+
+_tmux() { tmux -L "$TMUX_SOCKET" -f /dev/null "$@"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  tmux_capture >&2 2>/dev/null || true
+  exit 1
+}
+
+# tmux_start [COMMAND...]: starts an 80x25 terminal running COMMAND, by
+# default an interactive shell; waits for the shell's prompt.
+tmux_start() {
+  command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
+  trap tmux_kill EXIT
+  local cmd
+  if [ $# -gt 0 ]; then
+    cmd="$*"
+  else
+    cmd="env -i HOME=\"$HOME\" PATH=\"$PATH\" TERM=xterm-256color LANG=C.UTF-8 PS1='$TMUX_PROMPT' bash --norc --noprofile -i"
+  fi
+  _tmux new-session -d -s "$TMUX_TARGET" -x 80 -y 25 "$cmd" || { echo "tmux did not start" >&2; exit 1; }
+  _tmux set-option -t "$TMUX_TARGET" remain-on-exit on >/dev/null
+  if [ $# -eq 0 ]; then
+    tmux_wait_prompt || fail "no shell prompt"
+  fi
+}
+
+# tmux_run COMMAND-LINE: types the line into the shell and presses Enter.
+tmux_run() { _tmux send-keys -t "$TMUX_TARGET" -l -- "$*" && _tmux send-keys -t "$TMUX_TARGET" Enter; }
+
+# tmux_send KEY...: tmux key names, as send-keys takes them.
+tmux_send() { _tmux send-keys -t "$TMUX_TARGET" "$@"; }
+
+# tmux_type TEXT: types the text literally.
+tmux_type() { _tmux send-keys -t "$TMUX_TARGET" -l -- "$*"; }
+
+tmux_capture() { _tmux capture-pane -p -t "$TMUX_TARGET"; }
+tmux_capture_colours() { _tmux capture-pane -p -e -t "$TMUX_TARGET"; }
+
+# tmux_wait_for TEXT [SECONDS]: true once TEXT (a fixed string) is on the
+# screen; false after the wait.
+tmux_wait_for() {
+  local text="$1" limit="${2:-$TMUX_WAIT}" tries
+  tries=$((limit * 20))
+  while [ "$tries" -gt 0 ]; do
+    if tmux_capture 2>/dev/null | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# tmux_wait_gone TEXT [SECONDS]: true once TEXT is no longer on the screen.
+tmux_wait_gone() {
+  local text="$1" limit="${2:-$TMUX_WAIT}" tries
+  tries=$((limit * 20))
+  while [ "$tries" -gt 0 ]; do
+    if ! tmux_capture 2>/dev/null | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# tmux_wait_prompt [SECONDS]: true once the last non-empty line of the
+# screen is the shell's prompt (a program has ended and the shell waits).
+tmux_wait_prompt() {
+  local limit="${1:-$TMUX_WAIT}" tries last
+  tries=$((limit * 20))
+  while [ "$tries" -gt 0 ]; do
+    last="$(tmux_capture 2>/dev/null | sed '/^[[:space:]]*$/d' | tail -n 1)"
+    if [ "$last" = "${TMUX_PROMPT% }" ] || [ "$last" = "$TMUX_PROMPT" ]; then return 0; fi
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# tmux_terminal_sane: true when the shell's terminal is back in its usual
+# mode (line editing, echo and signals on). Run it at the prompt.
+tmux_terminal_sane() {
+  # The marker is put together by the shell, so the typed line never matches.
+  tmux_run "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo|isig)' | sort | tr '\n' ' '; echo ':mo''des'"
+  tmux_wait_for "echo icanon isig :modes" || return 1
+}
+
+tmux_kill() { _tmux kill-server >/dev/null 2>&1 || true; }
