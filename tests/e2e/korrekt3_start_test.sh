@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# build/korrekt3 in a real terminal: the usage line without arguments and
+# the message for a missing input file, each with exit code 0 and the
+# terminal usable afterwards.
+# Usage: korrekt3_start_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$(cd "${1:?build dir}" && pwd)
+source_dir=$(cd "${2:?source dir}" && pwd)
+program="$build/korrekt3"
+[[ -x $program ]] || { echo "no $program" >&2; exit 1; }
+source "$source_dir/tests/e2e/lib.sh"
+
+scratch=$(mktemp -d)
+trap 'tmux_kill; rm -rf "$scratch"' EXIT
+
+tmux_start
+tmux_run "cd '$scratch'"
+tmux_wait_prompt || fail "no prompt in the scratch folder"
+
+tmux_run "clear; '$program'; echo \"EXIT=\$?\""
+tmux_wait_for "EXIT=0" || fail "exit code 0 expected without arguments"
+screen=$(tmux_capture)
+grep -qxF 'Format: C:\>KORREKT3 filename.ext' <<<"$(sed 's/EXIT=0$//' <<<"$screen")" ||
+  fail "usage line"
+tmux_wait_prompt || fail "no prompt after the usage line"
+
+tmux_run "clear; '$program' missing.txt; echo \"EXIT=\$?\""
+tmux_wait_for "EXIT=0" || fail "exit code 0 expected for a missing file"
+grep -qxF 'Input file does not exist' <<<"$(tmux_capture)" || fail "missing file message"
+tmux_wait_prompt || fail "no prompt after the message"
+
+tmux_terminal_sane || fail "terminal not given back in its usual mode"
+echo "korrekt3 start e2e: ok"
