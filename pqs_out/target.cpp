@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 namespace pqs {
 
 namespace {
+
+constexpr int kErrorPauseMs = 55;  // one tick
 
 std::string Upper(const std::string& text) {
   std::string upper;
@@ -39,6 +42,8 @@ class PosixTarget : public Target {
   PosixTarget(int fd, int wait_ms) : fd_(fd), wait_ms_(wait_ms) {
     struct stat st;
     seekable_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    // A port set to a plain file gets each job after the last one.
+    if (seekable_ && (fcntl(fd_, F_GETFL) & O_APPEND)) committed_ = st.st_size;
   }
   ~PosixTarget() override { ::close(fd_); }
 
@@ -75,6 +80,10 @@ class PosixTarget : public Target {
           ready = ::poll(&p, 1, wait_ms_);
         } while (ready < 0 && errno == EINTR);
         if (ready > 0 && (p.revents & POLLOUT)) continue;
+      } else {
+        // A full disk or a device error answers at once; a breath here
+        // keeps the retry loop at the prompt from spinning the processor.
+        ::poll(nullptr, 0, std::min(wait_ms_, kErrorPauseMs));
       }
       break;  // an error, nothing taken, or no room in time: refused
     }
@@ -122,6 +131,9 @@ std::unique_ptr<Target> PosixTargetOpener::Open(const std::string& name, bool de
   // A FIFO opened for reading as well would swallow the bytes itself when
   // no spooler reads it; write-only, it refuses to open instead.
   if (::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) flags = O_WRONLY;
+  // A port is never emptied; one set to a plain file (a spool file) is
+  // written at its end, so no earlier job is overwritten or left half in it.
+  if (device && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) flags = O_WRONLY | O_APPEND;
   int fd = OpenRetrying(path, flags | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return nullptr;
   return std::make_unique<PosixTarget>(fd, wait_ms_);

@@ -86,6 +86,21 @@ TEST_F(PqsTarget, FullDeviceShowsThePromptAndYCancels) {
   }
 }
 
+TEST_F(PqsTarget, PortSetToAFileIsWrittenAByteAtATimeAfterWhatItHeld) {
+  std::string bytes = Pattern(999);
+  WriteFile("print.prn", bytes);
+  WriteFile("spool.txt", "earlier job\n");
+  setenv("PQS_LPT1", (dir_ / "spool.txt").c_str(), 1);
+  pc::HeadlessConsole console;
+  WatchingOpener opener(10);
+  int code = pqs::PqsOutMain(console, {"print.prn" + kFF + "lpt1:"}, opener);
+  unsetenv("PQS_LPT1");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(opener.asked, std::vector<size_t>(999, 1));
+  EXPECT_TRUE(ReadFile("spool.txt") == "earlier job\n" + bytes);
+  EXPECT_FALSE(std::filesystem::exists("lpt1"));
+}
+
 TEST_F(PqsTarget, FifoWhoseReaderStallsGetsEveryByteOnce) {
   ASSERT_EQ(mkfifo("spool", 0600), 0);
   int reader = open("spool", O_RDONLY | O_NONBLOCK);
