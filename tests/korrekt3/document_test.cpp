@@ -1,0 +1,402 @@
+// The document pass on real files in a scratch folder: the bytes written,
+// the replacements, the context display, and the document kept safe on
+// every failure. Word decisions come from a table instead of the dialog.
+#include "korrekt3/run/document.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "korrekt3/dialog/dialog.h"
+#include "korrekt3/run/names.h"
+#include "korrekt3/run/session.h"
+#include "pc/headless/headless.h"
+
+namespace korrekt3 {
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+// What the user decides about one word.
+struct Decision {
+  uint16_t flags;
+  std::string replacement;
+};
+
+// A fresh scratch folder made current, a headless console and a session.
+class DocumentPass : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/k3-pass-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
+    ASSERT_EQ(chdir(folder_.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(old_), 0);
+    std::string cmd = "rm -rf '" + folder_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+
+  // Runs the pass on name; words not in the table are accepted. A word in
+  // the table gets the dialog's part: the context is drawn, then the
+  // decision is left in the session.
+  bool Run(const std::string& name, const std::map<std::string, Decision>& table = {}) {
+    seen.clear();
+    s.InputName = name;
+    return CheckDocument(s, [&](Session& session, std::string_view word) {
+      seen.emplace_back(word);
+      auto it = table.find(std::string(word));
+      if (it == table.end()) return true;
+      ShowContext(session);
+      session.CorrectionFlags = it->second.flags;
+      session.ReplacementWord = it->second.replacement;
+      return false;
+    });
+  }
+
+  std::string Screen() { return console.screen().DumpText(); }
+
+  std::string folder_;
+  char old_[4096] = {};
+  pc::HeadlessConsole console;
+  Session s{console};
+  std::vector<std::string> seen;
+};
+
+TEST_F(DocumentPass, WritesEveryLineWithCrLf) {
+  const std::string k241(241, 'x');
+  struct Case {
+    const char* what;
+    std::string in, out;
+  } cases[] = {
+      {"empty", "", ""},
+      {"CR LF", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+      {"LF only", "one\ntwo\n", "one\r\ntwo\r\n"},
+      {"lone CR", "o\rne\r\r\n", "one\r\n"},
+      {"no last line end", "one\ntwo", "one\r\ntwo\r\n"},
+      {"26 at a line start", "one\n\x1A" "two\n", "one\r\n"},
+      {"26 inside a line", "on\x1A" "e\n", "on\r\ne\r\n"},
+      {"241 characters and CR LF", k241 + "\r\n", k241 + "\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes("doc.txt", c.in);
+    ASSERT_TRUE(Run("doc.txt"));
+    EXPECT_EQ(ReadBytes("doc.txt"), c.out);
+    EXPECT_EQ(ReadBytes("doc.BAK"), c.in);
+    EXPECT_FALSE(Exists("doc.T$P"));
+  }
+}
+
+TEST_F(DocumentPass, PutsTheChosenWordsIn) {
+  const uint16_t typed = FlagTyped, chosen = FlagChosen;
+  struct Case {
+    const char* what;
+    std::string in;
+    std::map<std::string, Decision> table;
+    std::string out;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {"words as cut", "don't 'tis dogs' e-mail caf\xE9", {}, "don't 'tis dogs' e-mail caf\xE9\r\n",
+       {"don't", "tis", "dogs'", "e", "mail", "caf"}},
+      {"longer, shorter, and the text put in is not checked",
+       "teh dgos sat\n",
+       {{"teh", {chosen, "the"}}, {"dgos", {typed, "dogs dogs"}}, {"dogs", {typed, "X"}}},
+       "the dogs dogs sat\r\n",
+       {"teh", "dgos", "sat"}},
+      {"shorter", "abcdef g\n", {{"abcdef", {typed, "ab"}}}, "ab g\r\n", {"abcdef", "g"}},
+      {"ignored, added and passed by stay", "aa bb cc\n",
+       {{"aa", {FlagIgnore, ""}}, {"bb", {FlagAdd, ""}}, {"cc", {FlagBypass, ""}}},
+       "aa bb cc\r\n", {"aa", "bb", "cc"}},
+      {"no flag at all (an error was shown) goes on", "aa bb\n", {{"aa", {0, ""}}}, "aa bb\r\n",
+       {"aa", "bb"}},
+      {"Exit at the first word: the rest is copied unchecked", "one bad two\nbad x\n\x1A" "tail",
+       {{"bad", {FlagExit, "good"}}}, "one bad two\r\nbad x\r\n", {"one", "bad"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes("doc.txt", c.in);
+    ASSERT_TRUE(Run("doc.txt", c.table));
+    EXPECT_EQ(ReadBytes("doc.txt"), c.out);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(ReadBytes("doc.BAK"), c.in);
+  }
+}
+
+TEST_F(DocumentPass, DropsAReplacementThatWouldPass239Characters) {
+  // 2 + 1 + pad + 1 + 2 characters; "ab" gets a replacement 4 longer.
+  struct Case {
+    size_t pad;
+    bool replaced;
+  } cases[] = {{229, true}, {230, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pad);
+    const std::string pad(c.pad, '-');
+    WriteBytes("doc.txt", "ab " + pad + " cd\n");
+    ASSERT_TRUE(Run("doc.txt", {{"ab", {FlagTyped, "abcdef"}}, {"cd", {FlagTyped, "CD"}}}));
+    EXPECT_EQ(ReadBytes("doc.txt"), (c.replaced ? "abcdef " : "ab ") + pad + " CD\r\n");
+    EXPECT_EQ(seen, (std::vector<std::string>{"ab", "cd"}));
+  }
+}
+
+TEST_F(DocumentPass, RefusesItsOwnBackupAndTemporaryNames) {
+  for (const char* name : {"doc.BAK", "doc.bak", "DOC.T$P", "x.t$P"}) {
+    SCOPED_TRACE(name);
+    WriteBytes(name, "teh\n");
+    EXPECT_FALSE(Run(name, {{"teh", {FlagTyped, "the"}}}));
+    EXPECT_EQ(ReadBytes(name), "teh\n");
+    EXPECT_TRUE(seen.empty());
+    EXPECT_NE(Screen().find("Can not check a file named *.BAK or *.T$P: "), std::string::npos);
+    ASSERT_EQ(unlink(name), 0);
+    EXPECT_EQ(system("test -z \"$(ls -A)\""), 0) << "nothing else was written";
+  }
+}
+
+TEST(ChangeExtension, CutsInTheFilesOwnName) {
+  struct Case {
+    const char *name, *ext, *out;
+  } cases[] = {
+      {"letter.txt", ".T$P", "letter.T$P"}, {"LETTER", ".BAK", "LETTER.BAK"},
+      {"a.b.c", ".BAK", "a.b.BAK"},         {"../TEXT", ".T$P", "../TEXT.T$P"},
+      {"my.docs/letter", ".BAK", "my.docs/letter.BAK"},
+      {"./letter", ".BAK", "./letter.BAK"}, {".profile", ".BAK", ".profile.BAK"},
+      {"dir/.x.txt", ".T$P", "dir/.x.T$P"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChangeExtension(c.name, c.ext), c.out) << c.name;
+  EXPECT_TRUE(HasPassExtension("a/x.Bak"));
+  EXPECT_FALSE(HasPassExtension("x.BAK/letter"));
+  EXPECT_FALSE(HasPassExtension(".bak"));
+}
+
+TEST_F(DocumentPass, ChecksADocumentInADottedFolder) {
+  ASSERT_EQ(mkdir("old.BAK", 0755), 0);
+  WriteBytes("old.BAK/letter", "teh\n");
+  ASSERT_TRUE(Run("old.BAK/letter", {{"teh", {FlagTyped, "the"}}}));
+  EXPECT_EQ(ReadBytes("old.BAK/letter"), "the\r\n");
+  EXPECT_EQ(ReadBytes("old.BAK/letter.BAK"), "teh\n");
+}
+
+TEST_F(DocumentPass, ReplacesAPlantedLinkInsteadOfFollowingIt) {
+  WriteBytes("victim", "precious\n");
+  ASSERT_EQ(symlink("victim", "doc.T$P"), 0);
+  WriteBytes("doc.txt", "teh\n");
+  ASSERT_TRUE(Run("doc.txt", {{"teh", {FlagTyped, "the"}}}));
+  EXPECT_EQ(ReadBytes("victim"), "precious\n");
+  EXPECT_EQ(ReadBytes("doc.txt"), "the\r\n");
+  EXPECT_FALSE(Exists("doc.T$P"));
+}
+
+TEST_F(DocumentPass, CorrectsTheFileALinkPointsTo) {
+  ASSERT_EQ(mkdir("real", 0755), 0);
+  WriteBytes("real/doc.txt", "teh\n");
+  ASSERT_EQ(symlink("real/doc.txt", "link.txt"), 0);
+  ASSERT_TRUE(Run("link.txt", {{"teh", {FlagTyped, "the"}}}));
+  struct stat st;
+  ASSERT_EQ(lstat("link.txt", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadBytes("link.txt"), "the\r\n");
+  EXPECT_EQ(ReadBytes("real/doc.BAK"), "teh\n");
+  EXPECT_FALSE(Exists("link.BAK"));
+}
+
+TEST_F(DocumentPass, KeepsThePermissionBitsFromTheStart) {
+  umask(022);
+  for (mode_t mode : {0600, 0664}) {
+    SCOPED_TRACE(mode);
+    WriteBytes("doc.txt", "teh\n");
+    ASSERT_EQ(chmod("doc.txt", mode), 0);
+    mode_t during = 0;
+    s.InputName = "doc.txt";
+    ASSERT_TRUE(CheckDocument(s, [&](Session&, std::string_view) {
+      during = ModeOf("doc.T$P");
+      return true;
+    }));
+    EXPECT_EQ(during, mode);
+    EXPECT_EQ(ModeOf("doc.txt"), mode);
+  }
+}
+
+// Each failure shows its message and leaves the input as it was.
+TEST_F(DocumentPass, FailuresLeaveTheInputAlone) {
+  struct Case {
+    const char* what;
+    const char* name;
+    void (*plant)();
+    std::string message;
+  } cases[] = {
+      {"missing input", "none.txt", [] {}, "Can not open the input file: none.txt"},
+      {"temporary name taken by a folder", "doc.txt",
+       [] {
+         mkdir("doc.T$P", 0755);
+         WriteBytes("doc.T$P/x", "");
+       },
+       "Can not open the input file: doc.txt"},
+      {"input that cannot be read", "folder",
+       [] { mkdir("folder", 0755); }, "Error in reading the file: folder"},
+      {"backup name taken by a folder", "doc.txt",
+       [] {
+         mkdir("doc.BAK", 0755);
+         WriteBytes("doc.BAK/x", "");
+       },
+       "Error Renaming Files."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(system(("rm -rf '" + folder_ + "'/*").c_str()), 0);
+    console.screen().Clear(0x07);
+    WriteBytes("doc.txt", "teh\n");
+    c.plant();
+    EXPECT_FALSE(Run(c.name, {{"teh", {FlagTyped, "the"}}}));
+    EXPECT_NE(Screen().find(c.message), std::string::npos) << Screen();
+    EXPECT_EQ(ReadBytes("doc.txt"), "teh\n");
+  }
+  // The rename failed after a complete pass: the corrected text is kept.
+  EXPECT_EQ(ReadBytes("doc.T$P"), "the\r\n");
+}
+
+TEST_F(DocumentPass, AFullDiskStopsThePassAndKeepsTheInput) {
+  std::string doc;
+  for (int i = 0; i < 2000; ++i) doc += "line " + std::to_string(i) + "\n";
+  WriteBytes("doc.txt", doc);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    s.InputName = "doc.txt";
+    bool ok = CheckDocument(s, [](Session&, std::string_view) { return true; });
+    bool told = Screen().find("Error writing the file: doc.T$P") != std::string::npos;
+    _exit(!ok && told ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes("doc.txt"), doc);
+  EXPECT_FALSE(Exists("doc.BAK"));
+}
+
+// The screen row (0-based) of window row r with no window open.
+std::string Row(const pc::Screen& screen, int r) { return screen.RowText(r - 1); }
+
+TEST_F(DocumentPass, ShowsTheRecentLinesWithTheWordHighlighted) {
+  // Three lines, the last one longer than the 74 characters of the area.
+  const std::string third = std::string(80, '.') + "bad" + std::string(17, '.');
+  WriteBytes("doc.txt", "first\nsecond\n" + third + "\nafter\n");
+  struct Case {
+    uint16_t lines;
+    std::vector<std::string> rows;  // from row TextTop + 1 = 2
+  } cases[] = {
+      {1, {third.substr(14, 74)}},
+      {10, {"", "", "", "", "", "", "", "first", "second", third.substr(14, 74)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    // One pass a session, as in a run: the bottom line stays open after it.
+    pc::HeadlessConsole fresh;
+    Session one(fresh);
+    one.Config.ContextLines = c.lines;
+    one.InputName = "doc.txt";
+    std::string screen;
+    ASSERT_TRUE(CheckDocument(one, [&](Session& session, std::string_view word) {
+      if (word != "bad") return true;
+      EXPECT_NE(session.CheckingWindow, kNoWindow);
+      ShowContext(session);
+      EXPECT_EQ(session.CheckingWindow, kNoWindow);
+      screen = fresh.screen().DumpText();
+      session.CorrectionFlags = FlagBypass;
+      return false;
+    }));
+    const pc::Screen& shown = fresh.screen();
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      std::string expected = std::string(2, ' ') + c.rows[i];
+      expected.resize(80, ' ');
+      EXPECT_EQ(screen.substr((i + 1) * 81, 80), expected) << "row " << i + 2;
+    }
+    const int row = one.CurrentLineRow;
+    EXPECT_EQ(row, 1 + c.lines);
+    // The word ends five characters before the area's right edge (column 76).
+    for (int col = 69; col <= 71; ++col) EXPECT_EQ(shown.At(col - 1, row - 1).attr, 0x70) << col;
+    EXPECT_EQ(shown.At(67, row - 1).attr, 0x1F);
+    EXPECT_EQ(shown.At(71, row - 1).attr, 0x1F);
+    // Checking went on with the bottom line shown again.
+    EXPECT_EQ(Row(shown, 25).substr(0, 14), "  Checking... ");
+    EXPECT_EQ(shown.At(2, 24).attr, 0x3F);
+  }
+}
+
+// The CR LF form of a document by the line rules, written out plainly.
+std::string CrLfForm(const std::string& in) {
+  std::string out, line;
+  bool inLine = false;
+  for (char c : in) {
+    if (c == '\x1A' && !inLine) return out;
+    if (c == '\r') continue;
+    if (c == '\n' || c == '\x1A') {
+      out += line + "\r\n";
+      line.clear();
+      inLine = false;
+      continue;
+    }
+    line += c;
+    inLine = true;
+    if (line.size() == 241) {
+      out += line + "\r\n";
+      line.clear();
+      inLine = false;
+    }
+  }
+  if (inLine) out += line + "\r\n";
+  return out;
+}
+
+TEST_F(DocumentPass, AnAcceptedDocumentComesOutAsItsCrLfForm) {
+  std::mt19937 random(7);
+  const std::string alphabet = "ab' -\xE9\r\n\n\x1A";
+  for (int round = 0; round < 200; ++round) {
+    std::string doc;
+    size_t size = random() % 1200;
+    for (size_t i = 0; i < size; ++i) {
+      // Mostly letters and blanks, so long lines and the 241 cut occur.
+      size_t pick = random() % 100;
+      doc += pick < 97 ? alphabet[pick % 6] : alphabet[6 + pick % 4];
+    }
+    WriteBytes("doc.txt", doc);
+    ASSERT_TRUE(Run("doc.txt"));
+    ASSERT_EQ(ReadBytes("doc.txt"), CrLfForm(doc)) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace korrekt3
