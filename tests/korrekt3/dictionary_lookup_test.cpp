@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "korrekt3/dictionary/engine.h"
+#include "korrekt3/dictionary/lookup.h"
+#include "tests/korrekt3/fixtures.h"
+
+namespace korrekt3 {
+namespace {
+
+using testing::ScratchFolder;
+using testing::TestBlock;
+using testing::TestDictionary;
+
+constexpr int64_t kPlenty = 64 << 20;
+constexpr int kRowS = 18, kColumnT = 20;
+
+const TestBlock kStarBlock{{0xFF, 0x01, 0x2E, 0xFE, 0x3D, 0xFE, 0x4C, 0xFE, 0x35}, 9};
+
+// "stmx" comes first in a branched group, so an exact search for "stax"
+// gives up there; only the whole-block search finds it.
+const TestBlock kBadlyOrdered{{0xFF, 0x29, 0xF8, 0xFF, 0x01, 0xF8}, 6};
+
+// "mac" before the break, "man" and "ma'am" after it.
+const TestBlock kApostrophe{{0xFF, 0xE3, 0xFF, 0xEE, 0xFF, 0x1B, 0x01, 0xED}, 2};
+
+TestDictionary Dictionary() {
+  TestDictionary d = testing::DictionaryOf({"dog", "dogs", "about", "abbey", "zany"});
+  d.blocks["st"] = kStarBlock;
+  d.blocks["ma"] = kApostrophe;
+  d.blocks["sx"] = kBadlyOrdered;  // its words read as "sxmx" and "sxax"
+  d.application = "Boston,\r\nMary,";
+  d.small = ",an,be,";
+  return d;
+}
+
+struct Loaded {
+  ScratchFolder folder;
+  DictionaryEngine engine;
+  SuggestionList list;
+  explicit Loaded(int64_t budget = kPlenty, const std::string& user = "") {
+    testing::WriteDictionary("dict", Dictionary());
+    if (!user.empty()) folder.Write("dict.u", user);
+    EXPECT_TRUE(LoadDictionaryFiles(engine, "dict", "dict.u", budget)) << engine.ErrorText;
+  }
+  bool Exact(const std::string& w) { return LookupWord(engine, list, w, LookupMode::Exact); }
+  bool Suggesting(const std::string& w) { return LookupWord(engine, list, w, LookupMode::Suggesting); }
+};
+
+TEST(DictionaryLookup, LookupWordEndings) {
+  const struct {
+    const char* word;
+    const char* lookup;
+  } cases[] = {
+      {"Dog's", "dog"}, {"dogs'", "dogs"}, {"A's", "a"},   {"I", "i"},
+      {"x'", "x"},      {"DON'T", "don't"}, {"'s", ""},   {"ABC's's", "abc's"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MakeLookupWord(c.word), c.lookup) << c.word;
+  EXPECT_EQ(MakeLookupWord(std::string(120, 'Q')), std::string(100, 'q'));
+}
+
+TEST(DictionaryLookup, ExactSearch) {
+  Loaded d;
+  const struct {
+    const char* word;
+    bool found;
+  } cases[] = {
+      {"star", true},   {"stare", true}, {"start", true},  {"stay", true},  {"stab", false},
+      {"stays", false}, {"dog", true},   {"dogs", true},   {"zany", true},  {"zan", false},
+      {"ma'am", true},  {"mac", true},   {"man", true},    {"ma'", false},  {"boston", true},
+      {"mary", true},   {"ary", false},  {"an", true},     {"be", true},    {"bo", false},
+      {"st", false},    {"", false},     {"s1x", false},   {"ab1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(d.Exact(c.word), c.found) << c.word;
+}
+
+TEST(DictionaryLookup, WordsOutsideTheSearch) {
+  Loaded d;
+  // 26 letters or more: never found and never given suggestions.
+  const std::string longWord = "st" + std::string(24, 'a');
+  EXPECT_FALSE(d.Suggesting(longWord));
+  EXPECT_EQ(d.list.count, 0);
+  // Two letters: only the three texts, no suggestions.
+  EXPECT_FALSE(d.Suggesting("sq"));
+  EXPECT_EQ(d.list.count, 0);
+}
+
+TEST(DictionaryLookup, FoundOnlyBySuggestingSearch) {
+  Loaded d;
+  EXPECT_FALSE(d.Exact("sxax"));
+  EXPECT_TRUE(d.Suggesting("sxax"));
+  EXPECT_EQ(JudgeWord(d.engine, d.list, "Sxax"), WordVerdict::Accepted);
+  EXPECT_EQ(JudgeWord(d.engine, d.list, "Sxay"), WordVerdict::Unrecognised);
+}
+
+TEST(DictionaryLookup, UserEntriesMatchWhole) {
+  Loaded d(kPlenty, "ROUGHLY,\r\nDOG'S,ZEBRA,");
+  const struct {
+    const char* word;
+    bool found;
+  } cases[] = {
+      {"roughly", true}, {"ly", false}, {"ughly", false}, {"zebra", true}, {"bra", false},
+      {"dog's", true},   {"rough", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(d.Exact(c.word), c.found) << c.word;
+}
+
+// The same lookups from blocks in memory, from the LocalBuffer after the
+// budget ran out, and from the block of the last lookup.
+TEST(DictionaryLookup, WhereTheBlockComesFrom) {
+  for (const int64_t budget : {kPlenty, int64_t{0}}) {
+    Loaded d(budget);
+    EXPECT_EQ(d.engine.MemoryExhausted, budget == 0);
+    for (const char* word : {"star", "dog", "stay", "zany", "ma'am"}) {
+      EXPECT_TRUE(d.Exact(word)) << word << " budget " << budget;
+    }
+    EXPECT_EQ(d.engine.CurrentBlock.row, 12) << "ma";
+  }
+  Loaded d(0);
+  ASSERT_TRUE(d.Exact("stare"));
+  EXPECT_EQ(d.engine.CurrentBlock.row, kRowS);
+  EXPECT_EQ(d.engine.CurrentBlock.column, kColumnT);
+  d.folder.Write("dict.D", "");  // only the current block can still be read
+  EXPECT_TRUE(d.Exact("start"));
+  EXPECT_TRUE(d.Suggesting("stat") == false && d.list.count == 4);
+  EXPECT_EQ(d.engine.ErrorText, "");
+  EXPECT_FALSE(d.Exact("dog"));
+  EXPECT_EQ(d.engine.ErrorText, "Error reading the main dictionary");
+  EXPECT_EQ(d.engine.CurrentBlock.row, -1);
+  EXPECT_FALSE(d.Exact("star")) << "the next lookup reads again";
+  EXPECT_EQ(d.engine.ErrorText, "Error reading the main dictionary");
+  EXPECT_TRUE(d.Exact("boston")) << "the texts need no file";
+  EXPECT_EQ(d.engine.ErrorText, "");
+  EXPECT_EQ(JudgeWord(d.engine, d.list, "dog"), WordVerdict::Failed);
+}
+
+TEST(DictionaryLookup, EmptyCellsFindNothing) {
+  for (const int64_t budget : {kPlenty, int64_t{0}}) {
+    Loaded d(budget);
+    EXPECT_FALSE(d.Suggesting("qqqq")) << budget;
+    EXPECT_EQ(d.list.count, 0);
+    EXPECT_EQ(d.engine.ErrorText, "");
+  }
+}
+
+TEST(DictionaryLookup, FitReplacement) {
+  const struct {
+    const char* text;
+    const char* model;
+    const char* fitted;
+  } cases[] = {
+      {"receive", "Recieve", "Receive"},
+      {"receive", "RECIEVE'S", "RECEIVE'S"},
+      {"receive", "rEcieve", "rEceive"},
+      {"receive", "recieve", "receive"},
+      {"dog", "Dog's", "Dog's"},
+      {"dog", "DOG'S", "DOG'S"},
+      {"dog", "dog's", "dog's"},
+      {"dogs", "Dogs'", "Dogs'"},
+      {"dogs", "DOGS'", "DOGS'"},
+      {"don't", "DONT", "DON'T"},
+      {"receiver", "Recieve", "Receiver"},
+      {"at", "A", "AT"},
+      {"at", "I'", "AT'"},
+      {"", "Dog's", ""},
+      {"abcdefghijklmnopqrstuvwxy", "X'S", "ABCDEFGHIJKLMNOPQRSTUVWXY'"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    FitReplacement(text, c.model);
+    EXPECT_EQ(text, c.fitted) << c.text << " / " << c.model;
+  }
+}
+
+}  // namespace
+}  // namespace korrekt3
