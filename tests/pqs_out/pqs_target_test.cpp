@@ -162,6 +162,16 @@ TEST_F(PqsTarget, FileTakenInPartIsNotLeftWithBytesTwice) {
   EXPECT_TRUE(ReadFile("OUT.TXT") == bytes) << ReadFile("OUT.TXT").size();
 }
 
+TEST_F(PqsTarget, InterruptedFileEndsWithAFormFeed) {
+  std::string bytes = Pattern(50000);  // chunks of 1024
+  WriteFile("print.prn", bytes);
+  pc::HeadlessConsole console;
+  console.Type("{F1}{F5}");  // the first chunk goes out, the second after F1
+  EXPECT_EQ(pqs::PqsOutMain(console, {"print.prn" + kFF + "OUT.TXT"}), 1);
+  EXPECT_TRUE(ReadFile("OUT.TXT") == bytes.substr(0, 2048) + "\x0C");
+  EXPECT_EQ(TextAt(console.screen(), 31, 18, 11), "Interrupted");
+}
+
 // Permission bits refuse nothing to root, so the case runs as nobody there.
 TEST_F(PqsTarget, ReadOnlyPrintFileFailsTheSecondOpen) {
   WriteFile("print.prn", "abc");
