@@ -1,13 +1,136 @@
-// Stub until the host figures land.
+// The host's figures. Sources, in order:
+//   largest free block: PC_FREE_MEMORY, else "MemAvailable" of /proc/meminfo
+//     (the kernel's estimate of what can be allocated without swapping),
+//     else 64 MiB;
+//   drives: PC_DRIVES ("C=/,D=/home/me", the whole mapping when set), else
+//     C: is / and D: is $HOME when HOME is set; space by statvfs, what an
+//     unprivileged user may fill;
+//   expanded memory: PC_EMS "FREE,TOTAL,VERSION", none when unset;
+//   extended memory: PC_XMS bytes, none when unset.
+// A setting that does not parse counts as unset.
 #include "pc/system.h"
+
+#include <sys/statvfs.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 namespace pc {
 
-HostSystem::HostSystem() = default;
-int64_t HostSystem::LargestFreeBlock() { return 640 * 1024 * 1024LL; }
-std::string HostSystem::DriveFolder(char) { return {}; }
-std::optional<DriveFigures> HostSystem::DriveSpace(char) { return std::nullopt; }
-std::optional<EmsFigures> HostSystem::Ems() { return std::nullopt; }
-std::optional<uint64_t> HostSystem::XmsFreeBytes() { return std::nullopt; }
+namespace {
+
+constexpr int64_t kFallbackFreeMemory = 64 * 1024 * 1024LL;
+
+std::optional<uint64_t> ParseCount(std::string_view text) {
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    uint64_t next = value * 10 + static_cast<uint64_t>(c - '0');
+    if (next / 10 != value) return std::nullopt;  // overflow
+    value = next;
+  }
+  return value;
+}
+
+std::optional<uint64_t> EnvCount(const char* name) {
+  const char* v = getenv(name);
+  if (!v) return std::nullopt;
+  return ParseCount(v);
+}
+
+// "4.0" as 40h; "3.2" as 32h.
+std::optional<uint8_t> ParseVersion(std::string_view text) {
+  if (text.size() != 3 || text[1] != '.' || !isdigit(static_cast<unsigned char>(text[0])) ||
+      !isdigit(static_cast<unsigned char>(text[2])))
+    return std::nullopt;
+  return static_cast<uint8_t>((text[0] - '0') << 4 | (text[2] - '0'));
+}
+
+std::optional<EmsFigures> ParseEms(std::string_view text) {
+  size_t a = text.find(',');
+  if (a == std::string_view::npos) return std::nullopt;
+  size_t b = text.find(',', a + 1);
+  if (b == std::string_view::npos) return std::nullopt;
+  std::optional<uint64_t> free_bytes = ParseCount(text.substr(0, a));
+  std::optional<uint64_t> total = ParseCount(text.substr(a + 1, b - a - 1));
+  std::optional<uint8_t> version = ParseVersion(text.substr(b + 1));
+  if (!free_bytes || !total || !version) return std::nullopt;
+  return EmsFigures{*free_bytes, *total, *version};
+}
+
+// "C=/,D=/home/me": a letter (a ":" after it allowed), "=", a folder.
+// Broken entries are skipped.
+std::map<char, std::string> ParseDrives(std::string_view text) {
+  std::map<char, std::string> drives;
+  while (!text.empty()) {
+    size_t comma = text.find(',');
+    std::string_view entry = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    size_t eq = entry.find('=');
+    if (eq == std::string_view::npos || eq + 1 >= entry.size()) continue;
+    std::string_view letter = entry.substr(0, eq);
+    if (letter.size() == 2 && letter[1] == ':') letter = letter.substr(0, 1);
+    if (letter.size() != 1 || !isalpha(static_cast<unsigned char>(letter[0]))) continue;
+    drives[static_cast<char>(toupper(static_cast<unsigned char>(letter[0])))] = std::string(entry.substr(eq + 1));
+  }
+  return drives;
+}
+
+std::optional<int64_t> MemAvailable() {
+  FILE* f = fopen("/proc/meminfo", "r");
+  if (!f) return std::nullopt;
+  char line[256];
+  std::optional<int64_t> result;
+  while (fgets(line, sizeof line, f)) {
+    unsigned long long kib = 0;
+    if (sscanf(line, "MemAvailable: %llu kB", &kib) == 1) {
+      result = static_cast<int64_t>(kib) * 1024;
+      break;
+    }
+  }
+  fclose(f);
+  return result;
+}
+
+}  // namespace
+
+HostSystem::HostSystem() {
+  if (std::optional<uint64_t> v = EnvCount("PC_FREE_MEMORY"); v && *v <= INT64_MAX)
+    free_memory_ = static_cast<int64_t>(*v);
+  if (const char* d = getenv("PC_DRIVES")) {
+    drives_ = ParseDrives(d);
+  } else {
+    drives_['C'] = "/";
+    if (const char* home = getenv("HOME"); home && *home) drives_['D'] = home;
+  }
+  if (const char* e = getenv("PC_EMS")) ems_ = ParseEms(e);
+  xms_ = EnvCount("PC_XMS");
+}
+
+int64_t HostSystem::LargestFreeBlock() {
+  if (free_memory_) return *free_memory_;
+  return MemAvailable().value_or(kFallbackFreeMemory);
+}
+
+std::string HostSystem::DriveFolder(char letter) {
+  auto it = drives_.find(static_cast<char>(toupper(static_cast<unsigned char>(letter))));
+  return it == drives_.end() ? std::string() : it->second;
+}
+
+std::optional<DriveFigures> HostSystem::DriveSpace(char letter) {
+  std::string folder = DriveFolder(letter);
+  if (folder.empty()) return std::nullopt;
+  struct statvfs vfs{};
+  if (statvfs(folder.c_str(), &vfs) != 0) return std::nullopt;
+  uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+  return DriveFigures{static_cast<uint64_t>(vfs.f_bavail) * unit, static_cast<uint64_t>(vfs.f_blocks) * unit};
+}
+
+std::optional<EmsFigures> HostSystem::Ems() { return ems_; }
+std::optional<uint64_t> HostSystem::XmsFreeBytes() { return xms_; }
 
 }  // namespace pc

@@ -1,0 +1,115 @@
+#include "pc/system.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace pc {
+namespace {
+
+// Sets (or, with nullptr, clears) a setting for one test and puts it back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    if (value) setenv(name, value, 1); else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(HostSystem, DriveMappingFromSettingOrDefault) {
+  struct Case {
+    const char* drives;
+    const char* home;
+    const char* c;
+    const char* d;
+    const char* e;
+  };
+  const Case cases[] = {
+      {nullptr, "/home/u", "/", "/home/u", ""},
+      {nullptr, nullptr, "/", "", ""},
+      {"C=/srv,e:=/tmp", "/home/u", "/srv", "", "/tmp"},  // the setting is the whole map
+      {"c=/a,D=,X,=/b,7=/c,E=/e", nullptr, "/a", "", "/e"},  // broken entries skipped
+      {"", "/home/u", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drives ? c.drives : "(unset)");
+    ScopedEnv drives("PC_DRIVES", c.drives);
+    ScopedEnv home("HOME", c.home);
+    HostSystem sys;
+    EXPECT_EQ(sys.DriveFolder('C'), c.c);
+    EXPECT_EQ(sys.DriveFolder('d'), c.d);
+    EXPECT_EQ(sys.DriveFolder('E'), c.e);
+  }
+}
+
+TEST(HostSystem, DriveSpaceOfAMappedFolder) {
+  std::string folder = testing::TempDir();
+  std::string setting = "C=" + folder + ",D=/no/such/folder/here";
+  ScopedEnv drives("PC_DRIVES", setting.c_str());
+  HostSystem sys;
+  std::optional<DriveFigures> c = sys.DriveSpace('C');
+  ASSERT_TRUE(c);
+  std::filesystem::space_info info = std::filesystem::space(folder);
+  EXPECT_EQ(c->total_bytes, info.capacity);
+  EXPECT_GT(c->total_bytes, 0u);
+  EXPECT_LE(c->free_bytes, c->total_bytes);
+  EXPECT_FALSE(sys.DriveSpace('D')) << "missing folder";
+  EXPECT_FALSE(sys.DriveSpace('F')) << "unmapped letter";
+}
+
+TEST(HostSystem, MemoryFigures) {
+  {
+    ScopedEnv mem("PC_FREE_MEMORY", "300000");
+    EXPECT_EQ(HostSystem().LargestFreeBlock(), 300000);
+  }
+  for (const char* value : {static_cast<const char*>(nullptr), "lots", "-5", "99999999999999999999999"}) {
+    ScopedEnv mem("PC_FREE_MEMORY", value);
+    EXPECT_GT(HostSystem().LargestFreeBlock(), 0) << (value ? value : "(unset)");
+  }
+}
+
+TEST(HostSystem, ExpandedAndExtendedMemoryOnlyFromSettings) {
+  struct Case {
+    const char* ems;
+    const char* xms;
+    bool has_ems;
+    uint64_t ems_free, ems_total;
+    uint8_t version;
+    std::optional<uint64_t> xms_free;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, false, 0, 0, 0, std::nullopt},
+      {"1048576,4194304,4.0", "3145728", true, 1048576, 4194304, 0x40, 3145728},
+      {"16384,65536,3.2", "0", true, 16384, 65536, 0x32, 0},
+      {"1,2", "x", false, 0, 0, 0, std::nullopt},
+      {"1,2,four", "", false, 0, 0, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ems ? c.ems : "(unset)");
+    ScopedEnv ems("PC_EMS", c.ems);
+    ScopedEnv xms("PC_XMS", c.xms);
+    HostSystem sys;
+    std::optional<EmsFigures> e = sys.Ems();
+    ASSERT_EQ(e.has_value(), c.has_ems);
+    if (e) {
+      EXPECT_EQ(e->free_bytes, c.ems_free);
+      EXPECT_EQ(e->total_bytes, c.ems_total);
+      EXPECT_EQ(e->version_bcd, c.version);
+    }
+    EXPECT_EQ(sys.XmsFreeBytes(), c.xms_free);
+  }
+}
+
+}  // namespace
+}  // namespace pc
