@@ -231,6 +231,7 @@ TEST_F(StartupTest, AWholeRunGivesTheScreenBack) {
   EXPECT_EQ(after.substr(0, 24 * 81), found.substr(0, 24 * 81));
   EXPECT_TRUE(console.screen().CursorVisible());
   EXPECT_EQ(session->TitleWindow, kNoWindow);
+  EXPECT_TRUE(folder.Exists("letter.BAK"));  // the run went through to the end
 }
 
 TEST(Korrekt3MainTest, EndsWithZeroWithoutArguments) {
