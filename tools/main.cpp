@@ -1,7 +1,10 @@
-// Stub until the dictionary tool lands.
 #include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-  std::puts("usage: kdict build|dump|stats|list|suggest ...");
-  return 2;
+#include "tools/kdict.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return kdict::KdictMain(args, stdout, stderr);
 }

@@ -1,0 +1,227 @@
+#include "tools/dictionary_set.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "pc/files.h"
+
+namespace kdict {
+
+namespace {
+
+constexpr size_t kLineWidth = 79;
+
+uint8_t Code(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 1);
+  return 27;  // the apostrophe, the only other character of a main word
+}
+
+std::vector<uint8_t> Suffix(const std::string& word) {
+  std::vector<uint8_t> codes;
+  codes.reserve(word.size() - 2);
+  for (size_t i = 2; i < word.size(); ++i) codes.push_back(Code(word[i]));
+  return codes;
+}
+
+std::vector<const RankedWord*> ByRank(const std::vector<const RankedWord*>& words) {
+  std::vector<const RankedWord*> sorted = words;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const RankedWord* a, const RankedWord* b) { return a->rank < b->rank; });
+  return sorted;
+}
+
+// The most of the commonest words (by rank) whose result fits the limit:
+// sizes grow with the words kept, so a binary search finds it.
+size_t FittingCount(size_t total, size_t limit, const std::function<size_t(size_t)>& sizeOf) {
+  size_t fits = 0;
+  size_t fails = total;
+  while (fails - fits > 1) {
+    const size_t mid = fits + (fails - fits) / 2;
+    if (sizeOf(mid) <= limit) {
+      fits = mid;
+    } else {
+      fails = mid;
+    }
+  }
+  while (fits > 0 && sizeOf(fits) > limit) --fits;
+  return fits;
+}
+
+EncodedBlock EncodeWords(const std::vector<const RankedWord*>& words, size_t count,
+                         const EncoderOptions& options) {
+  std::vector<std::vector<uint8_t>> suffixes;
+  suffixes.reserve(count);
+  for (size_t i = 0; i < count; ++i) suffixes.push_back(Suffix(words[i]->text));
+  return EncodeBlock(suffixes, options);
+}
+
+std::vector<std::string> Texts(const std::vector<RankedWord>& words, size_t count) {
+  std::vector<std::string> texts;
+  texts.reserve(count);
+  for (size_t i = 0; i < count; ++i) texts.push_back(words[i].text);
+  return texts;
+}
+
+// A text list within the limit; the words are in rank order already.
+bool FitText(const std::vector<RankedWord>& words, bool fit, const char* what,
+             const std::function<std::string(std::vector<std::string>)>& make, std::string& text,
+             size_t& kept, size_t& dropped, std::string& error) {
+  text = make(Texts(words, words.size()));
+  kept = words.size();
+  dropped = 0;
+  if (text.size() <= kTextLimit) return true;
+  if (!fit) {
+    error = std::string("the ") + what + " would take " + std::to_string(text.size()) +
+            " bytes, more than the " + std::to_string(kTextLimit) +
+            " the spell checker reads (--fit drops the rarest words)";
+    return false;
+  }
+  kept = FittingCount(words.size(), kTextLimit,
+                      [&](size_t n) { return make(Texts(words, n)).size(); });
+  dropped = words.size() - kept;
+  text = make(Texts(words, kept));
+  return true;
+}
+
+void PutLittleEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + static_cast<size_t>(i)] =
+      static_cast<uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+std::string ApplicationText(std::vector<std::string> words) {
+  std::sort(words.begin(), words.end());
+  std::string text;
+  size_t line = 0;
+  for (const std::string& w : words) {
+    if (line > 0 && line + w.size() + 1 > kLineWidth) {
+      text.push_back('\n');
+      line = 0;
+    }
+    text += w;
+    text.push_back(',');
+    line += w.size() + 1;
+  }
+  return text;
+}
+
+std::string SmallWordText(std::vector<std::string> words) {
+  std::sort(words.begin(), words.end());
+  std::string text = ",";
+  for (const std::string& w : words) {
+    text += w;
+    text.push_back(',');
+  }
+  return text;
+}
+
+bool MakeDictionarySet(const CollectedWords& words, const BuildOptions& options,
+                       DictionarySet& set, std::string& error) {
+  set = DictionarySet{};
+  std::array<std::array<std::vector<const RankedWord*>, kCells>, kCells> byCell;
+  for (const RankedWord& w : words.main) {
+    byCell[Code(w.text[0]) - 1u][Code(w.text[1])].push_back(&w);
+  }
+  for (size_t row = 0; row < kCells; ++row) {
+    for (size_t column = 0; column < kCells; ++column) {
+      const std::vector<const RankedWord*> cellWords = ByRank(byCell[row][column]);
+      if (cellWords.empty()) continue;
+      EncodedBlock block = EncodeWords(cellWords, cellWords.size(), options.encoder);
+      if (block.bytes.size() > kBlockLimit) {
+        const std::string cell{static_cast<char>('a' + row),
+                               column == 27 ? '\'' : static_cast<char>('a' + column - 1)};
+        if (!options.fit) {
+          error = "the block of the cell \"" + cell + "\" would take " +
+                  std::to_string(block.bytes.size()) + " bytes, more than the " +
+                  std::to_string(kBlockLimit) +
+                  " the spell checker reads (--fit drops the rarest words)";
+          return false;
+        }
+        const size_t kept = FittingCount(cellWords.size(), kBlockLimit, [&](size_t n) {
+          return EncodeWords(cellWords, n, options.encoder).bytes.size();
+        });
+        set.droppedMain += cellWords.size() - kept;
+        block = EncodeWords(cellWords, kept, options.encoder);
+      }
+      CellEntry& entry = set.cells[row][column];
+      entry.offset = static_cast<uint32_t>(set.data.size());
+      entry.size = static_cast<uint16_t>(block.bytes.size());
+      entry.breakOffset = static_cast<uint16_t>(block.breakOffset);
+      entry.words = block.words;
+      entry.groups = block.groups;
+      set.mainWords += block.words;
+      set.data.insert(set.data.end(), block.bytes.begin(), block.bytes.end());
+    }
+  }
+  if (!FitText(words.application, options.fit, "application list", ApplicationText,
+               set.application, set.applicationWords, set.droppedApplication, error))
+    return false;
+  if (!FitText(words.small, options.fit, "small-word list", SmallWordText, set.small,
+               set.smallWords, set.droppedSmall, error))
+    return false;
+  return true;
+}
+
+std::vector<uint8_t> IndexBytes(const DictionarySet& set) {
+  std::vector<uint8_t> index(kIndexSize, 0);
+  for (size_t row = 0; row < kCells; ++row) {
+    for (size_t column = 0; column < kCells; ++column) {
+      const CellEntry& e = set.cells[row][column];
+      const size_t at = kCells * row + column;
+      PutLittleEndian(index, at * 4, e.offset, 4);
+      PutLittleEndian(index, 3136 + at * 2, e.size, 2);
+      PutLittleEndian(index, 4704 + at * 2, e.breakOffset, 2);
+    }
+  }
+  return index;
+}
+
+namespace {
+
+bool WriteWhole(const std::string& name, const void* bytes, size_t size) {
+  pc::DeleteFile(name);  // a fresh file, not whatever a link there points to
+  pc::File file;
+  if (!file.Create(name, 0644)) return false;
+  const long wrote = size == 0 ? 0 : file.Write(bytes, size);
+  const bool ok = wrote >= 0 && static_cast<size_t>(wrote) == size && file.Sync();
+  return file.Close() && ok;
+}
+
+}  // namespace
+
+bool WriteDictionarySet(const DictionarySet& set, const std::string& base, std::string& error) {
+  const std::vector<uint8_t> index = IndexBytes(set);
+  struct Part {
+    std::string extension;
+    const void* bytes;
+    size_t size;
+  };
+  const Part parts[] = {
+      {".D", set.data.data(), set.data.size()},
+      {".I", index.data(), index.size()},
+      {".A", set.application.data(), set.application.size()},
+      {".s", set.small.data(), set.small.size()},
+  };
+  auto temporary = [&](const Part& p) { return base + p.extension + ".kdict-new"; };
+  auto removeTemporaries = [&] {
+    for (const Part& p : parts) pc::DeleteFile(temporary(p));
+  };
+  for (const Part& p : parts) {
+    if (!WriteWhole(temporary(p), p.bytes, p.size)) {
+      error = "cannot write " + temporary(p);
+      removeTemporaries();
+      return false;
+    }
+  }
+  for (const Part& p : parts) {
+    if (!pc::RenameFile(temporary(p), base + p.extension)) {
+      error = "cannot rename " + temporary(p) + " to " + base + p.extension;
+      removeTemporaries();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace kdict

@@ -1,0 +1,70 @@
+// The four files of a dictionary made from collected word lists, and
+// writing them as one set.
+//
+// File formats, as the loader reads them:
+//   .D  the blocks of the cells, one after the other in row order
+//   .I  6272 bytes, little-endian: the 28 x 28 block offsets (32 bits),
+//       the 28 x 28 block lengths (16 bits), the 28 x 28 break offsets
+//       (16 bits); entry (row, column) at table + (28 * row + column) * size,
+//       row = first character's code - 1, column = second character's code
+//   .A  "Word," entries, in alphabetical order, lines wrapped between entries
+//   .s  ",aa,ab,...," on one line
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/block_encoder.h"
+#include "tools/word_lists.h"
+
+namespace kdict {
+
+inline constexpr size_t kCells = 28;
+inline constexpr size_t kIndexSize = 6272;
+inline constexpr size_t kBlockLimit = 21000;  // what the loader reads
+inline constexpr size_t kTextLimit = 32000;   // the .A and .s texts
+
+struct BuildOptions {
+  bool fit = false;  // drop the rarest words where a limit is passed
+  EncoderOptions encoder;
+};
+
+struct CellEntry {
+  uint32_t offset = 0;
+  uint16_t size = 0;
+  uint16_t breakOffset = 0;
+  size_t words = 0;
+  size_t groups = 0;
+};
+
+struct DictionarySet {
+  std::vector<uint8_t> data;
+  std::array<std::array<CellEntry, kCells>, kCells> cells{};
+  std::string application;
+  std::string small;
+  size_t mainWords = 0;
+  size_t applicationWords = 0;
+  size_t smallWords = 0;
+  size_t droppedMain = 0;
+  size_t droppedApplication = 0;
+  size_t droppedSmall = 0;
+};
+
+// False with a message when a block or text passes its limit (and fitting
+// was not asked for).
+bool MakeDictionarySet(const CollectedWords& words, const BuildOptions& options,
+                       DictionarySet& set, std::string& error);
+
+std::vector<uint8_t> IndexBytes(const DictionarySet& set);
+std::string ApplicationText(std::vector<std::string> words);
+std::string SmallWordText(std::vector<std::string> words);
+
+// Writes base + ".D", ".I", ".A" and ".s": each to a temporary file first,
+// renamed into place only when all four were written; false with a message
+// otherwise, the temporaries removed.
+bool WriteDictionarySet(const DictionarySet& set, const std::string& base, std::string& error);
+
+}  // namespace kdict

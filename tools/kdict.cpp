@@ -1,0 +1,351 @@
+#include "tools/kdict.h"
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "korrekt3/dictionary/block_reader.h"
+#include "korrekt3/dictionary/engine.h"
+#include "korrekt3/dictionary/lookup.h"
+#include "korrekt3/dictionary/suggestions.h"
+#include "korrekt3/run/line_reader.h"
+#include "korrekt3/run/next_word.h"
+#include "pc/files.h"
+#include "pc/system.h"
+#include "tools/dictionary_set.h"
+#include "tools/word_lists.h"
+
+namespace kdict {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kWordsPrinted = 1;
+constexpr int kFailed = 2;
+
+const char kUsage[] =
+    "usage: kdict build [--fit] [--group-words N] WORDLIST... BASE\n"
+    "       kdict dump BASE\n"
+    "       kdict stats BASE\n"
+    "       kdict list [--dict BASE] [--user FILE] [--lines] FILE\n"
+    "       kdict suggest [--dict BASE] [--user FILE] WORD...\n"
+    "\n"
+    "build    makes BASE.D, BASE.I, BASE.A and BASE.s from word lists (one word a\n"
+    "         line, commonest first); --fit drops the rarest words where a block\n"
+    "         or a text would pass what the spell checker reads\n"
+    "dump     prints every word of a dictionary, one a line\n"
+    "stats    prints the size of every block and the bytes a word\n"
+    "list     prints the words of FILE the spell checker would stop at\n"
+    "         (exit 1 when it printed any); --lines puts LINE:COLUMN before each\n"
+    "suggest  prints each WORD with FOUND or its suggestions\n"
+    "The dictionary is the one the spell checker uses (\"dict\" in the current\n"
+    "folder, else the installed one) unless --dict names another; --user names\n"
+    "the user dictionary (default \"dict.u\").\n";
+
+int Usage(std::FILE* err) {
+  std::fputs(kUsage, err);
+  return kFailed;
+}
+
+int Fail(std::FILE* err, const std::string& message) {
+  std::fprintf(err, "kdict: %s\n", message.c_str());
+  return kFailed;
+}
+
+bool ParseCount(const std::string& text, size_t& value) {
+  if (text.empty() || text.size() > 9) return false;
+  size_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<size_t>(c - '0');
+  }
+  value = v;
+  return v > 0;
+}
+
+std::string CellName(int row, int column) {
+  char first = 0;
+  char second = 0;
+  if (!korrekt3::CellCharacters(row, column, first, second)) return "??";
+  return std::string{first, second};
+}
+
+// --------------------------------------------------------------- build
+
+int Build(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  BuildOptions options;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--fit") {
+      options.fit = true;
+    } else if (args[i] == "--group-words") {
+      if (i + 1 >= args.size() || !ParseCount(args[i + 1], options.encoder.groupWords))
+        return Usage(err);
+      ++i;
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return Usage(err);
+    } else {
+      names.push_back(args[i]);
+    }
+  }
+  if (names.size() < 2) return Usage(err);
+  const std::string base = names.back();
+  names.pop_back();
+
+  CollectedWords words;
+  std::string error;
+  for (const std::string& name : names) {
+    if (!ReadWordList(name, words, error)) return Fail(err, error);
+  }
+  DictionarySet set;
+  if (!MakeDictionarySet(words, options, set, error)) return Fail(err, error + "; nothing written");
+  if (!WriteDictionarySet(set, base, error)) return Fail(err, error + "; nothing written");
+
+  size_t blocks = 0;
+  size_t largest = 0;
+  std::string largestCell;
+  for (int r = 0; r < static_cast<int>(kCells); ++r) {
+    for (int c = 0; c < static_cast<int>(kCells); ++c) {
+      const size_t size = set.cells[r][c].size;
+      if (size == 0) continue;
+      ++blocks;
+      if (size > largest) {
+        largest = size;
+        largestCell = CellName(r, c);
+      }
+    }
+  }
+  std::fprintf(out, "%s: %zu main-dictionary words in %zu blocks, %zu bytes (largest %s, %zu bytes)\n",
+               base.c_str(), set.mainWords, blocks, set.data.size(),
+               largest ? largestCell.c_str() : "-", largest);
+  std::fprintf(out, "%s: %zu application words, %zu bytes; %zu small words, %zu bytes\n",
+               base.c_str(), set.applicationWords, set.application.size(), set.smallWords,
+               set.small.size());
+  if (words.ignored > 0 || words.duplicates > 0) {
+    std::string samples;
+    for (const std::string& s : words.ignoredSamples) samples += (samples.empty() ? "" : " ") + s;
+    std::fprintf(out, "%s: ignored %zu words no dictionary file holds%s%s%s, %zu duplicates\n",
+                 base.c_str(), words.ignored, samples.empty() ? "" : " (", samples.c_str(),
+                 samples.empty() ? "" : " ...)", words.duplicates);
+  }
+  const size_t dropped = set.droppedMain + set.droppedApplication + set.droppedSmall;
+  if (dropped > 0) {
+    std::fprintf(out, "%s: --fit dropped %zu of the rarest words (%zu main, %zu application, %zu small)\n",
+                 base.c_str(), dropped, set.droppedMain, set.droppedApplication, set.droppedSmall);
+  }
+  return kDone;
+}
+
+// ---------------------------------------------------------- dump, stats
+
+bool Load(korrekt3::DictionaryEngine& engine, const std::string& base, const std::string& user,
+          int64_t budget, std::FILE* err) {
+  if (korrekt3::LoadDictionaryFiles(engine, base, user, budget)) return true;
+  Fail(err, engine.ErrorText + " (" + base + ")");
+  return false;
+}
+
+std::vector<std::string> TextEntries(std::string_view text) {
+  std::vector<std::string> entries;
+  std::string word;
+  for (char c : text) {
+    if (c == ',' || c == '\n' || c == '\r' || c == ' ') {
+      if (!word.empty()) entries.push_back(word);
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  if (!word.empty()) entries.push_back(word);
+  return entries;
+}
+
+std::vector<std::string> BlockWords(const korrekt3::DictionaryEngine& engine, int row, int column) {
+  const uint16_t size = engine.IndexSize[row][column];
+  const uint8_t* block = engine.BlockAddress[row][column].get();
+  if (size == 0 || block == nullptr) return {};
+  return korrekt3::DecodeBlockWords(block, size, row, column);
+}
+
+int Dump(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  if (args.size() != 1) return Usage(err);
+  korrekt3::DictionaryEngine engine;
+  if (!Load(engine, args[0], "", std::numeric_limits<int64_t>::max(), err)) return kFailed;
+  for (int r = 0; r < korrekt3::kCells - 1; ++r) {
+    for (int c = 0; c < korrekt3::kCells; ++c) {
+      for (const std::string& w : BlockWords(engine, r, c)) std::fprintf(out, "%s\n", w.c_str());
+    }
+  }
+  for (const std::string& w : TextEntries(engine.ApplicationList.View()))
+    std::fprintf(out, "%s\n", w.c_str());
+  for (const std::string& w : TextEntries(engine.SmallWordList.View()))
+    std::fprintf(out, "%s\n", w.c_str());
+  return kDone;
+}
+
+int Stats(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  if (args.size() != 1) return Usage(err);
+  korrekt3::DictionaryEngine engine;
+  if (!Load(engine, args[0], "", std::numeric_limits<int64_t>::max(), err)) return kFailed;
+  std::fprintf(out, "cell  bytes  words  groups  break\n");
+  size_t blocks = 0;
+  size_t totalBytes = 0;
+  size_t totalWords = 0;
+  size_t largest = 0;
+  std::string largestCell = "-";
+  for (int r = 0; r < korrekt3::kCells - 1; ++r) {
+    for (int c = 0; c < korrekt3::kCells; ++c) {
+      const uint16_t size = engine.IndexSize[r][c];
+      if (size == 0) continue;
+      const std::vector<std::string> words = BlockWords(engine, r, c);
+      size_t groups = 0;
+      const uint8_t* block = engine.BlockAddress[r][c].get();
+      for (uint16_t i = 0; block && i < size; ++i) groups += block[i] == korrekt3::kGroupStart;
+      std::fprintf(out, "%-4s %6u %6zu %7zu %6u\n", CellName(r, c).c_str(), size, words.size(),
+                   groups, engine.IndexBreak[r][c]);
+      ++blocks;
+      totalBytes += size;
+      totalWords += words.size();
+      if (size > largest) {
+        largest = size;
+        largestCell = CellName(r, c);
+      }
+    }
+  }
+  std::fprintf(out, "blocks: %zu, largest: %s with %zu bytes\n", blocks, largestCell.c_str(),
+               largest);
+  std::fprintf(out, "main dictionary: %zu words, %zu bytes of blocks, %.2f bytes a word\n",
+               totalWords, totalBytes,
+               totalWords ? static_cast<double>(totalBytes) / static_cast<double>(totalWords) : 0.0);
+  std::fprintf(out, "application dictionary: %zu words, %u bytes\n",
+               TextEntries(engine.ApplicationList.View()).size(), engine.ApplicationList.length);
+  std::fprintf(out, "small word dictionary: %zu words, %u bytes\n",
+               TextEntries(engine.SmallWordList.View()).size(), engine.SmallWordList.length);
+  return kDone;
+}
+
+// -------------------------------------------------------- list, suggest
+
+struct CheckOptions {
+  std::string dict = "dict";
+  std::string user = "dict.u";
+  bool lines = false;
+  std::vector<std::string> rest;
+};
+
+bool ParseCheckOptions(const std::vector<std::string>& args, bool allowLines, CheckOptions& o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if ((a == "--dict" || a == "--user") && i + 1 < args.size()) {
+      (a == "--dict" ? o.dict : o.user) = args[++i];
+    } else if (a == "--lines" && allowLines) {
+      o.lines = true;
+    } else if (a == "--") {
+      o.rest.insert(o.rest.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+      break;
+    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+      return false;
+    } else {
+      o.rest.push_back(a);
+    }
+  }
+  return true;
+}
+
+bool LoadForChecking(korrekt3::DictionaryEngine& engine, const CheckOptions& o, std::FILE* err) {
+  pc::HostSystem system;
+  return Load(engine, korrekt3::FindDictionaryBase(o.dict), o.user, system.LargestFreeBlock(), err);
+}
+
+int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  CheckOptions o;
+  if (!ParseCheckOptions(args, true, o) || o.rest.size() != 1) return Usage(err);
+  const std::string& name = o.rest[0];
+  korrekt3::DictionaryEngine engine;
+  if (!LoadForChecking(engine, o, err)) return kFailed;
+  pc::File file;
+  if (!pc::FileExists(name) || !file.Open(name, pc::File::Access::Read))
+    return Fail(err, "can not open " + name);
+
+  korrekt3::SuggestionList suggestions;
+  korrekt3::LineReader reader(file);
+  char line[korrekt3::kLineBufferSize];
+  char word[korrekt3::kWordBufferSize];
+  bool printed = false;
+  bool failed = false;
+  for (unsigned long lineNumber = 1;; ++lineNumber) {
+    uint16_t length = 0;
+    const korrekt3::LineResult r = reader.ReadLine(line, length);
+    if (r == korrekt3::LineResult::End) break;
+    if (r == korrekt3::LineResult::Error) return Fail(err, "error reading " + name);
+    uint16_t scan = 0;
+    uint16_t start = 0;
+    for (;;) {
+      const uint16_t n = korrekt3::NextWord(line, length, scan, start, word);
+      if (n == 0) break;
+      const std::string_view w(word, n);
+      switch (korrekt3::JudgeWord(engine, suggestions, w)) {
+        case korrekt3::WordVerdict::Accepted: break;
+        case korrekt3::WordVerdict::Unrecognised:
+          printed = true;
+          if (o.lines) std::fprintf(out, "%lu:%u ", lineNumber, start + 1u);
+          std::fwrite(word, 1, n, out);
+          std::fputc('\n', out);
+          break;
+        case korrekt3::WordVerdict::Failed:
+          failed = true;
+          Fail(err, engine.ErrorText);
+          break;
+      }
+    }
+  }
+  if (std::fflush(out) != 0) return Fail(err, "error writing the output");
+  if (failed) return kFailed;
+  return printed ? kWordsPrinted : kDone;
+}
+
+int Suggest(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  CheckOptions o;
+  if (!ParseCheckOptions(args, false, o) || o.rest.empty()) return Usage(err);
+  korrekt3::DictionaryEngine engine;
+  if (!LoadForChecking(engine, o, err)) return kFailed;
+  korrekt3::SuggestionList list;
+  bool failed = false;
+  for (const std::string& word : o.rest) {
+    const korrekt3::WordVerdict verdict = korrekt3::JudgeWord(engine, list, word);
+    if (verdict == korrekt3::WordVerdict::Failed) {
+      failed = true;
+      Fail(err, word + ": " + engine.ErrorText);
+      continue;
+    }
+    std::string text = word + ":";
+    if (verdict == korrekt3::WordVerdict::Accepted) {
+      text += " FOUND";
+    } else {
+      for (uint16_t i = 0; i < list.count && i < list.slots.size(); ++i) {
+        std::string suggestion(list.slots[i].data());
+        korrekt3::FitReplacement(suggestion, word);
+        text += " " + suggestion;
+      }
+    }
+    std::fprintf(out, "%s\n", text.c_str());
+  }
+  if (std::fflush(out) != 0) return Fail(err, "error writing the output");
+  return failed ? kFailed : kDone;
+}
+
+}  // namespace
+
+int KdictMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  if (args.empty()) return Usage(err);
+  const std::string& command = args[0];
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "build") return Build(rest, out, err);
+  if (command == "dump") return Dump(rest, out, err);
+  if (command == "stats") return Stats(rest, out, err);
+  if (command == "list") return List(rest, out, err);
+  if (command == "suggest") return Suggest(rest, out, err);
+  return Usage(err);
+}
+
+}  // namespace kdict

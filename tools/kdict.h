@@ -1,0 +1,22 @@
+// The dictionary tool's commands.
+//
+//   kdict build [--fit] [--group-words N] WORDLIST... BASE
+//   kdict dump BASE
+//   kdict stats BASE
+//   kdict list [--dict BASE] [--user FILE] [--lines] FILE
+//   kdict suggest [--dict BASE] [--user FILE] WORD...
+//
+// Exit codes: 0 done (list: no word printed), 1 list printed a word,
+// 2 usage or error, with the message on err.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kdict {
+
+// args are the arguments after the program's name.
+int KdictMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+}  // namespace kdict

@@ -1,0 +1,92 @@
+#include "tools/word_lists.h"
+
+#include "pc/files.h"
+
+namespace kdict {
+
+namespace {
+
+constexpr size_t kSamples = 5;
+
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLowerOrApostrophe(char c) { return IsLower(c) || c == '\''; }
+
+bool AllLowerOrApostrophe(std::string_view s) {
+  for (char c : s) {
+    if (!IsLowerOrApostrophe(c)) return false;
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+WordKind ClassifyWord(std::string_view w) {
+  if (w.size() == 2 && IsLower(w[0]) && IsLower(w[1])) return WordKind::Small;
+  if (w.size() >= 3 && w.size() <= 27 && IsLower(w[0]) && AllLowerOrApostrophe(w.substr(1)))
+    return WordKind::Main;
+  if (w.size() >= 2 && IsUpper(w[0]) && AllLowerOrApostrophe(w.substr(1)))
+    return WordKind::Application;
+  return WordKind::Ignored;
+}
+
+void AddWord(CollectedWords& words, std::string_view line) {
+  const std::string_view w = Trim(line);
+  if (w.empty()) return;
+  const WordKind kind = ClassifyWord(w);
+  if (kind == WordKind::Ignored) {
+    ++words.ignored;
+    if (words.ignoredSamples.size() < kSamples) words.ignoredSamples.emplace_back(w);
+    return;
+  }
+  if (!words.seen.emplace(w).second) {
+    ++words.duplicates;
+    return;
+  }
+  RankedWord ranked{std::string(w), words.nextRank++};
+  switch (kind) {
+    case WordKind::Main: words.main.push_back(std::move(ranked)); break;
+    case WordKind::Application: words.application.push_back(std::move(ranked)); break;
+    case WordKind::Small: words.small.push_back(std::move(ranked)); break;
+    case WordKind::Ignored: break;
+  }
+}
+
+void AddWordText(CollectedWords& words, std::string_view text) {
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    AddWord(words, text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
+
+bool ReadWordList(const std::string& path, CollectedWords& words, std::string& error) {
+  pc::File file;
+  if (!file.Open(path, pc::File::Access::Read)) {
+    error = "cannot open the word list " + path;
+    return false;
+  }
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const long got = file.Read(buffer, sizeof buffer);
+    if (got < 0) {
+      error = "cannot read the word list " + path;
+      return false;
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  AddWordText(words, text);
+  return true;
+}
+
+}  // namespace kdict

@@ -1,0 +1,55 @@
+// Reading plain word lists and sorting each word into the dictionary file
+// that can hold it.
+//
+// A list holds one word a line; blanks and tabs round a word and a CR
+// before the line end are dropped, empty lines are skipped. A word goes to
+//   the main dictionary   lower case, 3 to 27 characters of a-z and the
+//                         apostrophe, the first a letter (a lookup word
+//                         always starts with one)
+//   the application list  a capital A-Z, then at least one of a-z and the
+//                         apostrophe (no other capitals: the lookup finds
+//                         only this form)
+//   the small-word list   two letters a-z
+// and anything else (other bytes, other capitals, single letters, longer
+// words) is counted as ignored. A word seen before counts as a duplicate.
+// Lists are taken to run from common to rare: a word's rank is its place
+// over all lists, and fitting drops the highest ranks first.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace kdict {
+
+enum class WordKind { Main, Application, Small, Ignored };
+
+WordKind ClassifyWord(std::string_view word);
+
+struct RankedWord {
+  std::string text;
+  size_t rank = 0;
+};
+
+struct CollectedWords {
+  std::vector<RankedWord> main;
+  std::vector<RankedWord> application;
+  std::vector<RankedWord> small;
+  size_t ignored = 0;
+  size_t duplicates = 0;
+  std::vector<std::string> ignoredSamples;  // the first few, for the report
+
+  size_t nextRank = 0;
+  std::unordered_set<std::string> seen;
+};
+
+// Adds one line's word (trimmed here).
+void AddWord(CollectedWords& words, std::string_view line);
+// Adds every line of a text.
+void AddWordText(CollectedWords& words, std::string_view text);
+// Reads a list file; false with a message when it cannot be read.
+bool ReadWordList(const std::string& path, CollectedWords& words, std::string& error);
+
+}  // namespace kdict
