@@ -155,7 +155,7 @@ class Redirector {
           message_shown_ = false;
         }
         int key = ReadKeyCode(console_.keyboard());
-        // F1 (scan code 59) is help in the caller; F2 and later interrupt.
+        // Esc, or an extended key from F2 (scan code 60) on; F1 lets it go on.
         if (key == kEsc || key <= -60) {
           const uint8_t form_feed = kFormFeed;
           target_->Write(&form_feed, 1);
