@@ -1,0 +1,102 @@
+#include "korrekt3/dictionary/error_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "korrekt3/run/session.h"
+#include "pc/headless/headless.h"
+
+namespace korrekt3 {
+namespace {
+
+// A headless console whose keyboard keeps the screen as it was when the
+// program asked for a key, so a test sees the window while it is open.
+class SnapshotConsole : public pc::Console, private pc::Keyboard {
+ public:
+  pc::HeadlessConsole inner;
+  pc::Screen atKey;
+  int keysRead = 0;
+
+  pc::Screen& screen() override { return inner.screen(); }
+  pc::Keyboard& keyboard() override { return *this; }
+  pc::Clock& clock() override { return inner.clock(); }
+  pc::Speaker& speaker() override { return inner.speaker(); }
+  pc::System& system() override { return inner.system(); }
+  void Present() override {}
+  void ReleaseTerminal() override {}
+  void ReclaimTerminal() override {}
+
+ private:
+  pc::Key ReadKey() override {
+    if (keysRead++ == 0) atKey = inner.screen();
+    return inner.keyboard().ReadKey();
+  }
+  std::optional<pc::Key> PeekKey() override { return inner.keyboard().PeekKey(); }
+  void FlushKeys() override { inner.keyboard().FlushKeys(); }
+  void EnableMouse(bool on) override { inner.keyboard().EnableMouse(on); }
+  std::optional<pc::MouseEvent> PollMouse() override { return inner.keyboard().PollMouse(); }
+  void Idle() override { inner.keyboard().Idle(); }
+};
+
+std::string Cells(const pc::Screen& screen, int col, int row, size_t n) {
+  std::string text;
+  for (int c = col; c < col + static_cast<int>(n); ++c) text.push_back(static_cast<char>(screen.At(c, row).ch));
+  return text;
+}
+
+TEST(DictionaryErrorWindow, Layout) {
+  const struct {
+    std::string message;
+    int left, right;                 // the frame's columns
+    int titleCol, messageCol, promptCol;  // screen columns
+    std::string shown;
+  } cases[] = {
+      {"Can not open the dictionary data file.", 18, 60, 30, 20, 26,
+       "Can not open the dictionary data file."},
+      {"Short", 19, 59, 30, 36, 26, "Short"},
+      {std::string(76, 'm'), 0, 79, 31, 2, 27, std::string(76, 'm')},
+      {std::string(70, 'n') + std::string(30, 'x'), 0, 79, 31, 2, 27,
+       std::string(70, 'n') + std::string(6, 'x')},
+  };
+  for (const auto& c : cases) {
+    SnapshotConsole console;
+    console.inner.screen().Clear(0x07);
+    const pc::Screen before = console.inner.screen();
+    Session s(console);
+    console.inner.Type("x");
+    ShowError(s, c.message);
+    const pc::Screen& at = console.atKey;
+    const std::string& name = c.message;
+    EXPECT_EQ(at.At(c.left, 8).ch, 0xDA) << name;
+    EXPECT_EQ(at.At(c.right, 8).ch, 0xBF) << name;
+    EXPECT_EQ(at.At(c.left, 14).ch, 0xC0) << name;
+    EXPECT_EQ(at.At(c.right, 14).ch, 0xD9) << name;
+    EXPECT_EQ(at.At(c.left, 8).attr, 0x4E) << name;
+    if (c.left > 0) {
+      EXPECT_EQ(at.At(c.left - 1, 8).ch, ' ') << name;
+    }
+    EXPECT_EQ(Cells(at, c.titleCol, 9, 17), "KORREKTURA3 ERROR") << name;
+    EXPECT_EQ(Cells(at, c.messageCol, 11, c.shown.size()), c.shown) << name;
+    EXPECT_EQ(at.At(c.messageCol + static_cast<int>(c.shown.size()), 11).ch, ' ') << name;
+    EXPECT_EQ(Cells(at, c.promptCol, 13, 25), "Press Any Key To Continue") << name;
+    for (int row = 9; row <= 13; ++row) EXPECT_EQ(at.At(c.left + 1, row).attr, 0x4F) << name;
+    EXPECT_EQ(at.At(c.messageCol, 11).attr, 0x4F) << name;
+    EXPECT_EQ(console.keysRead, 1) << name;
+    EXPECT_EQ(console.inner.screen().DumpText(), before.DumpText()) << "closed again: " << name;
+    EXPECT_EQ(console.inner.screen().DumpAttrs(), before.DumpAttrs()) << name;
+  }
+}
+
+TEST(DictionaryErrorWindow, ConsumesOneKeyPress) {
+  for (const char* script : {"{Down}x", "{F2}x", "qx", "{Enter}x"}) {
+    SnapshotConsole console;
+    Session s(console);
+    console.inner.Type(script);
+    ShowError(s, "Error reading the main dictionary");
+    EXPECT_EQ(s.dos.ReadChar(), 'x') << script;
+  }
+}
+
+}  // namespace
+}  // namespace korrekt3
