@@ -31,6 +31,22 @@ colours="$(tmux_capture_colours)"
 printf '%s\n' "$colours" | grep -F "Text colours" | grep -qF $'\e[31m█4' || fail "red text colour"
 printf '%s\n' "$colours" | grep -F "Backgrounds" | grep -qF $'\e[100m 8' || fail "bright background"
 
+# Mouse reports as the terminal sends them once the program asks for them.
+tmux_type $'\e[<0;10;5M'
+tmux_wait_for "press   col=9 row=4 down" || fail "mouse press"
+tmux_type $'\e[<0;12;6m'
+tmux_wait_for "release col=11 row=5 up" || fail "mouse release"
+
+# A smaller terminal shows what fits; back at full size all is drawn again.
+_tmux resize-window -t "$TMUX_TARGET" -x 60 -y 20
+tmux_send F3
+tmux_wait_for "ascii=00 scan=3D" || fail "key after shrinking"
+tmux_capture | grep -qF "Press keys" && fail "row 23 drawn on a 20-row terminal"
+_tmux resize-window -t "$TMUX_TARGET" -x 100 -y 30
+tmux_wait_for "Press keys; Esc or q ends." || fail "not redrawn after growing"
+tmux_capture | grep -qF "╚══════" || fail "frame not redrawn after growing"
+_tmux resize-window -t "$TMUX_TARGET" -x 80 -y 25
+
 tmux_send Escape
 tmux_wait_prompt || fail "no prompt after Esc"
 tmux_capture | grep -qF "Demo ended." || fail "the last screen did not stay"

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "pc/terminal/terminal.h"
+
+namespace pc {
+namespace {
+
+TEST(ChooseAdapter, SettingThenColourlessTerminalsThenVga) {
+  struct Case {
+    const char* pc_adapter;
+    const char* no_color;
+    const char* term;
+    Adapter expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "xterm-256color", Adapter::VGA},
+      {nullptr, nullptr, "linux", Adapter::VGA},
+      {nullptr, nullptr, "screen", Adapter::VGA},
+      {nullptr, "1", "xterm-256color", Adapter::MDA},
+      {nullptr, "", "xterm", Adapter::VGA},  // an empty NO_COLOR asks for nothing
+      {nullptr, nullptr, "dumb", Adapter::MDA},
+      {nullptr, nullptr, nullptr, Adapter::MDA},
+      {nullptr, nullptr, "vt100", Adapter::MDA},
+      {nullptr, nullptr, "xterm-mono", Adapter::MDA},
+      {"hercules", "1", "xterm", Adapter::Hercules},  // the setting wins
+      {"cga", nullptr, "dumb", Adapter::CGA},
+      {"nonsense", nullptr, "xterm", Adapter::VGA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.pc_adapter ? c.pc_adapter : "-") << " "
+                                    << (c.no_color ? c.no_color : "-") << " " << (c.term ? c.term : "-"));
+    EXPECT_EQ(ChooseAdapter(c.pc_adapter, c.no_color, c.term), c.expected);
+  }
+}
+
+TEST(OpenTerminalConsole, RefusesWithoutATerminal) {
+  // ctest runs without a terminal on standard input; make sure of it.
+  FILE* saved = freopen("/dev/null", "r", stdin);
+  ASSERT_NE(saved, nullptr);
+  std::string error;
+  EXPECT_EQ(OpenTerminalConsole(TerminalOptions{}, error), nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace pc
