@@ -165,15 +165,25 @@ void RemoveHandlers() {
   sigaction(SIGWINCH, &g_old_winch, nullptr);
 }
 
+class TerminalConsole;
+// The console alive now, for a program that ends through exit() without
+// destroying it: its last screen is still shown and the terminal given back.
+TerminalConsole* g_live = nullptr;
+void OnExit();
+
 class TerminalConsole : public Console, private Keyboard, private Clock, private Speaker {
  public:
   TerminalConsole(const TerminalOptions& options, Adapter adapter)
       : options_(options), screen_(adapter), start_ms_(MonotonicMs()) {
     ReadSize();
     UpdateRestoreBytes();
+    static bool exit_hook = (atexit(OnExit), true);
+    (void)exit_hook;
+    g_live = this;
   }
 
   ~TerminalConsole() override {
+    g_live = nullptr;
     Present();
     if (mouse_on_) Send(kMouseOff);
     RestoreTerminalNow();
@@ -397,6 +407,11 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   int64_t last_frame_ms_ = 0;
   int64_t last_byte_ms_ = 0;
 };
+
+void OnExit() {
+  if (g_live) g_live->Present();
+  RestoreTerminalNow();
+}
 
 }  // namespace
 
