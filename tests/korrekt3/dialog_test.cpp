@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "korrekt3/run/korrekt3.h"
 #include "korrekt3/run/session.h"
 #include "pc/headless/headless.h"
+#include "tests/korrekt3/fixtures.h"
 
 namespace korrekt3 {
 namespace {
@@ -407,6 +409,27 @@ TEST_F(DialogTest, CapitalsAndPossessiveAreFitted) {
   EXPECT_EQ(Text(0, 43, 1, 8), "HOUSE'S ");
   EXPECT_EQ(s.ReplacementWord, "HORSE'S");
   EXPECT_EQ(s.CorrectionFlags, FlagChosen);
+}
+
+// A whole run: each decision's outcome in the document and the user
+// dictionary, and the remembered ones deciding the second line alone.
+TEST(DialogRunTest, EachActionReachesTheFile) {
+  testing::ScratchFolder folder;
+  testing::WriteDictionary("dict", testing::DictionaryOf({"house", "word"}));
+  folder.Write("letter.txt", "hosue wrod zorp blix qwam\nhosue wrod zorp blix qwam fnord\n");
+  pc::HeadlessConsole console;
+  // hosue: the suggestion; wrod: typed; zorp: added; blix: ignored; qwam:
+  // passed by, so it is asked again on line 2, where Exit leaves fnord.
+  ASSERT_TRUE(console.Type("{Enter}T{Ctrl+End}word{Enter}AIBE"));
+  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+  EXPECT_EQ(console.PendingEvents(), 0u);
+  EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
+  EXPECT_TRUE(console.Tones().empty());
+  EXPECT_EQ(folder.Read("letter.txt"),
+            "house word zorp blix qwam\r\nhouse word zorp blix qwam fnord\r\n");
+  EXPECT_EQ(folder.Read("letter.BAK"),
+            "hosue wrod zorp blix qwam\nhosue wrod zorp blix qwam fnord\n");
+  EXPECT_EQ(folder.Read("dict.u"), "ZORP,\r\n");
 }
 
 }  // namespace
