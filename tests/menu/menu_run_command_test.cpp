@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "menu/menu.h"
+#include "menu/services.h"
+#include "menu_test_support.h"
+
+namespace {
+
+using menu::CommandEnvironment;
+using menu::FindCommand;
+using menu_test::RowAt;
+using menu_test::ScratchFolder;
+
+TEST(FindCommand, LooksUpTheFirstWordLikeACommandInterpreter) {
+  ScratchFolder dir;
+  dir.Write("chain", "#!/bin/sh\n", 0755);
+  dir.Write("prog.EXE", "#!/bin/sh\n", 0755);
+  dir.Write("job.bat", "echo\n", 0755);
+  dir.Write("plain", "echo\n", 0755);
+  dir.Write("noexec", "#!/bin/sh\n", 0644);
+  dir.Write("sub/noexec", "#!/bin/sh\n", 0755);
+  dir.Write("sub/tool.Com", "#!/bin/sh\n", 0755);
+  dir.Write("sub2/tool", "#!/bin/sh\n", 0755);
+  std::string sub = dir.path() + "/sub";
+  std::string path = "/nonexistent:" + sub + ":" + dir.path() + "/sub2";
+
+  struct Case {
+    const char* line;
+    std::optional<std::string> path_var;
+    std::optional<std::string> comspec;
+    bool found;
+    std::string program;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"chain pl_m", path, {}, true, "./chain", {"pl_m"}},
+      {"  prog  a\tb ", path, {}, true, "./prog.EXE", {"a", "b"}},
+      {"PROG", path, {}, true, "./prog.EXE", {}},
+      // Batch files and scripts without their own interpreter line go to COMSPEC.
+      {"job x", path, {}, true, "/bin/sh", {"./job.bat", "x"}},
+      {"JOB.BAT", path, "/bin/bash", true, "/bin/bash", {"./job.bat"}},
+      {"plain", path, "", true, "/bin/sh", {"./plain"}},
+      // The current folder comes first, then PATH in order; only programs count.
+      {"tool y", path, {}, true, sub + "/tool.Com", {"y"}},
+      {"noexec", path, {}, true, sub + "/noexec", {}},
+      {"noexec", {}, {}, false, "", {}},
+      {"tool", {}, {}, false, "", {}},
+      {"sub2/tool", {}, {}, true, "sub2/tool", {}},
+      {"missing", path, {}, false, "", {}},
+      {"", path, {}, false, "", {}},
+      // No shell sees the line.
+      {"chain a;rm -rf $HOME", path, {}, true, "./chain", {"a;rm", "-rf", "$HOME"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    menu::CommandLookup got = FindCommand(c.line, CommandEnvironment{c.path_var, c.comspec});
+    EXPECT_EQ(got.found, c.found);
+    EXPECT_EQ(got.path_missing, !c.path_var.has_value());
+    EXPECT_EQ(got.launch.program, c.program);
+    EXPECT_EQ(got.launch.args, c.args);
+  }
+}
+
+TEST(RunCommand, ReportsAProgramThatIsNotFound) {
+  ScratchFolder dir;
+  struct Case {
+    std::optional<std::string> path_var;
+    std::vector<std::string> rows;  // rows 1 and 2 afterwards
+  };
+  const Case cases[] = {
+      {dir.path(), {"Unable to run chain", ""}},
+      {{}, {"Path not found.", "Unable to run chain"}},
+  };
+  for (const Case& c : cases) {
+    pc::HeadlessConsole console;
+    menu::Services s(console);
+    s.RunCommand("chain pl_m", CommandEnvironment{c.path_var, {}});
+    EXPECT_EQ(RowAt(console.screen(), 1), c.rows[0]);
+    EXPECT_EQ(RowAt(console.screen(), 2), c.rows[1]);
+    EXPECT_EQ(console.ReleaseCount(), 0);
+  }
+}
+
+std::string ReadAll(const std::string& name) {
+  std::ifstream in(name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The stand-in for the suite's "chain": it notes where it ran and with what.
+std::string RecorderScript(const std::string& record) {
+  return "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } >> '" + record + "'\n";
+}
+
+TEST(MenuChildren, RunsTheSiblingThroughChainFromTheCurrentFolderOrPath) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    const char* file;
+    bool chain_on_path;
+    const char* args;
+  };
+  const Case cases[] = {
+      {"current folder", "{Enter}", "pl_m.exe", false, "[pl_m]\n"},
+      {"on PATH", "{Enter}", "PL_M.EXE", true, "[pl_m]\n"},
+      {"tested and run names differ", "{End}{Left}{Left}{Enter}", "quor-p.exe", true, "[quor_p]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder dir;
+    std::string record = dir.path() + "/record.txt";
+    dir.Write(c.chain_on_path ? "bin/chain" : "chain", RecorderScript(record), 0755);
+    dir.Write(c.file, "");
+    menu_test::ScopedEnv path("PATH", dir.path() + "/bin:/usr/bin:/bin");
+
+    menu_test::RecordingConsole console;
+    console.inner.Type(c.keys);
+    EXPECT_EQ(menu::MenuMain(console), 0);
+    EXPECT_EQ(ReadAll(record), dir.path() + "\n" + c.args);
+    EXPECT_EQ(console.inner.ReleaseCount(), 1);
+
+    // The bar comes back afterwards with item 1 highlighted.
+    auto bars = console.ShotsLabelled("bar");
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(menu_test::AttrAt(bars[1]->screen, 4, 2), 0x5F);
+    EXPECT_EQ(menu_test::AttrAt(bars[1]->screen, 49, 2), 0x30);
+  }
+}
+
+}  // namespace
