@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The start menu in a real terminal: the report and bar, the contact
+# window, a sibling run through a stand-in "chain" found on PATH (the
+# terminal and the break key are the child's while it runs), and Esc.
+set -u
+BUILD="$1"
+source "$(dirname "$0")/lib.sh"
+[ -x "$BUILD/menu" ] || { echo "no $BUILD/menu" >&2; exit 1; }
+
+scratch="$(mktemp -d)"
+trap 'tmux_kill; rm -rf "$scratch"' EXIT
+mkdir "$scratch/bin"
+# The letter editor's file, so that its item runs "chain w".
+: > "$scratch/w.exe"
+cat > "$scratch/bin/chain" <<'SCRIPT'
+#!/bin/sh
+echo "chain started with [$*] in $(pwd)"
+read line
+echo "$line" >> record.txt
+SCRIPT
+chmod 755 "$scratch/bin/chain"
+
+tmux_start
+tmux_run "cd '$scratch' && PATH='$scratch/bin':\$PATH '$BUILD/menu'"
+tmux_wait_for "Tap the space bar to step through the menu items" || fail "no menu bar"
+tmux_wait_for "bytes of DOS RAM available. Adaptor is" || fail "no report"
+tmux_capture | grep -qF "Quor II   Letters   Personal   Update Data   Print pages   ED   TSC Info" \
+  || fail "bar items"
+
+# The contact window, and back with any key but Esc.
+tmux_send End Enter
+tmux_wait_for "TSC(Tornvale Software Corporation)" || fail "no contact window"
+tmux_wait_for "Press any key to proceed" || fail "no prompt in the contact window"
+tmux_capture | grep -qF "DOS RAM" && fail "report not erased"
+tmux_send Space
+tmux_wait_gone "Tornvale" || fail "contact window stayed"
+
+# Letters: the child gets the terminal in its usual mode and reads a line.
+tmux_send Tab Enter
+tmux_wait_for "chain started with [w] in $scratch" || fail "chain not run with w"
+tmux_type "hello"
+tmux_send Enter
+tmux_wait_gone "chain started" || fail "menu not redrawn after the child"
+tmux_wait_for "Tap the space bar" || fail "no bar after the child"
+grep -qx "hello" "$scratch/record.txt" || fail "the child did not read its line"
+
+# The break key during a child ends the child, not the menu.
+tmux_send Tab Enter
+tmux_wait_for "chain started with [w]" || fail "chain not run again"
+tmux_send C-c
+tmux_wait_gone "chain started" || fail "menu not back after the child's break"
+tmux_wait_for "Tap the space bar" || fail "no bar after the child's break"
+
+tmux_send Escape
+tmux_wait_prompt || fail "no prompt after Esc"
+tmux_capture | grep -qF "Tap the space bar" && fail "screen not cleared"
+tmux_terminal_sane || fail "terminal not restored"
+echo "menu: ok"
