@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "korrekt3/dialog/dialog.h"
+#include "korrekt3/run/korrekt3.h"
 #include "korrekt3/run/names.h"
 #include "korrekt3/run/session.h"
 #include "pc/headless/headless.h"
+#include "tests/korrekt3/fixtures.h"
 
 namespace korrekt3 {
 namespace {
@@ -53,7 +55,7 @@ struct Decision {
 };
 
 // A fresh scratch folder made current, a headless console and a session.
-class DocumentPass : public testing::Test {
+class DocumentPass : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/k3-pass-XXXXXX";
@@ -199,12 +201,22 @@ TEST(ChangeExtension, CutsInTheFilesOwnName) {
   EXPECT_FALSE(HasPassExtension(".bak"));
 }
 
-TEST_F(DocumentPass, ChecksADocumentInADottedFolder) {
-  ASSERT_EQ(mkdir("old.BAK", 0755), 0);
-  WriteBytes("old.BAK/letter", "teh\n");
-  ASSERT_TRUE(Run("old.BAK/letter", {{"teh", {FlagTyped, "the"}}}));
-  EXPECT_EQ(ReadBytes("old.BAK/letter"), "the\r\n");
-  EXPECT_EQ(ReadBytes("old.BAK/letter.BAK"), "teh\n");
+TEST_F(DocumentPass, WorksOnTheFileTheNameFinds) {
+  struct Case {
+    const char *file, *given, *backup;
+  } cases[] = {
+      {"old.BAK/letter", "old.BAK/letter", "old.BAK/letter.BAK"},  // a dot in the folder part
+      {"old.BAK/letter", "./old.BAK/letter", "old.BAK/letter.BAK"},
+      {"letter.txt", "LETTER.TXT", "letter.BAK"},  // matched ignoring case
+  };
+  mkdir("old.BAK", 0755);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    WriteBytes(c.file, "teh\n");
+    ASSERT_TRUE(Run(c.given, {{"teh", {FlagTyped, "the"}}}));
+    EXPECT_EQ(ReadBytes(c.file), "the\r\n");
+    EXPECT_EQ(ReadBytes(c.backup), "teh\n");
+  }
 }
 
 TEST_F(DocumentPass, ReplacesAPlantedLinkInsteadOfFollowingIt) {
@@ -396,6 +408,51 @@ TEST_F(DocumentPass, AnAcceptedDocumentComesOutAsItsCrLfForm) {
     ASSERT_TRUE(Run("doc.txt"));
     ASSERT_EQ(ReadBytes("doc.txt"), CrLfForm(doc)) << "round " << round;
   }
+}
+
+// Whole runs with the real dictionary and dialog, decided by keys.
+TEST(DocumentRun, KeysDecideWhatReachesTheFile) {
+  const std::string pad228(228, '-'), pad229(229, '-');
+  struct Case {
+    const char* what;
+    std::string in, keys, out;
+  } cases[] = {
+      {"Exit at the first unrecognised word", "star zorp stay\nzorp\n\x1A" "blix", "E",
+       "star zorp stay\r\nzorp\r\n"},
+      {"a replacement that reaches 239 characters",
+       "zorp " + pad228 + " blix\n", "T{Ctrl+End}stars{Enter}T{Ctrl+End}star{Enter}",
+       "stars " + pad228 + " star\r\n"},
+      {"one that would pass 239 is dropped, the next word still asked",
+       "zorp " + pad229 + " blix\n", "T{Ctrl+End}stars{Enter}T{Ctrl+End}star{Enter}",
+       "zorp " + pad229 + " star\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchFolder folder;
+    testing::WriteDictionary("dict", testing::DictionaryOf({"star", "stay"}));
+    folder.Write("letter.txt", c.in);
+    pc::HeadlessConsole console;
+    ASSERT_TRUE(console.Type(c.keys));
+    EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+    EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
+    EXPECT_EQ(console.PendingEvents(), 0u);
+    EXPECT_EQ(folder.Read("letter.txt"), c.out);
+    EXPECT_EQ(folder.Read("letter.BAK"), c.in);
+  }
+}
+
+TEST(DocumentRun, RefusesABackupNameBeforeWritingAnything) {
+  testing::ScratchFolder folder;
+  testing::WriteDictionary("dict", testing::DictionaryOf({"star", "stay"}));
+  folder.Write("letter.bak", "zorp\n");
+  pc::HeadlessConsole console;
+  ASSERT_TRUE(console.Type("T{Ctrl+End}star{Enter}"));
+  EXPECT_EQ(Korrekt3Main(console, {"letter.bak"}), 0);
+  EXPECT_NE(console.screen().DumpText().find("Can not check a file named *.BAK or *.T$P: letter.bak"),
+            std::string::npos);
+  EXPECT_EQ(folder.Read("letter.bak"), "zorp\n");
+  EXPECT_FALSE(folder.Exists("letter.T$P"));
+  EXPECT_FALSE(folder.Exists("dict.u"));
 }
 
 }  // namespace
