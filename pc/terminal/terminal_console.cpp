@@ -141,7 +141,8 @@ bool EnterRawMode() {
   // read() returns what is there at once; poll() does the waiting.
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return false;
+  // TCSANOW keeps what was typed ahead, as the BIOS buffer would.
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
   g_restore.raw = 1;
   return true;
 }
@@ -287,12 +288,13 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   }
 
   uint32_t TicksAt(int64_t ms) const {
-    return static_cast<uint32_t>(static_cast<double>(ms - start_ms_) * kTicksPerSecond / 1000.0);
+    // Wraps as a 32-bit count would, after about seven years.
+    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<double>(ms - start_ms_) * kTicksPerSecond / 1000.0));
   }
   // The first millisecond at which the tick count reaches tick.
   int64_t MsOfTick(uint32_t tick) const {
     int64_t ms = start_ms_ + static_cast<int64_t>(static_cast<double>(tick) * 1000.0 / kTicksPerSecond);
-    while (TicksAt(ms) < tick) ++ms;
+    for (int i = 0; i < 100 && TicksAt(ms) < tick; ++i) ++ms;
     return ms;
   }
 

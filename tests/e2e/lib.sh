@@ -15,6 +15,11 @@
 # exit, whatever way the script ends. The shell is bash without start-up
 # files, with the prompt "$TMUX_PROMPT".
 #
+# Esc: the program tells a lone Esc from the start of a key's sequence by
+# 50 ms of silence, so "tmux_send Escape x" in one call may arrive as Alt+X.
+# Send Escape in a call of its own and wait for what it does (or 0.1 s)
+# before the next key.
+#
 # Settings: TMUX_WAIT (seconds a wait may take, default 10).
 
 TMUX_SOCKET="suite-$$-${RANDOM}"

@@ -131,3 +131,35 @@ TEST(KeyDecoder, OverlongSequenceIsDroppedWithoutWaiting) {
 
 }  // namespace
 }  // namespace pc::term
+
+namespace pc::term {
+namespace {
+
+// However read() happens to cut the input, the keys are the same.
+TEST(KeyDecoder, AnySplitOfRandomBytesDecodesAlike) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const std::string alphabet = "\x1b[O<;~^$@0123456789ABCDHFPQRSZabcdMmxq\r\x7f\xc3\xa9\xe2\x94";
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    size_t length = next() % 24;
+    for (size_t i = 0; i < length; ++i) bytes += alphabet[next() % alphabet.size()];
+    KeyDecoder whole, split;
+    std::vector<InputEvent> a, b;
+    whole.Feed(bytes, a);
+    for (size_t at = 0; at < bytes.size();) {
+      size_t n = 1 + next() % 4;
+      split.Feed(std::string_view(bytes).substr(at, n), b);
+      at += n;
+    }
+    whole.Elapsed(50, a);
+    split.Elapsed(50, b);
+    ASSERT_EQ(a, b) << testing::PrintToString(bytes);
+  }
+}
+
+}  // namespace
+}  // namespace pc::term
