@@ -100,7 +100,8 @@ bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& baseName,
 // folder in it is taken as it stands.
 std::string FindDictionaryBase(const std::string& baseName);
 
-// Loads the five files; false after a failure was shown in the error window.
+// Loads the five files, the main ones from where FindDictionaryBase finds
+// them; false after a failure was shown in the error window.
 bool LoadDictionaries(Session& s, const std::string& baseName, const std::string& userName,
                       const DialogSettings& settings);
 // Writes the user dictionary back (messages in the error window) and

@@ -241,7 +241,8 @@ std::string FindDictionaryBase(const std::string& baseName) {
 bool LoadDictionaries(Session& s, const std::string& baseName, const std::string& userName,
                       const DialogSettings& settings) {
   s.Dialog = settings;
-  if (LoadDictionaryFiles(s.Dictionary, baseName, userName, s.console.system().LargestFreeBlock())) {
+  const std::string base = FindDictionaryBase(baseName);
+  if (LoadDictionaryFiles(s.Dictionary, base, userName, s.console.system().LargestFreeBlock())) {
     return true;
   }
   ShowError(s, s.Dictionary.ErrorText);

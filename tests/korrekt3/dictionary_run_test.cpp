@@ -1,0 +1,125 @@
+// Whole runs of the spell checker on the engine's paths: adding words,
+// remembered decisions, a full user dictionary, a failed read.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "korrekt3/dictionary/lookup.h"
+#include "korrekt3/run/korrekt3.h"
+#include "korrekt3/run/session.h"
+#include "pc/headless/headless.h"
+#include "tests/korrekt3/fixtures.h"
+
+namespace korrekt3 {
+namespace {
+
+using testing::ScratchFolder;
+
+const std::vector<std::string> kWords{"star", "stare", "start", "stay", "the", "and", "bark", "dog"};
+
+// A word of letters only that no dictionary here holds, one for each i.
+std::string Unknown(int i, size_t length) {
+  std::string w = "zq";
+  for (int v = i; w.size() < length; v /= 26) w.push_back(static_cast<char>('a' + v % 26));
+  return w;
+}
+
+TEST(DictionaryRun, Decisions) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* user;  // nullptr: no dict.u
+    const char* keys;
+    const char* textAfter;
+    const char* userAfter;  // nullptr: no dict.u
+  } cases[] = {
+      {"two added words", "Zorp and blick.\r\n", nullptr, "aA", "Zorp and blick.\r\n",
+       "ZORP,BLICK,\r\n"},
+      {"an added word is known later", "Zorp zorp ZORP'S\r\n", "DOG,\r\n", "a", "Zorp zorp ZORP'S\r\n",
+       "DOG,\r\nZORP,\r\n"},
+      {"nothing added", "The dog.\r\n", "DOG,\r\n", "", "The dog.\r\n", "DOG,\r\n\r\n"},
+      {"nothing added, empty file", "The dog.\r\n", "", "", "The dog.\r\n", ""},
+      {"ignored once, accepted later", "Zorp zorp ZORP\r\n", nullptr, "i", "Zorp zorp ZORP\r\n",
+       nullptr},
+      {"chosen once, replaced later in other cases", "Stae the STAE'S stae\r\n", nullptr, "{Enter}",
+       "Star the STAR'S star\r\n", nullptr},
+      {"typed for a possessive", "Dgo's bark. DGO'S bark.\r\n", nullptr, "t{Ctrl+Home}dog{Enter}",
+       "dog bark. DOG'S bark.\r\n", nullptr},
+      {"passed by twice", "Zorp zorp\r\n", nullptr, "bb", "Zorp zorp\r\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+    folder.Write("letter.txt", c.text);
+    if (c.user) folder.Write("dict.u", c.user);
+    pc::HeadlessConsole console;
+    console.Type(c.keys);
+    EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0) << c.name;
+    EXPECT_EQ(console.ExhaustedReads(), 0) << "asked once too often: " << c.name;
+    EXPECT_EQ(console.PendingEvents(), 0u) << "asked too seldom: " << c.name;
+    EXPECT_EQ(folder.Read("letter.txt"), c.textAfter) << c.name;
+    EXPECT_EQ(folder.Exists("dict.u"), c.userAfter != nullptr) << c.name;
+    if (c.userAfter) {
+      EXPECT_EQ(folder.Read("dict.u"), c.userAfter) << c.name;
+    }
+  }
+}
+
+TEST(DictionaryRun, FullUserDictionaryAsksAgain) {
+  // 78 entries of 26 characters leave 18 of the 2046 free: an 18-letter
+  // word (19 with its comma) no longer goes in and is asked about again.
+  ScratchFolder folder;
+  testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+  std::string text;
+  std::string expected;
+  for (int i = 0; i < 78; ++i) {
+    text += Unknown(i, 25) + "\r\n";
+    std::string upper = Unknown(i, 25);
+    for (char& ch : upper) ch = static_cast<char>(ch - 'a' + 'A');
+    expected += upper + ",";
+  }
+  const std::string last = Unknown(99, 18);
+  text += last + " " + last + "\r\n";
+  folder.Write("letter.txt", text);
+  pc::HeadlessConsole console;
+  console.Type(std::string(79, 'a') + "b");
+  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+  EXPECT_EQ(console.ExhaustedReads(), 0);
+  EXPECT_EQ(console.PendingEvents(), 0u);
+  EXPECT_EQ(folder.Read("dict.u"), expected + "\r\n");
+}
+
+TEST(DictionaryRun, ReadFailureDuringACheck) {
+  ScratchFolder folder;
+  testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+  pc::HeadlessConsole console;
+  console.fake_system().largest_free_block = 0;  // every block stays on disk
+  Session s(console);
+  ASSERT_TRUE(LoadDictionaries(s, "dict", "dict.u", DialogSettings{}));
+  folder.Write("dict.D", "");
+  console.Type("{Down}x");
+  EXPECT_FALSE(CheckWord(s, "Stare"));
+  EXPECT_EQ(s.CorrectionFlags, 0);
+  EXPECT_EQ(s.ReplacementWord, "");
+  EXPECT_EQ(s.dos.ReadChar(), 'x') << "the error window took one key press";
+  EXPECT_TRUE(CheckWord(s, "Boston")) << "checking goes on";
+}
+
+TEST(DictionaryRun, LoadFailureIsShownAndStops) {
+  ScratchFolder folder;
+  folder.Write("letter.txt", "Zorp\r\n");
+  ::setenv("KORREKT3_DICT_DIR", folder.Path().c_str(), 1);  // holds no dictionary either
+  pc::HeadlessConsole console;
+  console.Type("x");
+  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+  ::unsetenv("KORREKT3_DICT_DIR");
+  EXPECT_EQ(console.PendingEvents(), 0u);
+  EXPECT_EQ(console.ExhaustedReads(), 0) << "no dialog after the error window";
+  EXPECT_EQ(folder.Read("letter.txt"), "Zorp\r\n");
+  EXPECT_FALSE(folder.Exists("dict.u"));
+}
+
+}  // namespace
+}  // namespace korrekt3
