@@ -1,0 +1,177 @@
+#include "tools/dictionary_set.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/tools/kdict_scratch.h"
+
+namespace kdict {
+namespace {
+
+uint32_t Little(const std::string& bytes, size_t at, int size) {
+  uint32_t v = 0;
+  for (int i = size - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return v;
+}
+
+// Words of the cell "ab" with 25 letters after it, all different from the
+// third letter on, so that they share almost nothing.
+std::vector<std::string> LooseWords(size_t count, char second = 'b') {
+  std::vector<std::string> words;
+  for (size_t i = 0; i < count; ++i) {
+    std::string w = {'a', second};
+    size_t v = i;
+    for (int k = 0; k < 25; ++k) {
+      w.push_back(static_cast<char>('a' + v % 26));
+      v = v / 26 + i * 7 + static_cast<size_t>(k);
+    }
+    words.push_back(w);
+  }
+  return words;
+}
+
+CollectedWords Collect(const std::vector<std::string>& words) {
+  CollectedWords c;
+  for (const std::string& w : words) AddWord(c, w);
+  return c;
+}
+
+TEST(DictionarySet, WritesTheIndexTablesLittleEndianByCell) {
+  testing::Scratch scratch;
+  DictionarySet set;
+  std::string error;
+  ASSERT_TRUE(MakeDictionarySet(Collect({"star", "stay", "zoo", "abbey", "abyss", "o'clock"}), {},
+                                set, error));
+  ASSERT_TRUE(WriteDictionarySet(set, "t", error)) << error;
+  const std::string index = testing::Scratch::Read("t.I");
+  ASSERT_EQ(index.size(), 6272u);
+  struct Row {
+    int row, column;
+    const char* words;
+  };
+  uint32_t offset = 0;
+  const Row cells[] = {{0, 2, "ab"}, {14, 27, "o'"}, {18, 20, "st"}, {25, 15, "zo"}};
+  for (const Row& c : cells) {
+    const size_t at = 28 * c.row + c.column;
+    EXPECT_EQ(Little(index, at * 4, 4), offset) << c.words;
+    const uint32_t size = Little(index, 3136 + at * 2, 2);
+    EXPECT_EQ(size, set.cells[c.row][c.column].size) << c.words;
+    EXPECT_GT(size, 0u) << c.words;
+    EXPECT_EQ(Little(index, 4704 + at * 2, 2), set.cells[c.row][c.column].breakOffset);
+    offset += size;
+  }
+  EXPECT_EQ(std::filesystem::file_size("t.D"), offset);
+  // "abyss" lies after the break, "abbey" before it.
+  EXPECT_GT(set.cells[0][2].breakOffset, 0u);
+  EXPECT_LT(set.cells[0][2].breakOffset, set.cells[0][2].size);
+}
+
+TEST(DictionarySet, WritesTheTextsInTheirFormats) {
+  EXPECT_EQ(SmallWordText({"be", "an"}), ",an,be,");
+  EXPECT_EQ(SmallWordText({}), ",");
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("Name" + std::string(1, static_cast<char>('a' + i % 26)));
+  const std::string text = ApplicationText(names);
+  EXPECT_EQ(text.substr(0, 12), "Namea,Namea,");
+  EXPECT_EQ(text.back(), ',');
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, 79u);
+    EXPECT_EQ(text[end - 1], ',');
+  }
+}
+
+TEST(DictionarySet, RefusesWhatPassesALimitAndFitsWhenAsked) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> words;
+    const char* message;  // empty: fits
+  };
+  std::vector<std::string> names;  // 2900 entries of 11 bytes, wrapped: over 32000
+  for (int i = 0; i < 2900; ++i) {
+    names.push_back(std::string{'X', static_cast<char>('a' + i % 26),
+                                static_cast<char>('a' + i / 26 % 26),
+                                static_cast<char>('a' + i / 676)} +
+                    "aaaaaa");
+  }
+  const Row rows[] = {
+      {"big block", LooseWords(1000), "the block of the cell \"ab\" would take"},
+      {"big block beside others", [] {
+         auto w = LooseWords(1000, '\'');
+         w.push_back("zoo");
+         return w;
+       }(), "the block of the cell \"a'\""},
+      {"big application list", names, "the application list would take"},
+      {"fitting words", LooseWords(700), ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DictionarySet set;
+    std::string error;
+    const bool made = MakeDictionarySet(Collect(row.words), {}, set, error);
+    if (*row.message == 0) {
+      EXPECT_TRUE(made) << error;
+      continue;
+    }
+    EXPECT_FALSE(made);
+    EXPECT_EQ(error.rfind(row.message, 0), 0u) << error;
+
+    BuildOptions fit;
+    fit.fit = true;
+    ASSERT_TRUE(MakeDictionarySet(Collect(row.words), fit, set, error)) << error;
+    EXPECT_GT(set.droppedMain + set.droppedApplication, 0u);
+    EXPECT_EQ(set.mainWords + set.applicationWords + set.droppedMain + set.droppedApplication,
+              row.words.size());
+    EXPECT_LE(set.application.size(), kTextLimit);
+    for (const auto& cells : set.cells) {
+      for (const CellEntry& e : cells) EXPECT_LE(e.size, kBlockLimit);
+    }
+  }
+}
+
+TEST(DictionarySet, FittingDropsTheRarestWords) {
+  const std::vector<std::string> words = LooseWords(1000);
+  BuildOptions fit;
+  fit.fit = true;
+  DictionarySet set;
+  std::string error;
+  ASSERT_TRUE(MakeDictionarySet(Collect(words), fit, set, error)) << error;
+  testing::Scratch scratch;
+  ASSERT_TRUE(WriteDictionarySet(set, "t", error));
+  const testing::Run dump = testing::Kdict({"dump", "t"});
+  const std::vector<std::string> kept = testing::Lines(dump.out);
+  const std::set<std::string> keptSet(kept.begin(), kept.end());
+  ASSERT_EQ(kept.size(), set.mainWords);
+  for (size_t i = 0; i < words.size(); ++i) {
+    EXPECT_EQ(keptSet.count(words[i]) == 1, i < set.mainWords) << i;
+  }
+}
+
+TEST(DictionarySet, AFailedWriteLeavesTheOldSetWhole) {
+  testing::Scratch scratch;
+  DictionarySet set;
+  std::string error;
+  ASSERT_TRUE(MakeDictionarySet(Collect({"star", "an", "Boston"}), {}, set, error));
+  ASSERT_TRUE(WriteDictionarySet(set, "t", error));
+  const std::string oldData = testing::Scratch::Read("t.D");
+  const std::string oldSmall = testing::Scratch::Read("t.s");
+
+  ASSERT_TRUE(MakeDictionarySet(Collect({"zebra", "zoo", "be"}), {}, set, error));
+  // The last temporary cannot be made: a folder stands in its place.
+  std::filesystem::create_directory("t.s.kdict-new");
+  EXPECT_FALSE(WriteDictionarySet(set, "t", error));
+  EXPECT_NE(error.find("t.s.kdict-new"), std::string::npos) << error;
+  EXPECT_EQ(testing::Scratch::Read("t.D"), oldData);
+  EXPECT_EQ(testing::Scratch::Read("t.s"), oldSmall);
+  for (const char* temporary : {"t.D.kdict-new", "t.I.kdict-new", "t.A.kdict-new"}) {
+    EXPECT_FALSE(std::filesystem::exists(temporary)) << temporary;
+  }
+}
+
+}  // namespace
+}  // namespace kdict

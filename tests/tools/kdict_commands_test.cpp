@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/tools/kdict_scratch.h"
+
+namespace kdict {
+namespace {
+
+using testing::Kdict;
+using testing::Lines;
+using testing::Scratch;
+
+TEST(KdictCommands, PrintsItsUsageForAMissingOrWrongCommand) {
+  const std::vector<std::vector<std::string>> lines = {
+      {}, {"frob"}, {"build", "only-a-base"}, {"build", "--frob", "a", "b"}, {"dump"},
+      {"stats", "a", "b"}, {"list"}, {"list", "a", "b"}, {"suggest"}, {"suggest", "--lines", "x"}};
+  for (const auto& args : lines) {
+    const testing::Run run = Kdict(args);
+    EXPECT_EQ(run.code, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.err.rfind("usage: kdict", 0), 0u) << run.err;
+  }
+}
+
+std::vector<std::string> SortedUnique(std::vector<std::string> words) {
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  return words;
+}
+
+// The default lists: every word comes back from dump once and nothing else,
+// the blocks meet their goals, and a document of all the words is clean.
+TEST(KdictCommands, TheDefaultListsRoundTripAndCheckClean) {
+  const std::string data = std::string(SUITE_SOURCE_DIR) + "/data/";
+  const std::vector<std::string> lists = {data + "words.txt", data + "names.txt", data + "small.txt"};
+  Scratch scratch;
+  std::vector<std::string> build = {"build"};
+  build.insert(build.end(), lists.begin(), lists.end());
+  build.push_back("dict");
+  const testing::Run built = Kdict(build);
+  ASSERT_EQ(built.code, 0) << built.err;
+  EXPECT_EQ(built.out.find("ignored"), std::string::npos) << built.out;
+
+  std::vector<std::string> given;
+  std::string document;
+  for (const std::string& list : lists) {
+    const std::string text = Scratch::Read(list);
+    document += text;
+    for (const std::string& w : Lines(text)) given.push_back(w);
+  }
+  const testing::Run dump = Kdict({"dump", "dict"});
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  const std::vector<std::string> dumped = Lines(dump.out);
+  EXPECT_EQ(dumped.size(), SortedUnique(given).size());
+  EXPECT_EQ(SortedUnique(dumped), SortedUnique(given));
+
+  const testing::Run stats = Kdict({"stats", "dict"});
+  ASSERT_EQ(stats.code, 0) << stats.err;
+  size_t largest = 0;
+  double perWord = 0;
+  for (const std::string& line : Lines(stats.out)) {
+    std::sscanf(line.c_str(), "blocks: %*u, largest: %*s with %zu bytes", &largest);
+    std::sscanf(line.c_str(), "main dictionary: %*u words, %*u bytes of blocks, %lf", &perWord);
+  }
+  EXPECT_GT(largest, 0u);
+  EXPECT_LE(largest, 10000u);
+  EXPECT_GT(perWord, 0.0);
+  EXPECT_LE(perWord, 3.0);
+
+  scratch.Write("all.txt", document);
+  const testing::Run list = Kdict({"list", "all.txt"});
+  EXPECT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(list.out.substr(0, 200), "");
+}
+
+class SmallDictionary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_.Write("words.txt", "the\ncat\ncats\ndog\nhouse\nhorse\nan\non\nBoston\n");
+    const testing::Run built = Kdict({"build", "words.txt", "t"});
+    ASSERT_EQ(built.code, 0) << built.err;
+  }
+  Scratch scratch_;
+};
+
+TEST_F(SmallDictionary, ListPrintsTheWordsTheCheckerWouldStopAt) {
+  scratch_.Write("letter.txt", "The catt sat on the house.\r\nBoston's dogz, dog's 'cats'\n");
+  scratch_.Write("clean.txt", "The cat, the dog's house.\n");
+  scratch_.Write("user.u", "CATT,\r\n");
+  struct Row {
+    std::vector<std::string> args;
+    int code;
+    std::vector<std::string> out;
+  };
+  const Row rows[] = {
+      {{"list", "--dict", "t", "letter.txt"}, 1, {"catt", "sat", "dogz"}},
+      {{"list", "--lines", "--dict", "t", "letter.txt"}, 1, {"1:5 catt", "1:10 sat", "2:10 dogz"}},
+      {{"list", "--dict", "t", "--user", "user.u", "letter.txt"}, 1, {"sat", "dogz"}},
+      {{"list", "--dict", "t", "clean.txt"}, 0, {}},
+  };
+  for (const Row& row : rows) {
+    const testing::Run run = Kdict(row.args);
+    EXPECT_EQ(run.code, row.code) << run.err;
+    EXPECT_EQ(Lines(run.out), row.out) << ::testing::PrintToString(row.args);
+  }
+}
+
+TEST_F(SmallDictionary, ListAndSuggestReportErrorsWithExitCodeTwo) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Row rows[] = {
+      {{"list", "--dict", "missing", "words.txt"}, "Can not open the dictionary data file."},
+      {{"list", "--dict", "t", "no-such-file.txt"}, "can not open no-such-file.txt"},
+      {{"list", "--dict", "t", "."}, "can not open ."},
+      {{"suggest", "--dict", "missing", "cat"}, "Can not open the dictionary data file."},
+  };
+  for (const Row& row : rows) {
+    const testing::Run run = Kdict(row.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(SmallDictionary, SuggestShowsFoundOrTheFittedSuggestions) {
+  const testing::Run run = Kdict({"suggest", "--dict", "t", "cat", "Cats'", "catt", "CATT", "xq", "a"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "cat: FOUND");
+  EXPECT_EQ(lines[1], "Cats': FOUND");
+  EXPECT_EQ(lines[2].rfind("catt: ", 0), 0u);
+  EXPECT_NE((lines[2] + " ").find(" cat "), std::string::npos) << lines[2];
+  EXPECT_NE((lines[3] + " ").find(" CAT "), std::string::npos) << lines[3];
+  EXPECT_EQ(lines[4], "xq:");  // two letters get no suggestions
+  EXPECT_EQ(lines[5], "a: FOUND");
+}
+
+TEST_F(SmallDictionary, TheDefaultNameIsTheDictionaryOfTheCurrentFolder) {
+  const testing::Run built = Kdict({"build", "words.txt", "dict"});
+  ASSERT_EQ(built.code, 0) << built.err;
+  scratch_.Write("letter.txt", "horse hors\n");
+  const testing::Run run = Kdict({"list", "letter.txt"});
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_EQ(run.out, "hors\n");
+}
+
+}  // namespace
+}  // namespace kdict
