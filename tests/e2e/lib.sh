@@ -12,7 +12,8 @@
 #
 # Each test gets a tmux server of its own (a private socket), so tests run
 # side by side and never touch a user's sessions; the server is killed on
-# exit, whatever way the script ends. The shell is bash without start-up
+# exit, whatever way the script ends (tmux_start sets an EXIT trap; a
+# script that sets its own must call tmux_kill in it). The shell is bash without start-up
 # files, with the prompt "$TMUX_PROMPT".
 #
 # Esc: the program tells a lone Esc from the start of a key's sequence by
