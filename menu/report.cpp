@@ -7,9 +7,11 @@ namespace menu {
 namespace {
 
 constexpr int kReportColumn = 5;
-// The report box spans columns 2-77; a line stops short of its right frame
-// so that a long figure cannot break the box or run onto the next row.
-constexpr size_t kReportWidth = 76 - kReportColumn + 1;
+// A line stops at the screen's right edge so that nothing runs onto the
+// next drive's row. Today's disk sizes make a drive line longer than the box
+// (columns 2-77); it then runs over the right frame rather than losing the
+// drive's letter.
+constexpr size_t kReportWidth = 80 - kReportColumn + 1;
 
 std::string GroupDigits(uint64_t magnitude) {
   std::string digits = std::to_string(magnitude);

@@ -91,16 +91,17 @@ TEST(SystemReport, LinesFromTheMachinesFigures) {
   }
 }
 
-TEST(SystemReport, ALineTooLongForTheBoxStopsAtItsFrame) {
+TEST(SystemReport, ALineTooLongForTheBoxStopsAtTheScreenEdgeKeepingTheDrive) {
   pc::HeadlessConsole console;
-  console.fake_system().drives = {{'C', {1500000000000ULL, 2000398934016ULL}}, {'D', {1, 2}}};
+  console.fake_system().drives = {{'C', {85899345920ULL, 270582939648ULL}}, {'D', {1, 2}}};
   menu::Services s(console);
   s.SetColors(15, 3);
   menu::ShowSystemReport(s);
   const pc::Screen& sc = console.screen();
-  EXPECT_EQ(Interior(sc, 14),
-            "You have 1,500,000,000,000 bytes available of 2,000,398,934,016 on your");
-  EXPECT_EQ(menu_test::CharAt(sc, 77, 14), 0xBA);
+  // 77 characters from column 5: the drive's letter stays, only the full
+  // stop is lost, and nothing runs onto the next drive's row.
+  EXPECT_EQ(menu_test::TextAt(sc, 5, 14, 76),
+            "You have 85,899,345,920 bytes available of 270,582,939,648 on your 'C' drive");
   EXPECT_EQ(menu_test::TextAt(sc, 1, 15, 4), " \xBA  ");
   EXPECT_EQ(Interior(sc, 15), "You have 1 bytes available of 2 on your 'D' drive.");
 }
