@@ -118,9 +118,9 @@ bool CheckDocument(Session& s, const WordCheck& check) {
   // corrected and backed up beside it.
   const std::string input = WorkingName(shown);
   if (input.empty()) return Fail(s, cantOpen);
-  // Its own backup or temporary name would be its name: the renames would
-  // destroy it.
-  if (HasPassExtension(input)) {
+  // Its own backup or temporary name would be its name (or the link's):
+  // the renames would destroy it.
+  if (HasPassExtension(input) || HasPassExtension(shown)) {
     return Fail(s, "Can not check a file named *.BAK or *.T$P: " + shown);
   }
 

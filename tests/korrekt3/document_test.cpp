@@ -183,6 +183,12 @@ TEST_F(DocumentPass, RefusesItsOwnBackupAndTemporaryNames) {
     ASSERT_EQ(unlink(name), 0);
     EXPECT_EQ(system("test -z \"$(ls -A)\""), 0) << "nothing else was written";
   }
+  // A link of such a name to a plain document would be deleted by the pass.
+  WriteBytes("doc.txt", "teh\n");
+  ASSERT_EQ(symlink("doc.txt", "link.BAK"), 0);
+  EXPECT_FALSE(Run("link.BAK", {{"teh", {FlagTyped, "the"}}}));
+  EXPECT_EQ(ReadBytes("link.BAK"), "teh\n");
+  EXPECT_FALSE(Exists("doc.T$P"));
 }
 
 TEST(ChangeExtension, CutsInTheFilesOwnName) {
@@ -395,14 +401,14 @@ std::string CrLfForm(const std::string& in) {
 
 TEST_F(DocumentPass, AnAcceptedDocumentComesOutAsItsCrLfForm) {
   std::mt19937 random(7);
-  const std::string alphabet = "ab' -\xE9\r\n\n\x1A";
-  for (int round = 0; round < 200; ++round) {
+  const std::string text = "ab' -\xE9", ends = "\r\n\n\x1A";
+  for (int round = 0; round < 60; ++round) {
+    // Line ends from dense (every other byte) to sparse, so runs of them
+    // and the 241 cut both occur.
+    const auto spread = 2u << (random() % 9);
     std::string doc;
-    size_t size = random() % 1200;
-    for (size_t i = 0; i < size; ++i) {
-      // Mostly letters and blanks, so long lines and the 241 cut occur.
-      size_t pick = random() % 100;
-      doc += pick < 97 ? alphabet[pick % 6] : alphabet[6 + pick % 4];
+    for (size_t i = 0, size = random() % 3000; i < size; ++i) {
+      doc += random() % spread == 0 ? ends[random() % ends.size()] : text[random() % text.size()];
     }
     WriteBytes("doc.txt", doc);
     ASSERT_TRUE(Run("doc.txt"));
