@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The three programs' screens, as a terminal shows them, against the texts
+# kept in tests/e2e/screens/ (the README shows the same texts):
+#   korrekt3  the correction dialog on the sample letter, default dictionary
+#   menu      the start screen, with fixed figures for the report
+#   pqs_out   the frame at the end of a copy
+# UPDATE_SCREENS=1 writes the captures into the fixtures instead.
+# Usage: screens_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$(cd "${1:?build dir}" && pwd)
+source_dir=$(cd "${2:?source dir}" && pwd)
+fixtures="$source_dir/tests/e2e/screens"
+for f in korrekt3 menu pqs_out dict.D; do
+  [[ -e $build/$f ]] || { echo "no $build/$f" >&2; exit 1; }
+done
+source "$source_dir/tests/e2e/lib.sh"
+
+scratch=$(mktemp -d)
+trap 'tmux_kill; rm -rf "$scratch"' EXIT
+failed=0
+
+# The screen once it has stopped changing (the program waits for a key or
+# a tick by then).
+settled_capture() {
+  local last now tries=40
+  last=$(tmux_capture)
+  while [ "$tries" -gt 0 ]; do
+    sleep 0.1
+    now=$(tmux_capture)
+    [ "$now" = "$last" ] && { printf '%s\n' "$now"; return 0; }
+    last=$now
+    tries=$((tries - 1))
+  done
+  fail "the screen did not settle"
+}
+
+check_screen() {  # NAME CAPTURE
+  local fixture="$fixtures/$1.txt"
+  if [ "${UPDATE_SCREENS:-}" = 1 ]; then
+    printf '%s\n' "$2" >"$fixture"
+    echo "wrote $fixture"
+  elif ! diff -u "$fixture" - <<<"$2" >&2; then
+    echo "FAIL: $1's screen differs from $fixture (UPDATE_SCREENS=1 rewrites it)" >&2
+    failed=1
+  fi
+}
+
+tmux_start
+tmux_run "cd '$scratch'"
+tmux_wait_prompt || fail "no prompt in the scratch folder"
+
+# korrekt3: by-pass the first word (the state's "DC"), show the second.
+cp "$source_dir/tools/demo/letter.txt" "$scratch/letter.txt"
+tmux_run "clear; KORREKT3_DICT_DIR='$build' '$build/korrekt3' letter.txt"
+tmux_wait_for "Current Word: DC" || fail "no dialog for DC"
+tmux_send B
+tmux_wait_for "Current Word: recieved" || fail "no dialog for recieved"
+check_screen korrekt3 "$(settled_capture)"
+tmux_send Escape
+tmux_wait_prompt || fail "korrekt3 did not end on Esc"
+
+# menu: every figure of the report from the settings; no drive is mapped,
+# since a real disk's figures change from one run to the next.
+tmux_run "clear; PC_ADAPTER=VGA PC_FREE_MEMORY=589824 PC_EMS=1048576,4194304,4.0 PC_XMS=3145728 PC_DRIVES= '$build/menu'"
+tmux_wait_for "Tap the space bar" || fail "no menu bar"
+check_screen menu "$(settled_capture)"
+tmux_send Escape
+tmux_wait_prompt || fail "menu did not end on Esc"
+
+# pqs_out: the frame stays up a second after the copy is complete.
+head -c 20000 /dev/zero >"$scratch/print.prn"
+tmux_run "clear; '$build/pqs_out' print.prn\$'\\xff'OUT.TXT"
+tmux_wait_for "100%" || fail "the copy did not reach 100%"
+check_screen pqs_out "$(settled_capture)"
+tmux_wait_prompt || fail "pqs_out did not end"
+
+[ "$failed" = 0 ] || exit 1
+echo "screens e2e: ok"
