@@ -20,14 +20,32 @@ test: build
 demo: build
 	@bash tools/demo.sh $(BUILD)
 
-install: build
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+# The data folder korrekt3 falls back to is compiled in from the configured
+# prefix, so a build made for another prefix is configured again first.
+install: $(BUILD)/build.ninja
+	@case "$(PREFIX)" in /*) ;; *) echo "make install: PREFIX must be an absolute path" >&2; exit 2;; esac
+	@configured=$$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' $(BUILD)/CMakeCache.txt); \
+	if [ "$${configured%/}" != "$$(echo '$(PREFIX)' | sed 's:/*$$::')" ]; then \
+	  echo "configuring $(BUILD) for PREFIX=$(PREFIX) (was $$configured)"; \
+	  cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null || exit 1; \
+	fi
+	cmake --build $(BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
+# Removes the files of the last install that lie under $(DESTDIR)$(PREFIX);
+# give the same DESTDIR and PREFIX as to make install.
 uninstall:
-	@if [ -f $(BUILD)/install_manifest.txt ]; then \
-	  while read -r f; do rm -f "$(DESTDIR)$$f"; done < $(BUILD)/install_manifest.txt; \
-	  echo "removed the files listed in $(BUILD)/install_manifest.txt"; \
-	else echo "nothing installed from $(BUILD)"; fi
+	@manifest=$(BUILD)/install_manifest.txt; \
+	if [ ! -f "$$manifest" ]; then echo "nothing installed from $(BUILD)"; exit 0; fi; \
+	prefix=$$(echo '$(PREFIX)' | sed 's:/*$$::'); removed=0; \
+	while IFS= read -r f || [ -n "$$f" ]; do \
+	  case "$$f" in "$$prefix"/*) ;; *) continue;; esac; \
+	  if [ -e "$(DESTDIR)$$f" ] || [ -L "$(DESTDIR)$$f" ]; then \
+	    rm -f "$(DESTDIR)$$f" && removed=$$((removed + 1)); \
+	    case "$$f" in */korrekt3/dict.*) rmdir "$$(dirname "$(DESTDIR)$$f")" 2>/dev/null || true;; esac; \
+	  fi; \
+	done < "$$manifest"; \
+	echo "removed $$removed files of $$manifest from $(DESTDIR)$$prefix"
 
 clean:
 	rm -rf $(BUILD)
