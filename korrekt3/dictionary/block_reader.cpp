@@ -1,6 +1,7 @@
 #include "korrekt3/dictionary/block_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korrekt3 {
 
@@ -41,7 +42,8 @@ void BlockReader::SetKey(const uint8_t* key, size_t keyLength) {
 }
 
 void BlockReader::SkipGroup() {
-  while (pos_ < end_ && block_[pos_] != kGroupStart) ++pos_;
+  const void* next = std::memchr(block_ + pos_, kGroupStart, end_ - pos_);
+  pos_ = next ? static_cast<size_t>(static_cast<const uint8_t*>(next) - block_) : end_;
   k_ = 0;
 }
 

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "korrekt3/dialog/dialog.h"
+#include "korrekt3/dictionary/text_index.h"
 #include "pc/files.h"
 
 namespace korrekt3 {
@@ -77,8 +78,10 @@ struct DictionaryEngine {
   std::unique_ptr<uint8_t[]> LocalBuffer;
 
   WordText ApplicationList;
+  TextIndex ApplicationIndex;  // the same answers as searching the text
   WordText SmallWordList;
   WordText UserList;
+  TextIndex UserIndex;
   uint32_t UserListLimit = 0;  // length as loaded + 2047
   std::string UserDictionaryName;
   WordText AuxiliaryList;

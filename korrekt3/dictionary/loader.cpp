@@ -191,6 +191,8 @@ bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& baseName,
     return false;
   }
   if (!LoadUserText(engine, userName)) return false;
+  engine.ApplicationIndex.Build(engine.ApplicationList.View(), TextIndex::Starts::AtCapitals);
+  engine.UserIndex.Build(engine.UserList.View(), TextIndex::Starts::AtEntries);
 
   if (!engine.AuxiliaryList.Allocate(kAuxiliaryStart)) {
     return Fail(engine, "Unable to allocate memory FOR the auxiliary list.");
@@ -253,6 +255,8 @@ void ReleaseDictionaries(DictionaryEngine& engine) {
   engine.DataFile.Close();
   engine.LocalBuffer.reset();
   engine.ApplicationList.Release();
+  engine.ApplicationIndex.Clear();
+  engine.UserIndex.Clear();
   engine.SmallWordList.Release();
   engine.UserList.Release();
   engine.UserListLimit = 0;

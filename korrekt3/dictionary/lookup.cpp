@@ -51,12 +51,17 @@ bool LookupLists(const DictionaryEngine& engine, std::string_view word) {
   std::string key(word);
   key.push_back(',');
   key[0] = Upper(key[0]);
-  if (engine.ApplicationList.Exists() &&
-      engine.ApplicationList.View().find(key) != std::string_view::npos) {
-    return true;
+  if (engine.ApplicationList.Exists()) {
+    const TextIndex& index = engine.ApplicationIndex;
+    if (index.Answers(key) ? index.Contains(key)
+                           : engine.ApplicationList.View().find(key) != std::string_view::npos) {
+      return true;
+    }
   }
+  if (!engine.UserList.Exists()) return false;
   std::transform(key.begin(), key.end(), key.begin(), Upper);
-  return engine.UserList.Exists() && HoldsEntry(engine.UserList.View(), key);
+  const TextIndex& index = engine.UserIndex;
+  return index.Answers(key) ? index.Contains(key) : HoldsEntry(engine.UserList.View(), key);
 }
 
 // Makes the cell's block the current one; false after a failed seek or
@@ -135,10 +140,12 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
   while (reader.Next()) {
     const size_t k = reader.Length();
     if (exact) {
+      // The reader yields letter codes only, so comparing codes is
+      // comparing the decoded candidate with the word.
       if (k + 2 != n) continue;
-      const std::string candidate = DecodeWord(word[0], word[1], reader.Codes(), reader.Length());
-      if (candidate == word) return true;
-      if (candidate.size() > 2 && candidate[2] > word[2] && word[2] != '\'') return false;
+      const uint8_t* codes = reader.Codes();
+      if (std::equal(codes, codes + k, key.data())) return true;
+      if (LetterOfCode(codes[0]) > word[2] && word[2] != '\'') return false;
     } else {
       const std::string candidate = DecodeWord(word[0], word[1], reader.Codes(), reader.Length());
       if (k + 2 == n && candidate == word) return true;

@@ -54,7 +54,10 @@ void AddToUserDictionary(DictionaryEngine& engine, std::string_view lookupWord) 
   std::string entry(lookupWord.substr(0, kMaxEntryWord));
   entry.push_back(',');
   std::transform(entry.begin(), entry.end(), entry.begin(), Upper);
-  if (list.length + entry.size() < engine.UserListLimit) Append(list, entry);
+  if (list.length + entry.size() >= engine.UserListLimit) return;
+  const size_t from = list.length;
+  Append(list, entry);
+  engine.UserIndex.Extend(list.View(), from);
 }
 
 void RememberDecision(DictionaryEngine& engine, std::string_view lookupWord, DecisionKind kind,
