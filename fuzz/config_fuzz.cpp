@@ -1,0 +1,59 @@
+// The configuration record: decoded, judged, and used for a whole run
+// whose context display and dialog it places. A record that is refused
+// must leave the document alone; one that is taken must not disturb it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_support.h"
+#include "korrekt3/run/config.h"
+#include "korrekt3/run/korrekt3.h"
+#include "pc/headless/headless.h"
+#include "tests/korrekt3/fixtures.h"
+
+namespace {
+
+constexpr std::string_view kDocument =
+    "Dear Mary,\r\nthsi lettr is for the dogs and the cat;\r\n"
+    "a very long line with wrods that go on and on and on past the edge of the "
+    "context area and further still, to see where the highlight ends up\r\nstaart\r\n";
+
+void WriteDictionaryOnce() {
+  static bool done = false;
+  if (done) return;
+  korrekt3::testing::WriteDictionary(
+      "dict", korrekt3::testing::DictionaryOf({"the", "and", "dogs", "cat", "start", "stay",
+                                              "letter", "for", "very", "long", "line", "with",
+                                              "words", "that", "past", "edge", "context",
+                                              "area", "further", "still", "see", "where",
+                                              "highlight", "ends", "dear"}));
+  done = true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::EnterScratchFolder();
+  WriteDictionaryOnce();
+
+  korrekt3::ConfigurationRecord config;
+  if (korrekt3::DecodeConfiguration(data, size, config) != (size >= korrekt3::kConfigurationSize)) {
+    fuzz::Fail("a record of 28 bytes or more must decode, a shorter one must not");
+  }
+  if (korrekt3::ConfigurationFits(config, 80, 25)) {
+    if (config.ContextLines < 1 || config.ContextLines > 25) fuzz::Fail("context lines taken");
+    if (config.TextWidth < 1 || config.TextWidth > 241) fuzz::Fail("context width taken");
+  }
+  korrekt3::MakeDialogSettings(config);
+
+  for (const char* name : {"doc.txt", "doc.BAK", "doc.T$P", "dict.u"}) fuzz::Remove(name);
+  fuzz::WriteFile("doc.txt", kDocument);
+  fuzz::WriteFile("k3.cfg", std::string_view(reinterpret_cast<const char*>(data), size));
+
+  pc::HeadlessConsole console;
+  console.Type("IM{Down}{Down}{Right}{Up}{Left}{Enter}B{Down}{Right}A");
+  korrekt3::Korrekt3Main(console, {"doc.txt", "k3.cfg"});
+  if (fuzz::ReadFile("doc.txt") != kDocument) fuzz::Fail("document changed");
+  return 0;
+}

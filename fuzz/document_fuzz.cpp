@@ -1,0 +1,105 @@
+// A whole run of the spell checker on a random document, answered by a
+// random key script that never replaces a word (Ignore, By-pass, Add, Exit,
+// Move, the arrows, refused letters). Whatever the document and the keys,
+// the document must come out as its CR LF form, byte for byte, and the
+// backup must hold the input.
+//
+// Input: one byte k, then k key tokens, then the document.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "korrekt3/run/korrekt3.h"
+#include "pc/headless/headless.h"
+#include "tests/korrekt3/fixtures.h"
+
+namespace {
+
+// The document as the pass reads and writes it: CR dropped, LF or byte 26
+// ends a line, 26 or the end with nothing read ends the input, a line is
+// cut after 241 characters, every line written with CR LF.
+std::string CrLfForm(std::string_view in) {
+  std::string out;
+  std::string line;
+  size_t i = 0;
+  for (;;) {
+    bool ended = false;
+    line.clear();
+    while (line.size() < 241) {
+      if (i == in.size()) {
+        ended = line.empty();
+        break;
+      }
+      char b = in[i++];
+      if (b == 26) {
+        ended = line.empty();
+        break;
+      }
+      if (b == 13) continue;
+      if (b == 10) break;
+      line.push_back(b);
+    }
+    if (ended) break;
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string KeyScript(std::string_view tokens) {
+  static const char* const kKeys[] = {"I", "B", "A", "i", "b", "a", "{Up}", "{Down}",
+                                      "{Left}", "{Right}", "x", "7", "{F1}", "{Tab}"};
+  constexpr size_t kCount = sizeof kKeys / sizeof kKeys[0];
+  std::string script;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const auto t = static_cast<uint8_t>(tokens[i]);
+    if (t == 0xFF) {
+      script += "E";
+    } else if (t >= 0xF0) {
+      // Move, a few steps, and Enter to give the dialog back.
+      script += "M";
+      for (int n = t & 0x0F; n > 0; --n) script += kKeys[6 + n % 4];
+      script += "{Enter}";
+    } else {
+      script += kKeys[t % kCount];
+    }
+  }
+  return script;
+}
+
+void WriteDictionaryOnce() {
+  static bool done = false;
+  if (done) return;
+  korrekt3::testing::TestDictionary d = korrekt3::testing::DictionaryOf(
+      {"the", "and", "dog", "dogs", "cat", "stay", "star", "start", "letter", "word",
+       "receive", "don't", "mary", "there", "their", "this", "that", "with"});
+  korrekt3::testing::WriteDictionary("dict", d);
+  done = true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::EnterScratchFolder();
+  WriteDictionaryOnce();
+  if (size == 0) return 0;
+  const size_t k = data[0];
+  if (size < 1 + k) return 0;
+  std::string_view tokens(reinterpret_cast<const char*>(data + 1), k);
+  std::string_view document(reinterpret_cast<const char*>(data + 1 + k), size - 1 - k);
+
+  for (const char* name : {"doc.txt", "doc.BAK", "doc.T$P", "dict.u"}) fuzz::Remove(name);
+  fuzz::WriteFile("doc.txt", document);
+
+  pc::HeadlessConsole console;
+  if (!console.Type(KeyScript(tokens))) fuzz::Fail("key script refused");
+  korrekt3::Korrekt3Main(console, {"doc.txt"});
+
+  if (fuzz::ReadFile("doc.txt") != CrLfForm(document)) fuzz::Fail("document not its CR LF form");
+  if (fuzz::ReadFile("doc.BAK") != document) fuzz::Fail("backup differs from the input");
+  if (fuzz::Exists("doc.T$P")) fuzz::Fail("temporary file left behind");
+  return 0;
+}
