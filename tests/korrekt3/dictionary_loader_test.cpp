@@ -165,6 +165,50 @@ TEST(DictionaryLoader, OversizedBlock) {
   }
 }
 
+// Index and blocks of random bytes: loading may fail, but neither it nor
+// the lookups on what it loaded may reach outside their buffers.
+TEST(DictionaryLoader, RandomFilesStayInBounds) {
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  int loaded = 0;
+  for (int round = 0; round < 40; ++round) {
+    ScratchFolder folder;
+    testing::WriteDictionary("dict", SmallDictionary());
+    // Blocks of up to 511 bytes in an eighth of the cells, anywhere in a
+    // data file of 64 KiB (a few past its end), breaks anywhere.
+    std::string index(6272, '\0');
+    for (size_t i = 0; i < 3136; i += 4) {
+      index[i] = static_cast<char>(next());
+      index[i + 1] = static_cast<char>(next() % (round % 10 == 0 ? 255 : 128));
+    }
+    for (size_t i = 3136; i < 4704; i += 2) {
+      if (next() % 8 != 0) continue;
+      index[i] = static_cast<char>(next());
+      index[i + 1] = static_cast<char>(next() % 2);
+    }
+    for (size_t i = 4704; i < 6272; ++i) index[i] = static_cast<char>(next());
+    std::string data(65536, '\0');
+    for (char& b : data) b = static_cast<char>(next());
+    folder.Write("dict.I", index);
+    folder.Write("dict.D", data);
+    for (const int64_t budget : {kPlenty, int64_t{300}}) {
+      DictionaryEngine engine;
+      if (!LoadDictionaryFiles(engine, "dict", "dict.u", budget)) continue;
+      ++loaded;
+      SuggestionList list;
+      for (const char* word : {"star", "abc", "zzzz", "a'b", "q''", "stat"}) {
+        LookupWord(engine, list, word, LookupMode::Exact);
+        LookupWord(engine, list, word, LookupMode::Suggesting);
+        EXPECT_LE(list.count, 12);
+      }
+    }
+  }
+  EXPECT_GT(loaded, 40);
+}
+
 TEST(DictionaryLoader, FindsTheBase) {
   ScratchFolder folder;
   folder.Write("elsewhere.D", "");
