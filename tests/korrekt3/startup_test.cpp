@@ -129,6 +129,12 @@ TEST_F(StartupTest, ConfigurationFileSizesAndLimits) {
 
 TEST_F(StartupTest, UnopenableConfigurationFile) {
   folder.Write("k.cfg", Record(Config()));
+  {
+    // The sanitizers' type checks need a file of their own the first time a
+    // session is made; let them have it before the descriptors run out.
+    pc::HeadlessConsole warm;
+    korrekt3::Session unused(warm);
+  }
   // No file descriptor left: the open fails even for root.
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
