@@ -17,6 +17,7 @@ bool TextIndex::StartsAt(std::string_view text, size_t at) const {
 
 void TextIndex::Build(std::string_view text, Starts starts) {
   runs_.clear();
+  runs_.reserve(text.size() / 8);  // about one entry in eight bytes
   starts_ = starts;
   Extend(text, 0);
 }
