@@ -1,0 +1,51 @@
+# Shared by the fault tests: run a program at the tmux shell with the
+# terminal's mode saved before and after, and record what each case
+# injected and what survived.
+#
+#   fault_run "COMMAND LINE"    types it, with stty -g before and after and
+#                               the exit code kept; returns at once
+#   fault_wait_end              waits for the shell after the command
+#   fault_check_terminal        the mode after equals the mode before
+#   fault_exit_code             the command's exit code
+#   fault_report PROGRAM INJECTED SURVIVED
+#                               one row for the hardening table
+#                               (appended to $FAULT_REPORT when set)
+#
+# Needs tests/e2e/lib.sh sourced first and $scratch set to a private folder.
+
+fault_run() {
+  rm -f "$scratch/.mode-before" "$scratch/.mode-after" "$scratch/.rc"
+  # A script of its own, whose trap keeps it going when the program ends
+  # by the break key (a shell would otherwise drop the rest of the line).
+  cat >"$scratch/.run" <<RUN
+trap : INT
+stty -g >'$scratch/.mode-before'
+$1
+echo \$? >'$scratch/.rc'
+stty -g >'$scratch/.mode-after'
+RUN
+  # The marker is put together by the shell, so the typed line never matches.
+  tmux_run "clear; bash '$scratch/.run'; echo fault''ended"
+}
+
+fault_wait_end() {
+  tmux_wait_for "faultended" "${1:-$TMUX_WAIT}" || fail "the command did not end"
+  tmux_wait_prompt || fail "no prompt after the command"
+}
+
+fault_check_terminal() {
+  cmp -s "$scratch/.mode-before" "$scratch/.mode-after" ||
+    fail "terminal mode not restored: $(cat "$scratch/.mode-before") -> $(cat "$scratch/.mode-after")"
+}
+
+fault_exit_code() { cat "$scratch/.rc"; }
+
+fault_report() {
+  local row
+  row=$(printf '%-8s | %-52s | %s' "$1" "$2" "$3")
+  echo "$row"
+  if [ -n "${FAULT_REPORT:-}" ]; then echo "$row" >>"$FAULT_REPORT"; fi
+}
+
+# same_bytes FILE COPY: true when both hold the same bytes.
+same_bytes() { cmp -s "$1" "$2"; }
