@@ -51,8 +51,15 @@ original="$clone/tools/demo/letter.txt"
 # The demo is interactive: run it in a terminal, leave at the first word.
 tmux_start
 tmux_run "cd '$clone' && $demo_command; echo \"DEMO_EXIT=\$?\""
-# The first run builds everything.
-tmux_wait_for "Current Word:" 900 || fail "'$demo_command' showed no correction dialog"
+# The first run builds everything: wait for the dialog, or for the end of a
+# command that failed before it.
+for ((tries = 0; ; tries++)); do
+  screen=$(tmux_capture)
+  grep -qF "Current Word:" <<<"$screen" && break
+  grep -q "DEMO_EXIT=" <<<"$screen" && fail "'$demo_command' ended without a correction dialog"
+  ((tries < 9000)) || fail "'$demo_command' showed no correction dialog in 15 minutes"
+  sleep 0.1
+done
 tmux_send E
 tmux_wait_for "DEMO_EXIT=" 60 || fail "'$demo_command' did not end after Exit"
 tmux_wait_for "DEMO_EXIT=0" 1 || fail "'$demo_command' failed"
