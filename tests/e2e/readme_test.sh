@@ -57,7 +57,7 @@ for ((tries = 0; ; tries++)); do
   screen=$(tmux_capture)
   grep -qF "Current Word:" <<<"$screen" && break
   grep -q "DEMO_EXIT=" <<<"$screen" && fail "'$demo_command' ended without a correction dialog"
-  ((tries < 9000)) || fail "'$demo_command' showed no correction dialog in 15 minutes"
+  ((tries < 4800)) || fail "'$demo_command' showed no correction dialog in 8 minutes"
   sleep 0.1
 done
 tmux_send E
