@@ -73,6 +73,14 @@ bool File::Create(const std::string& name, mode_t perms) {
   return fd_ >= 0;
 }
 
+bool File::CreateNew(const std::string& name, mode_t perms) {
+  Close();
+  do {
+    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, perms);
+  } while (fd_ < 0 && errno == EINTR);
+  return fd_ >= 0;
+}
+
 long File::Read(void* buffer, size_t count) {
   if (fd_ < 0) return -1;
   size_t done = 0;

@@ -41,6 +41,9 @@ class File {
   // Creates a file or truncates an existing one, opened for writing (and
   // reading). perms are the permission bits for a new file.
   bool Create(const std::string& name, mode_t perms = 0666);
+  // Creates a file that must not exist yet (a link of that name is not
+  // followed), opened for writing (and reading), with perms less the umask.
+  bool CreateNew(const std::string& name, mode_t perms);
 
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }

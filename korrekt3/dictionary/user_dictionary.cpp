@@ -5,6 +5,8 @@
 // word with its first letter in upper case; an ignored word has an empty
 // replacement), so the upper-case letter and the "[" make only a whole
 // entry match a key.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -99,8 +101,14 @@ bool WriteUserDictionary(DictionaryEngine& engine) {
 
   const std::string target = pc::ResolveName(engine.UserDictionaryName);
   const std::string temporary = target + ".tmp";
+  // The new file keeps the old one's permission bits (a private word list
+  // stays private) and is made new, so a link planted under the temporary
+  // name is replaced, not followed.
+  struct stat old {};
+  const mode_t perms = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0666;
+  pc::DeleteFile(temporary);
   pc::File file;
-  if (!file.Create(temporary)) return Fail(engine, "Can not open the user dictionary.");
+  if (!file.CreateNew(temporary, perms)) return Fail(engine, "Can not open the user dictionary.");
   const long length = static_cast<long>(list.length);
   const bool written = file.Write(list.data.get(), list.length) == length &&
                        file.Write("\r\n", 2) == 2 && file.Sync();

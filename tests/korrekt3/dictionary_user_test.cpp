@@ -85,6 +85,20 @@ TEST(DictionaryUser, SaveWithoutAdditions) {
   }
 }
 
+TEST(DictionaryUser, SaveKeepsThePermissionsAndFollowsNoPlantedLink) {
+  Loaded d("DOG,\r\n");
+  ASSERT_EQ(::chmod("dict.u", 0600), 0);
+  d.folder.Write("other.txt", "keep me");
+  ASSERT_EQ(::symlink("other.txt", "dict.u.tmp"), 0);
+  AddToUserDictionary(d.engine, "cat");
+  ASSERT_TRUE(WriteUserDictionary(d.engine)) << d.engine.ErrorText;
+  EXPECT_EQ(d.folder.Read("dict.u"), "DOG,\r\nCAT,\r\n");
+  EXPECT_EQ(d.folder.Read("other.txt"), "keep me");
+  struct stat st {};
+  ASSERT_EQ(::stat("dict.u", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 // Runs the save as an unprivileged user when the tests run as root, for
 // whom folder permissions refuse nothing.
 bool SaveAsOtherUser(DictionaryEngine& engine, std::string& message) {
