@@ -28,8 +28,9 @@ struct Node {
 
 class Encoder {
  public:
-  Encoder(const Words& words, const EncoderOptions& options, EncodedBlock& out)
-      : words_(words), options_(options), out_(out) {}
+  Encoder(const Words& words, const std::vector<size_t>& ranks, const EncoderOptions& options,
+          EncodedBlock& out)
+      : words_(words), ranks_(ranks), options_(options), out_(out) {}
 
   bool IsWord(const Node& n) const { return words_[n.lo].size() == n.depth; }
   uint8_t CodeOf(const Node& n) const { return words_[n.lo][n.depth - 1]; }
@@ -44,7 +45,18 @@ class Encoder {
       children.push_back({i, j, n.depth + 1});
       i = j;
     }
+    // The third character's order is the lookup's; below it any order serves.
+    if (options_.commonFirst && n.depth >= 1) {
+      std::stable_sort(children.begin(), children.end(), [&](const Node& a, const Node& b) {
+        return LowestRank(a) < LowestRank(b);
+      });
+    }
     return children;
+  }
+
+  size_t LowestRank(const Node& n) const {
+    return *std::min_element(ranks_.begin() + static_cast<long>(n.lo),
+                             ranks_.begin() + static_cast<long>(n.hi));
   }
 
   // The groups of one subtree, cut where it holds more than groupWords.
@@ -171,6 +183,7 @@ class Encoder {
 
  private:
   const Words& words_;
+  const std::vector<size_t>& ranks_;
   const EncoderOptions& options_;
   EncodedBlock& out_;
   size_t lastFinalAt_ = static_cast<size_t>(-1);
@@ -181,14 +194,25 @@ class Encoder {
 }  // namespace
 
 EncodedBlock EncodeBlock(const std::vector<std::vector<uint8_t>>& suffixes,
-                         const EncoderOptions& options) {
-  Words words = suffixes;
-  std::sort(words.begin(), words.end());
-  words.erase(std::unique(words.begin(), words.end()), words.end());
+                         const EncoderOptions& options, const std::vector<size_t>& ranks) {
+  // The words in letter order, each with its rank (the lowest of its copies).
+  std::vector<size_t> order(suffixes.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto rankOf = [&](size_t i) { return i < ranks.size() ? ranks[i] : i; };
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return suffixes[a] != suffixes[b] ? suffixes[a] < suffixes[b] : rankOf(a) < rankOf(b);
+  });
+  Words words;
+  std::vector<size_t> wordRanks;
+  for (size_t i : order) {
+    if (!words.empty() && words.back() == suffixes[i]) continue;
+    words.push_back(suffixes[i]);
+    wordRanks.push_back(rankOf(i));
+  }
 
   EncodedBlock block;
-  Encoder encoder(words, options, block);
-  // The third characters in block order: apostrophe first, then a to z.
+  Encoder encoder(words, wordRanks, options, block);
+  // The halves by the third character.
   std::vector<Node> firstHalf;
   std::vector<Node> secondHalf;
   Node apostrophe;
@@ -209,8 +233,10 @@ EncodedBlock EncodeBlock(const std::vector<std::vector<uint8_t>>& suffixes,
     }
     i = j;
   }
-  if (haveApostrophe) encoder.EmitSubtree(apostrophe);
   for (const Node& n : firstHalf) encoder.EmitSubtree(n);
+  // Few words have an apostrophe third; the exact search for them reads the
+  // whole block anyway, so they go where no other search has to pass them.
+  if (haveApostrophe) encoder.EmitSubtree(apostrophe);
   size_t breakOffset = block.bytes.size();
   for (const Node& n : secondHalf) encoder.EmitSubtree(n);
   encoder.TrimEnd();

@@ -20,11 +20,15 @@
 // an exact search that is ruled out by a group's plain letters skips more;
 // a subtree that would need more than seven nested levels is cut too.
 //
+// Below the third character the order is free: continuations go commonest
+// first, so that exact searches for common words end sooner.
+//
 // What a lookup relies on holds by construction: groups are in order of
-// the third character (apostrophe first), words whose third character is
-// a to m come before the break offset and n to z after it, the break offset
-// and the block's first byte are group starts, and in a group the letters
-// read before the first branch letter are a prefix of all its words.
+// the third character (apostrophe last in the first half), words whose
+// third character is a to m come before the break offset and n to z after
+// it, the break offset and the block's first byte are group starts, and in
+// a group the letters read before the first branch letter are a prefix of
+// all its words.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +43,11 @@ inline constexpr size_t kMaxWordCodes = 25;
 
 struct EncoderOptions {
   // A subtree with more words than this is cut into groups of its children.
-  size_t groupWords = 24;
+  size_t groupWords = 16;
+  // Below the third character, continuations are written commonest first
+  // (by the lowest rank in each), so exact searches for common words stop
+  // sooner; otherwise in letter order.
+  bool commonFirst = true;
 };
 
 struct EncodedBlock {
@@ -50,10 +58,12 @@ struct EncodedBlock {
 };
 
 // suffixes: the codes of each word from its third character on (1 to 25
-// codes of 1..27 each), in any order; duplicates count once. An empty list
+// codes of 1..27 each), in any order; duplicates count once. ranks, when
+// given, holds one number a word, lower for commoner words. An empty list
 // gives an empty block. The block may exceed what the loader accepts; the
 // caller checks its size.
 EncodedBlock EncodeBlock(const std::vector<std::vector<uint8_t>>& suffixes,
-                         const EncoderOptions& options = {});
+                         const EncoderOptions& options = {},
+                         const std::vector<size_t>& ranks = {});
 
 }  // namespace kdict

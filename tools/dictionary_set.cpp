@@ -50,9 +50,14 @@ size_t FittingCount(size_t total, size_t limit, const std::function<size_t(size_
 EncodedBlock EncodeWords(const std::vector<const RankedWord*>& words, size_t count,
                          const EncoderOptions& options) {
   std::vector<std::vector<uint8_t>> suffixes;
+  std::vector<size_t> ranks;
   suffixes.reserve(count);
-  for (size_t i = 0; i < count; ++i) suffixes.push_back(Suffix(words[i]->text));
-  return EncodeBlock(suffixes, options);
+  ranks.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    suffixes.push_back(Suffix(words[i]->text));
+    ranks.push_back(words[i]->rank);
+  }
+  return EncodeBlock(suffixes, options, ranks);
 }
 
 std::vector<std::string> Texts(const std::vector<RankedWord>& words, size_t count) {

@@ -24,7 +24,7 @@ constexpr int kWordsPrinted = 1;
 constexpr int kFailed = 2;
 
 const char kUsage[] =
-    "usage: kdict build [--fit] [--group-words N] WORDLIST... BASE\n"
+    "usage: kdict build [--fit] [--group-words N] [--letter-order] WORDLIST... BASE\n"
     "       kdict dump BASE\n"
     "       kdict stats BASE\n"
     "       kdict list [--dict BASE] [--user FILE] [--lines] FILE\n"
@@ -78,6 +78,8 @@ int Build(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) 
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--fit") {
       options.fit = true;
+    } else if (args[i] == "--letter-order") {
+      options.encoder.commonFirst = false;
     } else if (args[i] == "--group-words") {
       if (i + 1 >= args.size() || !ParseCount(args[i + 1], options.encoder.groupWords))
         return Usage(err);

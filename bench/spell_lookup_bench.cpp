@@ -1,0 +1,88 @@
+// Exact lookups of the words of a text in a dictionary, to tune the block
+// grouping: bench/spell_bench.sh runs it on dictionaries built with
+// different `kdict build --group-words` values.
+//
+//   SPELL_BENCH_DICT=build/dict SPELL_BENCH_TEXT=text.txt spell_lookup_bench
+//
+// The text's words are cut as the spell checker cuts them; only words the
+// exact search finds in the main dictionary are timed, so the figure is the
+// cost of the block search itself.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "korrekt3/dictionary/engine.h"
+#include "korrekt3/dictionary/lookup.h"
+#include "korrekt3/run/line_reader.h"
+#include "korrekt3/run/next_word.h"
+#include "pc/files.h"
+
+namespace {
+
+const char* Setting(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
+
+struct Workload {
+  korrekt3::DictionaryEngine engine;
+  std::vector<std::string> words;  // lookup words found in the blocks
+  bool ready = false;
+};
+
+Workload& Load() {
+  static Workload w;
+  if (w.ready) return w;
+  w.ready = true;
+  const std::string base = Setting("SPELL_BENCH_DICT", "build/dict");
+  if (!korrekt3::LoadDictionaryFiles(w.engine, base, "", int64_t{1} << 40)) {
+    std::fprintf(stderr, "spell_lookup_bench: %s (%s)\n", w.engine.ErrorText.c_str(), base.c_str());
+    return w;
+  }
+  // The lists are not what is measured.
+  w.engine.ApplicationList.Release();
+  w.engine.SmallWordList.Release();
+  pc::File file;
+  if (!file.Open(Setting("SPELL_BENCH_TEXT", "data/README"), pc::File::Access::Read)) return w;
+  korrekt3::LineReader reader(file);
+  char line[korrekt3::kLineBufferSize];
+  char word[korrekt3::kWordBufferSize];
+  korrekt3::SuggestionList list;
+  uint16_t length = 0;
+  while (reader.ReadLine(line, length) == korrekt3::LineResult::Line) {
+    uint16_t scan = 0;
+    uint16_t start = 0;
+    while (uint16_t n = korrekt3::NextWord(line, length, scan, start, word)) {
+      std::string lookup = korrekt3::MakeLookupWord(std::string_view(word, n));
+      if (lookup.size() < 3) continue;
+      if (korrekt3::LookupWord(w.engine, list, lookup, korrekt3::LookupMode::Exact))
+        w.words.push_back(std::move(lookup));
+    }
+  }
+  return w;
+}
+
+void BM_ExactLookupOfTextWords(benchmark::State& state) {
+  Workload& w = Load();
+  if (w.words.empty()) {
+    state.SkipWithError("no dictionary or no words (set SPELL_BENCH_DICT and SPELL_BENCH_TEXT)");
+    return;
+  }
+  korrekt3::SuggestionList list;
+  size_t found = 0;
+  for (auto _ : state) {
+    for (const std::string& word : w.words) {
+      found += korrekt3::LookupWord(w.engine, list, word, korrekt3::LookupMode::Exact);
+    }
+  }
+  benchmark::DoNotOptimize(found);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * w.words.size()));
+}
+BENCHMARK(BM_ExactLookupOfTextWords)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
