@@ -75,12 +75,16 @@ const std::vector<Cell>& Cells() {
 struct Case {
   Cell cell;
   size_t groupWords;
+  bool commonFirst;
 };
 
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   for (const Cell& cell : Cells()) {
-    for (size_t g : {size_t{1}, size_t{3}, size_t{24}, size_t{1000000}}) cases.push_back({cell, g});
+    for (size_t g : {size_t{1}, size_t{3}, size_t{16}, size_t{1000000}}) {
+      cases.push_back({cell, g, true});
+    }
+    cases.push_back({cell, 16, false});
   }
   return cases;
 }
@@ -105,9 +109,12 @@ TEST_P(EncodedCell, RoundTripsAndIsFoundByTheExactSearch) {
   const Case& c = GetParam();
   testing::Scratch scratch;
   CollectedWords collected;
-  for (const std::string& w : c.cell.words) AddWord(collected, w);
+  // Later letters first, so that the commonest-first order differs from
+  // letter order.
+  for (auto w = c.cell.words.rbegin(); w != c.cell.words.rend(); ++w) AddWord(collected, *w);
   BuildOptions options;
   options.encoder.groupWords = c.groupWords;
+  options.encoder.commonFirst = c.commonFirst;
   DictionarySet set;
   std::string error;
   ASSERT_TRUE(MakeDictionarySet(collected, options, set, error)) << error;
@@ -151,7 +158,8 @@ TEST_P(EncodedCell, RoundTripsAndIsFoundByTheExactSearch) {
 INSTANTIATE_TEST_SUITE_P(Cells, EncodedCell, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& param) {
                            return std::string(param.param.cell.name) + "_groups_of_" +
-                                  std::to_string(param.param.groupWords);
+                                  std::to_string(param.param.groupWords) +
+                                  (param.param.commonFirst ? "" : "_letter_order");
                          });
 
 }  // namespace
