@@ -50,7 +50,8 @@ original="$clone/tools/demo/letter.txt"
 
 # The demo is interactive: run it in a terminal, leave at the first word.
 tmux_start
-tmux_run "cd '$clone' && $demo_command; echo \"DEMO_EXIT=\$?\""
+# The marker is put together by the shell, so the typed line never matches.
+tmux_run "cd '$clone' && $demo_command; echo \"DEMO_EXIT\"\"=\$?\""
 # The first run builds everything: wait for the dialog, or for the end of a
 # command that failed before it.
 for ((tries = 0; ; tries++)); do
