@@ -1,8 +1,11 @@
 #include "tools/kdict.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_set>
 
 #include "korrekt3/dictionary/block_reader.h"
 #include "korrekt3/dictionary/engine.h"
@@ -259,6 +262,128 @@ bool LoadForChecking(korrekt3::DictionaryEngine& engine, const CheckOptions& o, 
   return Load(engine, korrekt3::FindDictionaryBase(o.dict), o.user, system.LargestFreeBlock(), err);
 }
 
+// The verdicts of words met before in a list run: nothing changes the
+// dictionaries while it runs, so a word gets the same answer every time.
+// Accepted words sit in a small table (a later word of the same slot takes
+// its place); unrecognised words, whose check includes the suggestion
+// search of a whole block, are kept up to a bound.
+class VerdictMemo {
+ public:
+  static constexpr size_t kSlots = 32768;
+  static constexpr size_t kMaxUnrecognised = 32768;
+
+  // True when the verdict is known.
+  bool Find(std::string_view word, korrekt3::WordVerdict& verdict) const {
+    const Slot& slot = accepted_[Hash(word) % kSlots];
+    if (slot.length == word.size() && std::memcmp(slot.word.data(), word.data(), word.size()) == 0) {
+      verdict = korrekt3::WordVerdict::Accepted;
+      return true;
+    }
+    if (!unrecognised_.empty() && unrecognised_.find(word) != unrecognised_.end()) {
+      verdict = korrekt3::WordVerdict::Unrecognised;
+      return true;
+    }
+    return false;
+  }
+
+  void Remember(std::string_view word, korrekt3::WordVerdict verdict) {
+    if (verdict == korrekt3::WordVerdict::Accepted && word.size() <= kWordMax) {
+      Slot& slot = accepted_[Hash(word) % kSlots];
+      std::memcpy(slot.word.data(), word.data(), word.size());
+      slot.length = static_cast<uint8_t>(word.size());
+    } else if (verdict == korrekt3::WordVerdict::Unrecognised &&
+               unrecognised_.size() < kMaxUnrecognised) {
+      unrecognised_.emplace(word);
+    }
+  }
+
+ private:
+  // Common words are short; longer ones are looked up each time.
+  static constexpr size_t kWordMax = 15;
+  struct Slot {
+    std::array<char, kWordMax> word{};
+    uint8_t length = 0xFF;  // no word
+  };
+
+  static size_t Hash(std::string_view word) {
+    uint32_t h = 2166136261u;
+    for (char c : word) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return h;
+  }
+
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view word) const { return Hash(word); }
+  };
+
+  std::vector<Slot> accepted_ = std::vector<Slot>(kSlots);
+  std::unordered_set<std::string, TextHash, std::equal_to<>> unrecognised_;
+};
+
+// Whether the exact search finds every word a cell's block holds (of the
+// lengths a lookup reaches the block with). Then the suggesting search,
+// which reads the same words, cannot find one the exact search missed; a
+// list run throws the suggestions away, so for such a cell it need not
+// make that search. Decided once a cell, with the engine's own reader and
+// exact search, and only for blocks held in memory (no read can fail).
+class CellProofs {
+ public:
+  bool ExactSearchSuffices(korrekt3::DictionaryEngine& engine, std::string_view lookup) {
+    if (lookup.size() < 3 || lookup.size() > korrekt3::kMaxDecodedCodes) return false;
+    const uint8_t first = korrekt3::LetterCode(lookup[0]);
+    const uint8_t second = korrekt3::LetterCode(lookup[1]);
+    if (first == 0 || second == 0) return false;
+    const int row = first - 1;
+    const int column = second;
+    State& state = states_[row][column];
+    if (state == State::Unknown) state = Prove(engine, row, column);
+    return state == State::Holds;
+  }
+
+ private:
+  enum class State : uint8_t { Unknown, Holds, Fails };
+
+  static State Prove(korrekt3::DictionaryEngine& engine, int row, int column) {
+    const uint16_t size = engine.IndexSize[row][column];
+    const uint8_t* block = engine.BlockAddress[row][column].get();
+    if (!engine.BlockLoaded[row][column] || (size > 0 && block == nullptr)) return State::Fails;
+    if (size == 0) return State::Holds;
+    korrekt3::SuggestionList scratch;
+    for (const std::string& w : korrekt3::DecodeBlockWords(block, size, row, column)) {
+      if (w.size() < 3 || w.size() > korrekt3::kMaxDecodedCodes) continue;
+      if (!korrekt3::LookupWord(engine, scratch, w, korrekt3::LookupMode::Exact)) {
+        engine.ErrorText.clear();
+        return State::Fails;
+      }
+    }
+    return State::Holds;
+  }
+
+  std::array<std::array<State, korrekt3::kCells>, korrekt3::kCells> states_{};
+};
+
+// The check of JudgeWord, leaving out the suggesting search where the
+// proof above shows it cannot accept the word.
+korrekt3::WordVerdict ListVerdict(korrekt3::DictionaryEngine& engine,
+                                  korrekt3::SuggestionList& list, CellProofs& proofs,
+                                  std::string_view word) {
+  const std::string lookup = korrekt3::MakeLookupWord(word);
+  if (lookup.size() == 1) return korrekt3::WordVerdict::Accepted;
+  std::string replacement;
+  if (korrekt3::LookupDecision(engine, lookup, replacement)) {
+    return replacement.empty() ? korrekt3::WordVerdict::Accepted
+                               : korrekt3::WordVerdict::Unrecognised;
+  }
+  if (korrekt3::LookupWord(engine, list, lookup, korrekt3::LookupMode::Exact))
+    return korrekt3::WordVerdict::Accepted;
+  if (!engine.ErrorText.empty()) return korrekt3::WordVerdict::Failed;
+  if (proofs.ExactSearchSuffices(engine, lookup)) return korrekt3::WordVerdict::Unrecognised;
+  if (korrekt3::LookupWord(engine, list, lookup, korrekt3::LookupMode::Suggesting))
+    return korrekt3::WordVerdict::Accepted;
+  if (!engine.ErrorText.empty()) return korrekt3::WordVerdict::Failed;
+  return korrekt3::WordVerdict::Unrecognised;
+}
+
 int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   CheckOptions o;
   if (!ParseCheckOptions(args, true, o) || o.rest.size() != 1) return Usage(err);
@@ -270,6 +395,8 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     return Fail(err, "can not open " + name);
 
   korrekt3::SuggestionList suggestions;
+  VerdictMemo memo;
+  CellProofs proofs;
   korrekt3::LineReader reader(file);
   char line[korrekt3::kLineBufferSize];
   char word[korrekt3::kWordBufferSize];
@@ -286,7 +413,12 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
       const uint16_t n = korrekt3::NextWord(line, length, scan, start, word);
       if (n == 0) break;
       const std::string_view w(word, n);
-      switch (korrekt3::JudgeWord(engine, suggestions, w)) {
+      korrekt3::WordVerdict verdict;
+      if (!memo.Find(w, verdict)) {
+        verdict = ListVerdict(engine, suggestions, proofs, w);
+        memo.Remember(w, verdict);
+      }
+      switch (verdict) {
         case korrekt3::WordVerdict::Accepted: break;
         case korrekt3::WordVerdict::Unrecognised:
           printed = true;

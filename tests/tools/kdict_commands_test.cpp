@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/tools/kdict_scratch.h"
+#include "tools/dictionary_set.h"
 
 namespace kdict {
 namespace {
@@ -141,6 +142,26 @@ TEST_F(SmallDictionary, SuggestShowsFoundOrTheFittedSuggestions) {
   EXPECT_NE((lines[3] + " ").find(" CAT "), std::string::npos) << lines[3];
   EXPECT_EQ(lines[4], "xq:");  // two letters get no suggestions
   EXPECT_EQ(lines[5], "a: FOUND");
+}
+
+// A block out of order: "stz" before "sta" of the same length, so the exact
+// search for "sta" stops at "stz" and only the suggesting search, which
+// reads the whole block, finds it. The spell checker accepts "sta", and so
+// must a list run, whatever it leaves out for speed.
+TEST(KdictList, AcceptsAWordOnlyTheSuggestingSearchFinds) {
+  Scratch scratch;
+  DictionarySet set;
+  set.data = {0xFF, 0xFA, 0xFF, 0xE1, 0x1E, 0xFE, 0xFF, 0x01, 0x0E, 0xEB};  // stz sta stab stank
+  CellEntry& st = set.cells[18][20];
+  st.size = static_cast<uint16_t>(set.data.size());
+  st.breakOffset = st.size;
+  set.small = ",";
+  std::string error;
+  ASSERT_TRUE(WriteDictionarySet(set, "t", error)) << error;
+  scratch.Write("doc.txt", "sta stz stab stank stax sta stq\n");
+  const testing::Run run = Kdict({"list", "--dict", "t", "doc.txt"});
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"stax", "stq"}));
 }
 
 TEST_F(SmallDictionary, TheDefaultNameIsTheDictionaryOfTheCurrentFolder) {
