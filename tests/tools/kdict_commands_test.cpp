@@ -90,7 +90,7 @@ class SmallDictionary : public ::testing::Test {
 };
 
 TEST_F(SmallDictionary, ListPrintsTheWordsTheCheckerWouldStopAt) {
-  scratch_.Write("letter.txt", "The catt sat on the house.\r\nBoston's dogz, dog's 'cats'\n");
+  scratch_.Write("letter.txt", "The catt sat on the house.\r\nBoston's dogz, dog's 'cats' catt\n");
   scratch_.Write("clean.txt", "The cat, the dog's house.\n");
   scratch_.Write("user.u", "CATT,\r\n");
   struct Row {
@@ -99,8 +99,10 @@ TEST_F(SmallDictionary, ListPrintsTheWordsTheCheckerWouldStopAt) {
     std::vector<std::string> out;
   };
   const Row rows[] = {
-      {{"list", "--dict", "t", "letter.txt"}, 1, {"catt", "sat", "dogz"}},
-      {{"list", "--lines", "--dict", "t", "letter.txt"}, 1, {"1:5 catt", "1:10 sat", "2:10 dogz"}},
+      {{"list", "--dict", "t", "letter.txt"}, 1, {"catt", "sat", "dogz", "catt"}},
+      {{"list", "--lines", "--dict", "t", "letter.txt"},
+       1,
+       {"1:5 catt", "1:10 sat", "2:10 dogz", "2:29 catt"}},
       {{"list", "--dict", "t", "--user", "user.u", "letter.txt"}, 1, {"sat", "dogz"}},
       {{"list", "--dict", "t", "clean.txt"}, 0, {}},
   };

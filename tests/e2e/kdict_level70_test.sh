@@ -1,0 +1,25 @@
+#!/bin/bash
+# kdict build holds SCOWL level 70 without dropping a word: every block
+# within the 21000 bytes the spell checker reads, and every word back from
+# kdict dump. Skips (77) where the SCOWL lists are not installed.
+set -euo pipefail
+build=$1
+source_dir=$2
+scowl=/usr/share/dict/scowl
+[ -f "$scowl/english-words.70" ] || { echo "no SCOWL lists in $scowl: skipped"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+bash "$source_dir/tools/make_wordlists.sh" 70 "$scowl" "$work" 2> "$work/lists.log"
+"$build/kdict" build "$work/words.txt" "$work/names.txt" "$work/small.txt" "$work/d70" > "$work/build.log"
+"$build/kdict" stats "$work/d70" > "$work/stats.txt"
+largest=$(sed -n 's/^blocks: .*with \([0-9]*\) bytes$/\1/p' "$work/stats.txt")
+words=$(sed -n 's/^main dictionary: \([0-9]*\) words.*/\1/p' "$work/stats.txt")
+echo "level 70: $words main words, largest block $largest bytes"
+[ "$words" -gt 100000 ] || { echo "FAIL: only $words main words"; exit 1; }
+[ "$largest" -le 21000 ] || { echo "FAIL: a block of $largest bytes"; exit 1; }
+
+"$build/kdict" dump "$work/d70" | LC_ALL=C sort > "$work/dumped"
+cat "$work/words.txt" "$work/names.txt" "$work/small.txt" | LC_ALL=C sort -u > "$work/given"
+cmp -s "$work/dumped" "$work/given" || { echo "FAIL: dump differs from the lists"; exit 1; }
+echo "PASS"
