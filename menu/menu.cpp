@@ -76,6 +76,10 @@ constexpr int kDefaultBg = 3;
 
 void EraseReportArea(Services& s) { s.DrawBox(2, 0, 0, 11, 76, 2, 8); }
 
+// A drive line of today's disk sizes runs past the report box to the
+// screen's edge; what it left beyond the box goes with the report.
+void EraseReportOverflow(Services& s) { s.screen().ScrollUp(77, 7, 79, 17, 0, 0x00); }
+
 void SayAt(Services& s, int column, int row, std::string_view text) {
   s.Locate(column, row);
   s.Say(text);
@@ -130,6 +134,7 @@ int MenuMain(pc::Console& console) {
   s.SetColors(kDefaultFg, kDefaultBg);
   const bool mono = std::string_view(s.AdapterName()) == "Mono";
   ShowSystemReport(s);
+  bool report_shown = true;
 
   while (!s.Escape()) {
     s.DrawBox(1, 0, 3, 3, 79, 1, 1);
@@ -143,6 +148,8 @@ int MenuMain(pc::Console& console) {
 
     const Choice& choice = kChoices[number - 1];
     EraseReportArea(s);
+    if (report_shown) EraseReportOverflow(s);
+    report_shown = false;
     if (!choice.file) {
       ShowContactWindow(s);
     } else if (s.FileExists(choice.file)) {

@@ -138,6 +138,18 @@ TEST(StartMenu, NoticesOfMissingProgramsThenTheBarAgain) {
   }
 }
 
+TEST(StartMenu, TheFirstChoiceErasesADriveLineLongerThanTheReportBox) {
+  ScratchFolder dir;
+  RecordingConsole console;
+  console.inner.fake_system().drives = {{'C', {81143349248ULL, 270553174016ULL}}};
+  console.inner.Type("{Enter}{Pause:40}");
+  EXPECT_EQ(menu::MenuMain(console), 0);
+  auto bars = console.ShotsLabelled("bar");
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(CharAt(bars[0]->screen, 80, 14), 'e') << "the line reaches the screen's edge";
+  EXPECT_TRUE(RowsBlank(bars[1]->screen, 8, 18, 2, 80));
+}
+
 TEST(StartMenu, ContactWindow) {
   struct Case {
     const char* key_at_prompt;
