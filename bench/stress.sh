@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The stress run of korrekt3:
+#  1. documents of 1 MB and 100 MB whose words are all in the default
+#     dictionary, checked by the real program in a pseudo terminal; the
+#     peak memory of both is printed side by side (it must not grow with
+#     the document) and each must come out byte for byte as it went in;
+#  2. a document of one million unrecognised words (200,000 different ones,
+#     each five times), every dialog answered with Ignore by a headless
+#     driver, showing the auxiliary list's growth and where it stops.
+#
+#   bash bench/stress.sh [BUILD_DIR]      (default: build)
+#
+# Needs /usr/bin/time (package "time") and script (util-linux). Prints one
+# table; with STRESS_REPORT set, the rows are also appended to that file.
+set -euo pipefail
+SRC="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$(cd "${1:-$SRC/build}" && pwd)"
+[ -x /usr/bin/time ] || { echo "stress.sh: /usr/bin/time is missing (apt-get install time)" >&2; exit 2; }
+command -v script >/dev/null || { echo "stress.sh: script is missing (util-linux)" >&2; exit 2; }
+ninja -C "$BUILD" korrekt3 korrekt3_core pc dictionary >/dev/null
+
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/suite-stress-XXXXXX")"
+trap 'rm -rf "$WORK"' EXIT
+cp "$BUILD"/dict.[DIAs] "$WORK/"
+"${CXX:-c++}" -std=c++20 -O2 -I"$SRC" "$SRC/fuzz/stress_driver.cpp" \
+  "$BUILD/libkorrekt3_core.a" "$BUILD/libpc.a" -o "$WORK/stress_driver"
+
+rows=()
+row() {
+  rows+=("$(printf '%-44s %10s %10s %8s  %s' "$@")")
+  if [ -n "${STRESS_REPORT:-}" ]; then printf '%-44s %10s %10s %8s  %s\n' "$@" >>"$STRESS_REPORT"; fi
+}
+peak_kb() { sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$1"; }
+wall() { sed -n 's/^[[:space:]]*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$1"; }
+
+# Known words: lower-case words of the default list, in lines of ten,
+# chosen by a fixed sequence so every run checks the same text.
+known_document() {  # BYTES FILE
+  awk -v limit="$1" '/^[a-z][a-z][a-z]+$/ && length($0) <= 14 && n < 20000 { w[n++] = $0 }
+      END {
+        s = 12345; size = 0
+        while (size < limit) {
+          line = ""
+          for (i = 0; i < 10; i++) { s = (s * 69069 + 1) % 4294967296; line = line (i ? " " : "") w[s % n] }
+          printf "%s\r\n", line; size += length(line) + 2
+        }
+      }' "$SRC/data/words.txt" >"$2"
+}
+
+for mb in 1 100; do
+  doc="$WORK/known$mb.txt"
+  known_document $((mb * 1000000)) "$doc"
+  cp "$doc" "$WORK/orig$mb"
+  (cd "$WORK" && script -qec "/usr/bin/time -v -o '$WORK/time$mb' '$BUILD/korrekt3' known$mb.txt" \
+      /dev/null </dev/null >/dev/null)
+  cmp -s "$doc" "$WORK/orig$mb" || { echo "stress.sh: the $mb MB document changed" >&2; exit 1; }
+  cmp -s "$WORK/known$mb.BAK" "$WORK/orig$mb" || { echo "stress.sh: no whole backup of $mb MB" >&2; exit 1; }
+  row "$(stat -c %s "$doc") bytes, every word known" "$(peak_kb "$WORK/time$mb") KB" \
+    "$(wall "$WORK/time$mb")" "same" "document and backup byte for byte as the input"
+  rm -f "$doc" "$WORK/orig$mb" "$WORK/known$mb.BAK"
+done
+
+# One million unrecognised words: "zq" and four letters, 200,000 of them,
+# each met five times, ten a line.
+doc="$WORK/unknown.txt"
+awk 'BEGIN {
+  a = "abcdefghijklmnopqrstuvwxyz"
+  for (r = 0; r < 5; r++) for (i = 0; i < 200000; i += 10) {
+    line = ""
+    for (j = i; j < i + 10; j++) {
+      k = j; w = ""
+      for (d = 0; d < 4; d++) { w = substr(a, k % 26 + 1, 1) w; k = int(k / 26) }
+      line = line (j > i ? " " : "") "zq" w
+    }
+    printf "%s\r\n", line
+  }
+}' >"$doc"
+cp "$doc" "$WORK/orig-unknown"
+(cd "$WORK" && /usr/bin/time -v -o "$WORK/time-unknown" ./stress_driver unknown.txt >"$WORK/driver.out")
+cmp -s "$doc" "$WORK/orig-unknown" || { echo "stress.sh: ignoring changed the document" >&2; exit 1; }
+dialogs=$(sed -n 's/^dialogs //p' "$WORK/driver.out")
+caps=$(sed -n 's/^auxiliary capacities //p' "$WORK/driver.out")
+largest=$(sed -n 's/^auxiliary largest length //p' "$WORK/driver.out")
+row "1,000,000 unknown words, each dialog Ignore" "$(peak_kb "$WORK/time-unknown") KB" \
+  "$(wall "$WORK/time-unknown")" "same" "$dialogs dialogs; list at most $largest bytes"
+echo "auxiliary list capacity@dialog: $caps"
+
+printf '%-44s %10s %10s %8s  %s\n' run "peak RSS" "wall" output notes
+for r in "${rows[@]}"; do echo "$r"; done
