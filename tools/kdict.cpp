@@ -1,5 +1,6 @@
 #include "tools/kdict.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -320,52 +321,59 @@ class VerdictMemo {
   std::unordered_set<std::string, TextHash, std::equal_to<>> unrecognised_;
 };
 
-// Whether the exact search finds every word a cell's block holds (of the
-// lengths a lookup reaches the block with). Then the suggesting search,
-// which reads the same words, cannot find one the exact search missed; a
-// list run throws the suggestions away, so for such a cell it need not
-// make that search. Decided once a cell, with the engine's own reader and
-// exact search, and only for blocks held in memory (no read can fail).
-class CellProofs {
+// What the suggesting search of JudgeWord could accept: it accepts a word
+// only when the whole block holds it (for a well-made block the exact search
+// has found it already). The hashes of every word of a block held in memory,
+// decoded once by the engine's reader, tell in one look-up that a word is
+// not there, so a list run, which throws the suggestions away, need not
+// read the block again. A hash that is there still gets the engine's own
+// suggesting search.
+class BlockHashes {
  public:
-  bool ExactSearchSuffices(korrekt3::DictionaryEngine& engine, std::string_view lookup) {
-    if (lookup.size() < 3 || lookup.size() > korrekt3::kMaxDecodedCodes) return false;
+  // False: the suggesting search cannot accept the word.
+  bool MayHold(const korrekt3::DictionaryEngine& engine, std::string_view lookup) {
+    if (lookup.size() < 3 || lookup.size() > korrekt3::kMaxDecodedCodes) return true;
     const uint8_t first = korrekt3::LetterCode(lookup[0]);
     const uint8_t second = korrekt3::LetterCode(lookup[1]);
-    if (first == 0 || second == 0) return false;
-    const int row = first - 1;
-    const int column = second;
-    State& state = states_[row][column];
-    if (state == State::Unknown) state = Prove(engine, row, column);
-    return state == State::Holds;
+    if (first == 0 || second == 0) return true;
+    Cell& cell = cells_[first - 1][second];
+    if (!cell.made) Make(engine, first - 1, second, cell);
+    if (!cell.inMemory) return true;
+    return std::binary_search(cell.hashes.begin(), cell.hashes.end(), Hash32(lookup));
   }
 
  private:
-  enum class State : uint8_t { Unknown, Holds, Fails };
+  struct Cell {
+    bool made = false;
+    bool inMemory = false;  // else a lookup reads the block (and may fail)
+    std::vector<uint32_t> hashes;  // a hash that two words share only costs a search
+  };
 
-  static State Prove(korrekt3::DictionaryEngine& engine, int row, int column) {
-    const uint16_t size = engine.IndexSize[row][column];
-    const uint8_t* block = engine.BlockAddress[row][column].get();
-    if (!engine.BlockLoaded[row][column] || (size > 0 && block == nullptr)) return State::Fails;
-    if (size == 0) return State::Holds;
-    korrekt3::SuggestionList scratch;
-    for (const std::string& w : korrekt3::DecodeBlockWords(block, size, row, column)) {
-      if (w.size() < 3 || w.size() > korrekt3::kMaxDecodedCodes) continue;
-      if (!korrekt3::LookupWord(engine, scratch, w, korrekt3::LookupMode::Exact)) {
-        engine.ErrorText.clear();
-        return State::Fails;
-      }
-    }
-    return State::Holds;
+  static uint32_t Hash32(std::string_view word) {
+    uint32_t h = 2166136261u;
+    for (char c : word) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return h;
   }
 
-  std::array<std::array<State, korrekt3::kCells>, korrekt3::kCells> states_{};
+  static void Make(const korrekt3::DictionaryEngine& engine, int row, int column, Cell& cell) {
+    cell.made = true;
+    const uint16_t size = engine.IndexSize[row][column];
+    const uint8_t* block = engine.BlockAddress[row][column].get();
+    cell.inMemory = engine.BlockLoaded[row][column] && (size == 0 || block != nullptr);
+    if (!cell.inMemory || size == 0) return;
+    const std::vector<std::string> words = korrekt3::DecodeBlockWords(block, size, row, column);
+    cell.hashes.reserve(words.size());
+    for (const std::string& w : words) cell.hashes.push_back(Hash32(w));
+    std::sort(cell.hashes.begin(), cell.hashes.end());
+  }
+
+  std::array<std::array<Cell, korrekt3::kCells>, korrekt3::kCells> cells_{};
 };
 
 // The check of JudgeWord, leaving out the suggesting search where the
-// proof above shows it cannot accept the word.
+// block's hashes show it cannot accept the word.
 korrekt3::WordVerdict ListVerdict(korrekt3::DictionaryEngine& engine,
-                                  korrekt3::SuggestionList& list, CellProofs& proofs,
+                                  korrekt3::SuggestionList& list, BlockHashes& blocks,
                                   std::string_view word) {
   const std::string lookup = korrekt3::MakeLookupWord(word);
   if (lookup.size() == 1) return korrekt3::WordVerdict::Accepted;
@@ -377,7 +385,7 @@ korrekt3::WordVerdict ListVerdict(korrekt3::DictionaryEngine& engine,
   if (korrekt3::LookupWord(engine, list, lookup, korrekt3::LookupMode::Exact))
     return korrekt3::WordVerdict::Accepted;
   if (!engine.ErrorText.empty()) return korrekt3::WordVerdict::Failed;
-  if (proofs.ExactSearchSuffices(engine, lookup)) return korrekt3::WordVerdict::Unrecognised;
+  if (!blocks.MayHold(engine, lookup)) return korrekt3::WordVerdict::Unrecognised;
   if (korrekt3::LookupWord(engine, list, lookup, korrekt3::LookupMode::Suggesting))
     return korrekt3::WordVerdict::Accepted;
   if (!engine.ErrorText.empty()) return korrekt3::WordVerdict::Failed;
@@ -396,7 +404,7 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
 
   korrekt3::SuggestionList suggestions;
   VerdictMemo memo;
-  CellProofs proofs;
+  BlockHashes blocks;
   korrekt3::LineReader reader(file);
   char line[korrekt3::kLineBufferSize];
   char word[korrekt3::kWordBufferSize];
@@ -415,7 +423,7 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
       const std::string_view w(word, n);
       korrekt3::WordVerdict verdict;
       if (!memo.Find(w, verdict)) {
-        verdict = ListVerdict(engine, suggestions, proofs, w);
+        verdict = ListVerdict(engine, suggestions, blocks, w);
         memo.Remember(w, verdict);
       }
       switch (verdict) {
