@@ -1,8 +1,10 @@
 // A whole run of the spell checker on a random document, answered by a
-// random key script that never replaces a word (Ignore, By-pass, Add, Exit,
-// Move, the arrows, refused letters). Whatever the document and the keys,
-// the document must come out as its CR LF form, byte for byte, and the
-// backup must hold the input.
+// random key script. Without replacing keys (Ignore, By-pass, Add, Exit,
+// Move, the arrows, refused letters) the document must come out as its
+// CR LF form, byte for byte. With them (a suggestion taken with Enter, a
+// word typed) only words may change: the output with every run of letters
+// and apostrophes folded to one mark equals the CR LF form folded the same
+// way. The backup must hold the input either way.
 //
 // Input: one byte k, then k key tokens, then the document.
 #include <cstddef>
@@ -49,7 +51,20 @@ std::string CrLfForm(std::string_view in) {
   return out;
 }
 
-std::string KeyScript(std::string_view tokens) {
+// Runs of letters and apostrophes folded to one "w".
+std::string Skeleton(std::string_view text) {
+  std::string out;
+  bool inWord = false;
+  for (char c : text) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'';
+    if (letter && !inWord) out.push_back('w');
+    if (!letter) out.push_back(c);
+    inWord = letter;
+  }
+  return out;
+}
+
+std::string KeyScript(std::string_view tokens, bool& replacing) {
   static const char* const kKeys[] = {"I", "B", "A", "i", "b", "a", "{Up}", "{Down}",
                                       "{Left}", "{Right}", "x", "7", "{F1}", "{Tab}"};
   constexpr size_t kCount = sizeof kKeys / sizeof kKeys[0];
@@ -58,6 +73,17 @@ std::string KeyScript(std::string_view tokens) {
     const auto t = static_cast<uint8_t>(tokens[i]);
     if (t == 0xFF) {
       script += "E";
+    } else if (t >= 0xE0 && t < 0xF0) {
+      // Type: a few letters that mean nothing to the dialog itself, so the
+      // group is harmless wherever it lands, then Enter.
+      static const char kLetters[] = "cdfghjklnopqrsuvwxyz";
+      script += "T";
+      for (int n = 0; n < (t & 0x07); ++n) script += kLetters[(t + 7 * n) % 20];
+      script += "{Enter}";
+      replacing = true;
+    } else if (t >= 0xD0 && t < 0xE0) {
+      script += "{Enter}";  // takes the highlighted suggestion
+      replacing = true;
     } else if (t >= 0xF0) {
       // Move, a few steps, and Enter to give the dialog back.
       script += "M";
@@ -95,10 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("doc.txt", document);
 
   pc::HeadlessConsole console;
-  if (!console.Type(KeyScript(tokens))) fuzz::Fail("key script refused");
+  bool replacing = false;
+  if (!console.Type(KeyScript(tokens, replacing))) fuzz::Fail("key script refused");
   korrekt3::Korrekt3Main(console, {"doc.txt"});
 
-  if (fuzz::ReadFile("doc.txt") != CrLfForm(document)) fuzz::Fail("document not its CR LF form");
+  const std::string out = fuzz::ReadFile("doc.txt");
+  const std::string expected = CrLfForm(document);
+  if (!replacing && out != expected) fuzz::Fail("document not its CR LF form");
+  if (replacing && Skeleton(out) != Skeleton(expected)) fuzz::Fail("more than words changed");
   if (fuzz::ReadFile("doc.BAK") != document) fuzz::Fail("backup differs from the input");
   if (fuzz::Exists("doc.T$P")) fuzz::Fail("temporary file left behind");
   return 0;

@@ -58,3 +58,7 @@ void Remove(const std::string& name) {
 }
 
 }  // namespace fuzz
+
+// The programs flush every file they finish to the disk; for the fuzz runs
+// that only costs time, so the targets' own fsync answers at once.
+extern "C" int fsync(int) { return 0; }

@@ -64,6 +64,8 @@ put('document_fuzz', 'letter', bytes([6]) + b'IBA\xf3Ei' +
     b"Dear Mary,\r\nthe dgo and the caat stay.\r\nDon't recieve it\n\x1aafter")
 put('document_fuzz', 'long-line', bytes([3]) + b'\x00\x01\x02' + b'wrod ' * 60 + b'\r\r\n\n')
 put('document_fuzz', 'empty', bytes([0]))
+put('document_fuzz', 'replace', bytes([4]) + b'\xe3\xd0\x01\xe5' +
+    b"Thsi is a lettr to Mary's dgo, wiht \"quotes\" and 'tis e-mail.\r\nreceve\r\n")
 
 default = struct.pack('<14H', 1, 2, 10, 76, 0, 0, 14, 9, 0x1F, 0x70, 0x3B, 0x3F, 0x3F, 0x3E)
 put('config_fuzz', 'default', default)
