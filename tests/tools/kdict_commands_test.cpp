@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -123,6 +124,8 @@ TEST_F(SmallDictionary, ListAndSuggestReportErrorsWithExitCodeTwo) {
       {{"list", "--dict", "t", "no-such-file.txt"}, "can not open no-such-file.txt"},
       {{"list", "--dict", "t", "."}, "can not open ."},
       {{"suggest", "--dict", "missing", "cat"}, "Can not open the dictionary data file."},
+      {{"build", "words.txt", "missing.txt", "u"}, "cannot open the word list missing.txt"},
+      {{"build", "words.txt", "no-such-folder/u"}, "cannot write no-such-folder/u.D.kdict-new"},
   };
   for (const Row& row : rows) {
     const testing::Run run = Kdict(row.args);
@@ -130,6 +133,7 @@ TEST_F(SmallDictionary, ListAndSuggestReportErrorsWithExitCodeTwo) {
     EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
+  EXPECT_FALSE(std::filesystem::exists("u.D"));
 }
 
 TEST_F(SmallDictionary, SuggestShowsFoundOrTheFittedSuggestions) {
