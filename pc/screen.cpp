@@ -45,6 +45,7 @@ Cell Screen::At(int col, int row) const {
 
 void Screen::Put(int col, int row, uint8_t ch, uint8_t attr) {
   if (col < 0 || col >= kColumns || row < 0 || row >= kRows) return;
+  claimed_ = true;
   Cell& c = cells_[row][col];
   if (c.ch == ch && c.attr == attr) return;
   c.ch = ch;
@@ -126,6 +127,22 @@ void Screen::SetCursorShape(uint8_t start, uint8_t end) {
 }
 
 void Screen::Teletype(uint8_t ch) {
+  if (!claimed_) {
+    console_text_ += static_cast<char>(ch);
+    TeletypeCell(ch);
+    claimed_ = false;  // the cells below were written by the teletype
+    return;
+  }
+  TeletypeCell(ch);
+}
+
+std::string Screen::TakeConsoleText() {
+  std::string text;
+  text.swap(console_text_);
+  return text;
+}
+
+void Screen::TeletypeCell(uint8_t ch) {
   switch (ch) {
     case 7:
       ++bells_;

@@ -68,6 +68,13 @@ class Screen {
   void TeletypeText(std::string_view text);
   int BellCount() const { return bells_; }
 
+  // Until a program writes to video memory itself, its screen is the one it
+  // found, and what it sends through the teletype is ordinary console text:
+  // a terminal shows it where its own cursor stands and clears nothing.
+  bool Claimed() const { return claimed_; }
+  // The teletype bytes sent before the claim and not yet taken.
+  std::string TakeConsoleText();
+
   // Video mode 7 on a monochrome adapter, 3 otherwise.
   int VideoMode() const;
   Adapter GetAdapter() const { return adapter_; }
@@ -90,6 +97,8 @@ class Screen {
   std::string DumpAttrs() const;
 
  private:
+  void TeletypeCell(uint8_t ch);
+
   Cell cells_[kRows][kColumns];
   int cursor_col_ = 0;
   int cursor_row_ = 0;
@@ -101,6 +110,8 @@ class Screen {
   int bells_ = 0;
   uint64_t generation_ = 0;
   bool full_redraw_ = true;
+  bool claimed_ = false;
+  std::string console_text_;
 };
 
 }  // namespace pc

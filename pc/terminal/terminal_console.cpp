@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/terminal/cp437.h"
 #include "pc/terminal/key_decoder.h"
 #include "pc/terminal/renderer.h"
 #include "pc/terminal/terminal.h"
@@ -304,12 +305,35 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
 
   void Draw(bool force) {
     if (released_) return;
+    if (!screen_.Claimed()) {
+      SendConsoleText();
+      return;
+    }
     int64_t now = MonotonicMs();
     if (!force && now - last_frame_ms_ < kFrameIntervalMs) return;
     last_frame_ms_ = now;
     std::string frame = renderer_.Frame(screen_, cols_, rows_);
     if (frame.empty()) return;
     WriteAll(STDOUT_FILENO, frame.data(), frame.size());  // one write a frame
+    UpdateRestoreBytes();
+  }
+
+  // Console text of a program that has not drawn yet goes out as it came,
+  // at the terminal's own cursor, so nothing the user had there is lost.
+  void SendConsoleText() {
+    std::string text = screen_.TakeConsoleText();
+    if (text.empty()) return;
+    std::string out;
+    for (char c : text) {
+      uint8_t ch = static_cast<uint8_t>(c);
+      if (ch == '\r' || ch == '\n' || ch == '\a' || ch == '\b') {
+        out += c;
+      } else {
+        term::AppendCp437Utf8(out, ch);
+      }
+      if (ch != '\a') console_line_open_ = ch != '\r' && ch != '\n';
+    }
+    WriteAll(STDOUT_FILENO, out.data(), out.size());
     UpdateRestoreBytes();
   }
 
@@ -338,7 +362,10 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
     std::string bytes = "\x1b[0m";
     bytes += kMouseOff;
     bytes += "\x1b[?25h";
-    if (!options_.keep_screen) {
+    if (!screen_.Claimed()) {
+      // Only console text went out: the prompt follows it on a line of its own.
+      if (console_line_open_) bytes += "\r\n";
+    } else if (!options_.keep_screen) {
       bytes += "\x1b[H\x1b[2J";
     } else {
       int rows = std::min(rows_, kRows);
@@ -403,6 +430,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   std::deque<MouseEvent> mouse_;
   bool mouse_on_ = false;
   bool released_ = false;
+  bool console_line_open_ = false;  // console text ended inside a line
   int cols_ = kColumns;
   int rows_ = kRows;
   int64_t start_ms_;

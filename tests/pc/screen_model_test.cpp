@@ -42,6 +42,21 @@ TEST(Screen, TeletypeWrapsScrollsAndHandlesControls) {
   EXPECT_EQ(s.BellCount(), 1);
 }
 
+TEST(Screen, TeletypeBeforeAnyDirectWriteIsConsoleText) {
+  pc::Screen s;
+  s.TeletypeText("\r\nFormat\r\n");
+  s.SetCursor(0, 0);
+  EXPECT_FALSE(s.Claimed()) << "the teletype and the cursor leave the screen as found";
+  EXPECT_EQ(s.TakeConsoleText(), "\r\nFormat\r\n");
+  EXPECT_EQ(s.TakeConsoleText(), "");
+  EXPECT_EQ(s.RowText(1).substr(0, 6), "Format") << "the cells hold it all the same";
+
+  s.Put(5, 5, 'x', 0x1F);
+  EXPECT_TRUE(s.Claimed());
+  s.TeletypeText("later");
+  EXPECT_EQ(s.TakeConsoleText(), "") << "once drawn on, the teletype is only cells";
+}
+
 TEST(Screen, AdapterDecidesTheVideoMode) {
   struct Case {
     const char* name;
