@@ -370,28 +370,6 @@ class BlockHashes {
   std::array<std::array<Cell, korrekt3::kCells>, korrekt3::kCells> cells_{};
 };
 
-// The check of JudgeWord, leaving out the suggesting search where the
-// block's hashes show it cannot accept the word.
-korrekt3::WordVerdict ListVerdict(korrekt3::DictionaryEngine& engine,
-                                  korrekt3::SuggestionList& list, BlockHashes& blocks,
-                                  std::string_view word) {
-  const std::string lookup = korrekt3::MakeLookupWord(word);
-  if (lookup.size() == 1) return korrekt3::WordVerdict::Accepted;
-  std::string replacement;
-  if (korrekt3::LookupDecision(engine, lookup, replacement)) {
-    return replacement.empty() ? korrekt3::WordVerdict::Accepted
-                               : korrekt3::WordVerdict::Unrecognised;
-  }
-  if (korrekt3::LookupWord(engine, list, lookup, korrekt3::LookupMode::Exact))
-    return korrekt3::WordVerdict::Accepted;
-  if (!engine.ErrorText.empty()) return korrekt3::WordVerdict::Failed;
-  if (!blocks.MayHold(engine, lookup)) return korrekt3::WordVerdict::Unrecognised;
-  if (korrekt3::LookupWord(engine, list, lookup, korrekt3::LookupMode::Suggesting))
-    return korrekt3::WordVerdict::Accepted;
-  if (!engine.ErrorText.empty()) return korrekt3::WordVerdict::Failed;
-  return korrekt3::WordVerdict::Unrecognised;
-}
-
 int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   CheckOptions o;
   if (!ParseCheckOptions(args, true, o) || o.rest.size() != 1) return Usage(err);
@@ -405,6 +383,10 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   korrekt3::SuggestionList suggestions;
   VerdictMemo memo;
   BlockHashes blocks;
+  const korrekt3::SuggestingFilter mayAccept = [&blocks](korrekt3::DictionaryEngine& e,
+                                                         std::string_view lookup) {
+    return blocks.MayHold(e, lookup);
+  };
   korrekt3::LineReader reader(file);
   char line[korrekt3::kLineBufferSize];
   char word[korrekt3::kWordBufferSize];
@@ -423,7 +405,9 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
       const std::string_view w(word, n);
       korrekt3::WordVerdict verdict;
       if (!memo.Find(w, verdict)) {
-        verdict = ListVerdict(engine, suggestions, blocks, w);
+        // The block's hashes rule out the suggesting search for most
+        // unknown words, which is where a batch run would spend its time.
+        verdict = korrekt3::JudgeWord(engine, suggestions, w, mayAccept);
         memo.Remember(w, verdict);
       }
       switch (verdict) {

@@ -157,6 +157,11 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
 }
 
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word) {
+  return JudgeWord(engine, list, word, SuggestingFilter{});
+}
+
+WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
+                      const SuggestingFilter& mayAccept) {
   const std::string lookup = MakeLookupWord(word);
   if (lookup.size() == 1) return WordVerdict::Accepted;
   std::string replacement;
@@ -165,6 +170,7 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
   }
   if (LookupWord(engine, list, lookup, LookupMode::Exact)) return WordVerdict::Accepted;
   if (!engine.ErrorText.empty()) return WordVerdict::Failed;
+  if (mayAccept && !mayAccept(engine, lookup)) return WordVerdict::Unrecognised;
   if (LookupWord(engine, list, lookup, LookupMode::Suggesting)) return WordVerdict::Accepted;
   if (!engine.ErrorText.empty()) return WordVerdict::Failed;
   return WordVerdict::Unrecognised;

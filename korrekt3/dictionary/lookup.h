@@ -1,6 +1,7 @@
 // The check of one word against the four dictionaries.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,12 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
 // in engine.ErrorText.
 enum class WordVerdict { Accepted, Unrecognised, Failed };
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word);
+// The same, where a caller that knows more can rule out the suggesting
+// search: mayAccept(engine, lookupWord) false means that search cannot
+// accept the word, so it is left out (and no suggestions are gathered).
+using SuggestingFilter = std::function<bool(DictionaryEngine&, std::string_view)>;
+WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
+                      const SuggestingFilter& mayAccept);
 
 // True: the word is accepted. False: s.CorrectionFlags and
 // s.ReplacementWord say what the user decided (both empty after an error).
