@@ -122,6 +122,20 @@ fault_check_terminal
 fault_report korrekt3 "dict.D emptied while running (blocks read on demand)" \
   "message shown, document whole, terminal restored, exit $(fault_exit_code)"
 
+# --- an input that is no regular file: a FIFO would block the open, and
+# the renames would put a plain file in its place ---
+d=$(case_folder fifo)
+mkfifo "$d/doc.txt"
+tmux_run "cd '$d'"
+fault_run "$k3 doc.txt"
+fault_wait_end
+tmux_capture | grep -q "Input file does not exist" || fail "no message for a FIFO input"
+[ -p "$d/doc.txt" ] || fail "the FIFO was replaced"
+[ ! -e "$d/doc.BAK" ] && [ ! -e "$d/doc.T\$P" ] || fail "files made for a FIFO input"
+fault_check_terminal
+fault_report korrekt3 "input is a FIFO (no regular file)" \
+  "refused with a message, FIFO kept, nothing created, exit $(fault_exit_code)"
+
 # --- the break key at the correction dialog ---
 d=$(case_folder breakdialog)
 printf 'the zork cat\n' >"$d/doc.txt"; cp "$d/doc.txt" "$d/orig"
