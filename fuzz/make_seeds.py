@@ -73,6 +73,8 @@ put('config_fuzz', 'one-line', struct.pack('<14H', 24, 1, 1, 80, 0, 0, 1, 1, 7, 
 put('config_fuzz', 'short', default[:27])
 
 put('key_decoder_fuzz', 'keys', b'\x00a\x1b[A\x1bOP\x1b[1;5D\x1b[[A\x1b[5~\x7f\x08\t\x1b[Z\x1b')
+put('key_decoder_fuzz', 'big-numbers',
+    b'\x02\x1b[<0;99999999999999999999;5M\x1b[4294967296;5D\x1b[<2147483647;2147483648;1m\x1b[1;99999~')
 put('key_decoder_fuzz', 'mouse', b'\x03\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<0;11;5m\x1b[<99;')
 
 put('edit_field_fuzz', 'word', bytes([20, 20, 4]) + b'word' + bytes([5, 0, 24, 25, 22, 11, 12, 21, 20]))
