@@ -149,7 +149,9 @@ int Renderer::RowBelowContent(int rows) const {
       }
     }
   }
-  if (cursor_shown_ && cursor_row_ >= 0) below = std::max(below, std::min(cursor_row_ + 1, vis_rows));
+  // A cursor on a blank row below the content is where the prompt goes, as
+  // after a cleared screen; a row with content already counts above.
+  if (cursor_shown_ && cursor_row_ >= 0) below = std::max(below, std::min(cursor_row_, vis_rows));
   return below;
 }
 

@@ -139,5 +139,20 @@ TEST_F(RendererTest, RowBelowContentIsBelowTheLastDrawnRow) {
   EXPECT_EQ(renderer.RowBelowContent(25), 25);
 }
 
+TEST_F(RendererTest, ThePromptGoesToAShownCursorOnABlankRow) {
+  screen.PutText(0, 1, "usage", 0x07);
+  screen.SetCursor(0, 2);
+  screen.SetCursorVisible(true);
+  Settle();
+  EXPECT_EQ(renderer.RowBelowContent(25), 2) << "no empty line between the text and the prompt";
+  screen.Clear(0x07);
+  screen.SetCursor(0, 0);
+  Settle();
+  EXPECT_EQ(renderer.RowBelowContent(25), 0) << "a cleared screen puts the prompt at the top";
+  screen.PutText(0, 0, "text", 0x07);
+  Settle();
+  EXPECT_EQ(renderer.RowBelowContent(25), 1) << "the cursor on text: the prompt below it";
+}
+
 }  // namespace
 }  // namespace pc::term
