@@ -133,7 +133,21 @@ std::optional<Key> HeadlessConsole::PeekKey() {
   return e->key;
 }
 
+void HeadlessConsole::RecordScreens(bool on) {
+  if (on) recorded_.clear();
+  recording_ = on;
+}
+
+void HeadlessConsole::Record(Wait wait, uint32_t ticks) {
+  if (!recording_) return;
+  if (wait == Wait::Idle && !recorded_.empty() && screen_.Generation() == recorded_generation_)
+    return;
+  recorded_.push_back(RecordedScreen{wait, ticks, screen_});
+  recorded_generation_ = screen_.Generation();
+}
+
 Key HeadlessConsole::ReadKey() {
+  Record(Wait::Key, 0);
   for (auto it = events_.begin(); it != events_.end(); ++it) {
     if (it->kind != Event::Kind::Key) continue;
     if (it->at > now_) now_ = it->at;
@@ -173,6 +187,7 @@ std::optional<MouseEvent> HeadlessConsole::PollMouse() {
 }
 
 void HeadlessConsole::Idle() {
+  Record(Wait::Idle, 0);
   if (events_.empty()) {
     // Nothing more will ever come: answer as a user who gives up would.
     if (++exhausted_reads_ > kMaxExhaustedReads) {
@@ -193,7 +208,13 @@ void HeadlessConsole::Idle() {
   }
 }
 
+void HeadlessConsole::WaitTicks(uint32_t n) {
+  Record(Wait::Ticks, n);
+  now_ += n;
+}
+
 bool HeadlessConsole::WaitTicksOrKey(uint32_t n) {
+  Record(Wait::TicksOrKey, n);
   uint32_t deadline = now_ + n;
   for (const Event& e : events_) {
     if (e.kind != Event::Kind::Key) continue;

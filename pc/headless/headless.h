@@ -65,6 +65,21 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   int ReleaseCount() const { return releases_; }
   bool MouseEnabled() const { return mouse_enabled_; }
 
+  // --- the screen while the program waits ---
+  // A test looks at a dialog or notice while it is open through copies of
+  // the screen taken as the program waits: before ReadKey takes its key, at
+  // WaitTicks and WaitTicksOrKey, and at Idle when the screen changed since
+  // the last copy (a polling loop would otherwise leave one per turn).
+  enum class Wait : uint8_t { Key, Ticks, TicksOrKey, Idle };
+  struct RecordedScreen {
+    Wait wait;
+    uint32_t ticks;  // the ticks asked for by WaitTicks and WaitTicksOrKey, else 0
+    Screen screen;
+  };
+  // On starts a fresh list; off keeps the copies taken so far.
+  void RecordScreens(bool on);
+  const std::vector<RecordedScreen>& RecordedScreens() const { return recorded_; }
+
   void SetSystem(System* system) { system_ = system ? system : &fake_system_; }
   FakeSystem& fake_system() { return fake_system_; }
 
@@ -95,12 +110,13 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   void Idle() override;
   // Clock
   uint32_t Ticks() override { return now_; }
-  void WaitTicks(uint32_t n) override { now_ += n; }
+  void WaitTicks(uint32_t n) override;
   bool WaitTicksOrKey(uint32_t n) override;
   // Speaker
   void Tone(int hz, int ms) override;
 
   const Event* NextArrived();
+  void Record(Wait wait, uint32_t ticks);
 
   Screen screen_;
   FakeSystem fake_system_;
@@ -112,6 +128,9 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   int exhausted_reads_ = 0;
   int releases_ = 0;
   bool mouse_enabled_ = false;
+  bool recording_ = false;
+  std::vector<RecordedScreen> recorded_;
+  uint64_t recorded_generation_ = 0;  // the screen's generation at the last copy
 };
 
 }  // namespace pc

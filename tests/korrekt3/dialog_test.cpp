@@ -14,34 +14,6 @@
 namespace korrekt3 {
 namespace {
 
-// A headless console that keeps a copy of the screen each time a key is
-// read, so a test can look at the dialog while it is open.
-class RecordingConsole : public pc::Console, private pc::Keyboard {
- public:
-  pc::HeadlessConsole inner;
-  std::vector<pc::Screen> seen;  // seen[i]: the screen before key i was read
-
-  pc::Screen& screen() override { return inner.screen(); }
-  pc::Keyboard& keyboard() override { return *this; }
-  pc::Clock& clock() override { return inner.clock(); }
-  pc::Speaker& speaker() override { return inner.speaker(); }
-  pc::System& system() override { return inner.system(); }
-  void Present() override {}
-  void ReleaseTerminal() override {}
-  void ReclaimTerminal() override {}
-
- private:
-  pc::Key ReadKey() override {
-    seen.push_back(inner.screen());
-    return inner.keyboard().ReadKey();
-  }
-  std::optional<pc::Key> PeekKey() override { return inner.keyboard().PeekKey(); }
-  void FlushKeys() override { inner.keyboard().FlushKeys(); }
-  void EnableMouse(bool on) override { inner.keyboard().EnableMouse(on); }
-  std::optional<pc::MouseEvent> PollMouse() override { return inner.keyboard().PollMouse(); }
-  void Idle() override { inner.keyboard().Idle(); }
-};
-
 // Colours that differ in both halves, so every cell tells which was used.
 constexpr uint16_t kWindow = 0x1E, kBar = 0x20, kHot = 0x24, kSuggestion = 0x17,
                    kHighlight = 0x70;
@@ -54,6 +26,7 @@ constexpr const char* kMoveMessage = "Use Arrow Keys To Move Window;  Press <ENT
 class DialogTest : public ::testing::Test {
  protected:
   DialogTest() : s(console) {
+    console.RecordScreens(true);
     s.Dialog.WindowColour = kWindow;
     s.Dialog.BarColour = kBar;
     s.Dialog.BarHotColour = kHot;
@@ -73,17 +46,21 @@ class DialogTest : public ::testing::Test {
   // Runs one dialog; false when a key script was bad or not used up.
   bool Run(const std::string& keys, const std::string& word = "wrod",
            const std::string& addForm = "wrod") {
-    if (!console.inner.Type(keys)) return false;
+    if (!console.Type(keys)) return false;
     ShowCorrectionDialog(s, word, addForm);
-    return console.inner.PendingEvents() == 0 && console.inner.ExhaustedReads() == 0;
+    return console.PendingEvents() == 0 && console.ExhaustedReads() == 0;
   }
+
+  // The screen before key i was read (the dialog waits for nothing else).
+  const pc::Screen& Seen(size_t key) const { return console.RecordedScreens().at(key).screen; }
+  size_t KeysRead() const { return console.RecordedScreens().size(); }
 
   // A cell of the dialog, in the window's own coordinates, as key i found it.
   pc::Cell At(size_t key, int col, int row, int left = kLeft, int top = kTop) const {
-    return console.seen.at(key).At(left + col, top + row);
+    return Seen(key).At(left + col, top + row);
   }
   std::string Text(size_t key, int col, int row, int length) const {
-    return console.seen.at(key).RowText(kTop + row).substr(kLeft + col, length);
+    return Seen(key).RowText(kTop + row).substr(kLeft + col, length);
   }
   // The attribute shared by every cell of a span, or -1 when they differ.
   int AttrOf(size_t key, int col, int row, int length) const {
@@ -103,19 +80,19 @@ class DialogTest : public ::testing::Test {
     return found;
   }
   size_t Beeps() const {
-    for (const pc::ToneRecord& t : console.inner.Tones())
+    for (const pc::ToneRecord& t : console.Tones())
       if (t.hz != 150 || t.ms != 160) return 999;
-    return console.inner.Tones().size();
+    return console.Tones().size();
   }
 
-  RecordingConsole console;
+  pc::HeadlessConsole console;
   Session s;
 };
 
 TEST_F(DialogTest, LayoutWithNoSuggestions) {
   pc::Screen before = console.screen();
   ASSERT_TRUE(Run("I"));
-  ASSERT_EQ(console.seen.size(), 1u);
+  ASSERT_EQ(KeysRead(), 1u);
 
   // Frame and the separators joined to it.
   EXPECT_EQ(At(0, 0, 0).ch, 0xDA);
@@ -175,7 +152,7 @@ TEST_F(DialogTest, GridOfOneAndOfTwelve) {
     std::vector<std::string> words;
     for (int i = 0; i < n; ++i) words.push_back("word" + std::string(1, char('a' + i)));
     Suggest(words);
-    console.seen.clear();
+    console.RecordScreens(true);
     ASSERT_TRUE(Run("{Down}{Right}{Enter}"));
     for (int i = 0; i < n; ++i) {
       EXPECT_EQ(Text(0, 1 + 21 * (i % 3), 3 + i / 3, 5), words[i]);
@@ -213,10 +190,10 @@ TEST_F(DialogTest, ArrowsOverSevenSuggestions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     Suggest({"one", "two", "three", "four", "five", "six", "seven"});
-    console.seen.clear();
+    console.RecordScreens(true);
     s.CorrectionFlags = 0;
     ASSERT_TRUE(Run(std::string(c.keys) + "{Enter}"));
-    size_t last = console.seen.size() - 1;
+    size_t last = KeysRead() - 1;
     EXPECT_EQ(Highlighted(last, 7), c.lands);
     EXPECT_EQ(s.CorrectionFlags, FlagChosen);
     EXPECT_EQ(s.ReplacementWord, std::string(s.Suggestions.slots[c.lands].data()));
@@ -296,7 +273,7 @@ TEST_F(DialogTest, Typing) {
     Suggest({"word", "ward"});
     s.CorrectionFlags = 0;
     s.ReplacementWord = "";
-    console.seen.clear();
+    console.RecordScreens(true);
     ASSERT_TRUE(Run(c.keys, c.word));
     EXPECT_EQ(s.CorrectionFlags, c.flag);
     EXPECT_EQ(s.ReplacementWord, c.replacement);
@@ -305,10 +282,10 @@ TEST_F(DialogTest, Typing) {
   // colour, with the cursor on its start.
   EXPECT_EQ(Text(1, 43, 1, 20), "abcdefghijklmnopqrst");
   EXPECT_EQ(AttrOf(1, 43, 1, 20), kSuggestion);
-  EXPECT_TRUE(console.seen[1].CursorVisible());
-  EXPECT_EQ(console.seen[1].CursorCol(), kLeft + 43);
-  EXPECT_EQ(console.seen[1].CursorRow(), kTop + 1);
-  EXPECT_FALSE(console.seen[0].CursorVisible());
+  EXPECT_TRUE(Seen(1).CursorVisible());
+  EXPECT_EQ(Seen(1).CursorCol(), kLeft + 43);
+  EXPECT_EQ(Seen(1).CursorRow(), kTop + 1);
+  EXPECT_FALSE(Seen(0).CursorVisible());
 }
 
 TEST_F(DialogTest, EmptyEntryLeavesTheFieldBlank) {
@@ -341,7 +318,7 @@ TEST_F(DialogTest, Placement) {
     s.Dialog.FixedTop = c.fixedTop;
     s.Dialog.ContextProcedure = [this, &c] { s.CurrentLineRow = c.lineRow; };
     s.CurrentLineRow = 99;  // the context procedure decides the row
-    console.seen.clear();
+    console.RecordScreens(true);
     ASSERT_TRUE(Run("I"));
     EXPECT_EQ(At(0, 0, 0, c.left, c.top).ch, 0xDA);
     EXPECT_EQ(At(0, 64, 9, c.left, c.top).ch, 0xD9);
@@ -353,9 +330,9 @@ TEST_F(DialogTest, FixedPlaceCutAtTheEdge) {
   s.Dialog.FixedLeft = 30;
   s.Dialog.FixedTop = 20;
   ASSERT_TRUE(Run("M{Left}{Up}{Enter}I"));
-  EXPECT_EQ(console.seen[0].At(30, 20).ch, 0xDA);
-  EXPECT_EQ(console.seen[0].RowText(21).substr(31, 13), "Current Word:");
-  EXPECT_EQ(console.seen[3].At(29, 19).ch, 0xDA);
+  EXPECT_EQ(Seen(0).At(30, 20).ch, 0xDA);
+  EXPECT_EQ(Seen(0).RowText(21).substr(31, 13), "Current Word:");
+  EXPECT_EQ(Seen(3).At(29, 19).ch, 0xDA);
   EXPECT_EQ(s.CorrectionFlags, FlagIgnore);
 }
 
@@ -375,17 +352,17 @@ TEST_F(DialogTest, Moving) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    console.seen.clear();
+    console.RecordScreens(true);
     s.CorrectionFlags = 0;
     ASSERT_TRUE(Run(std::string("M") + c.keys + "{Enter}I"));
-    size_t moved = console.seen.size() - 2;  // when Enter was read
+    size_t moved = KeysRead() - 2;  // when Enter was read
     EXPECT_EQ(At(moved, 0, 0, c.left, c.top).ch, 0xDA);
     EXPECT_EQ(At(moved, 64, 9, c.left, c.top).ch, 0xD9);
-    EXPECT_EQ(console.seen[moved].RowText(c.top + 8).substr(c.left + 1, 63),
+    EXPECT_EQ(Seen(moved).RowText(c.top + 8).substr(c.left + 1, 63),
               "  " + std::string(kMoveMessage) + "    ");
-    EXPECT_EQ(console.seen[moved].At(c.left + 3, c.top + 8).attr, kBar);
-    EXPECT_EQ(console.seen[moved].At(c.left + 1, c.top + 8).attr >> 4, kWindow >> 4);
-    EXPECT_EQ(console.seen[moved + 1].RowText(c.top + 8).substr(c.left + 13, 3), "Add")
+    EXPECT_EQ(Seen(moved).At(c.left + 3, c.top + 8).attr, kBar);
+    EXPECT_EQ(Seen(moved).At(c.left + 1, c.top + 8).attr >> 4, kWindow >> 4);
+    EXPECT_EQ(Seen(moved + 1).RowText(c.top + 8).substr(c.left + 13, 3), "Add")
         << "Enter brings the action bar back";
     EXPECT_EQ(s.CorrectionFlags, FlagIgnore);
   }
@@ -395,9 +372,9 @@ TEST_F(DialogTest, Moving) {
 TEST_F(DialogTest, MovingAgainStartsFromTheMovedPlace) {
   ASSERT_TRUE(Run("M{Up}{Up}{Up}{Enter}M{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}"
                   "{Enter}B"));
-  size_t last = console.seen.size() - 1;
-  EXPECT_EQ(console.seen[last].At(15, 12).ch, 0xDA);
-  EXPECT_EQ(console.seen[last].At(79, 21).ch, 0xD9);
+  size_t last = KeysRead() - 1;
+  EXPECT_EQ(Seen(last).At(15, 12).ch, 0xDA);
+  EXPECT_EQ(Seen(last).At(79, 21).ch, 0xD9);
   EXPECT_EQ(s.CorrectionFlags, FlagBypass);
 }
 

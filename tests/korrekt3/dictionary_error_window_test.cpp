@@ -10,35 +10,6 @@
 namespace korrekt3 {
 namespace {
 
-// A headless console whose keyboard keeps the screen as it was when the
-// program asked for a key, so a test sees the window while it is open.
-class SnapshotConsole : public pc::Console, private pc::Keyboard {
- public:
-  pc::HeadlessConsole inner;
-  pc::Screen atKey;
-  int keysRead = 0;
-
-  pc::Screen& screen() override { return inner.screen(); }
-  pc::Keyboard& keyboard() override { return *this; }
-  pc::Clock& clock() override { return inner.clock(); }
-  pc::Speaker& speaker() override { return inner.speaker(); }
-  pc::System& system() override { return inner.system(); }
-  void Present() override {}
-  void ReleaseTerminal() override {}
-  void ReclaimTerminal() override {}
-
- private:
-  pc::Key ReadKey() override {
-    if (keysRead++ == 0) atKey = inner.screen();
-    return inner.keyboard().ReadKey();
-  }
-  std::optional<pc::Key> PeekKey() override { return inner.keyboard().PeekKey(); }
-  void FlushKeys() override { inner.keyboard().FlushKeys(); }
-  void EnableMouse(bool on) override { inner.keyboard().EnableMouse(on); }
-  std::optional<pc::MouseEvent> PollMouse() override { return inner.keyboard().PollMouse(); }
-  void Idle() override { inner.keyboard().Idle(); }
-};
-
 std::string Cells(const pc::Screen& screen, int col, int row, size_t n) {
   std::string text;
   for (int c = col; c < col + static_cast<int>(n); ++c) text.push_back(static_cast<char>(screen.At(c, row).ch));
@@ -60,13 +31,17 @@ TEST(DictionaryErrorWindow, Layout) {
        std::string(70, 'n') + std::string(6, 'x')},
   };
   for (const auto& c : cases) {
-    SnapshotConsole console;
-    console.inner.screen().Clear(0x07);
-    const pc::Screen before = console.inner.screen();
+    pc::HeadlessConsole console;
+    console.screen().Clear(0x07);
+    const pc::Screen before = console.screen();
     Session s(console);
-    console.inner.Type("x");
+    console.Type("x");
+    console.RecordScreens(true);
     ShowError(s, c.message);
-    const pc::Screen& at = console.atKey;
+    // The window as the one key read found it: it waits for nothing else.
+    ASSERT_EQ(console.RecordedScreens().size(), 1u) << c.message;
+    ASSERT_EQ(console.RecordedScreens()[0].wait, pc::HeadlessConsole::Wait::Key) << c.message;
+    const pc::Screen& at = console.RecordedScreens()[0].screen;
     const std::string& name = c.message;
     EXPECT_EQ(at.At(c.left, 8).ch, 0xDA) << name;
     EXPECT_EQ(at.At(c.right, 8).ch, 0xBF) << name;
@@ -82,17 +57,16 @@ TEST(DictionaryErrorWindow, Layout) {
     EXPECT_EQ(Cells(at, c.promptCol, 13, 25), "Press Any Key To Continue") << name;
     for (int row = 9; row <= 13; ++row) EXPECT_EQ(at.At(c.left + 1, row).attr, 0x4F) << name;
     EXPECT_EQ(at.At(c.messageCol, 11).attr, 0x4F) << name;
-    EXPECT_EQ(console.keysRead, 1) << name;
-    EXPECT_EQ(console.inner.screen().DumpText(), before.DumpText()) << "closed again: " << name;
-    EXPECT_EQ(console.inner.screen().DumpAttrs(), before.DumpAttrs()) << name;
+    EXPECT_EQ(console.screen().DumpText(), before.DumpText()) << "closed again: " << name;
+    EXPECT_EQ(console.screen().DumpAttrs(), before.DumpAttrs()) << name;
   }
 }
 
 TEST(DictionaryErrorWindow, ConsumesOneKeyPress) {
   for (const char* script : {"{Down}x", "{F2}x", "qx", "{Enter}x"}) {
-    SnapshotConsole console;
+    pc::HeadlessConsole console;
     Session s(console);
-    console.inner.Type(script);
+    console.Type(script);
     ShowError(s, "Error reading the main dictionary");
     EXPECT_EQ(s.dos.ReadChar(), 'x') << script;
   }

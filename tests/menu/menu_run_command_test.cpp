@@ -117,17 +117,18 @@ TEST(MenuChildren, RunsTheSiblingThroughChainFromTheCurrentFolderOrPath) {
     dir.Write(c.file, "");
     menu_test::ScopedEnv path("PATH", dir.path() + "/bin:/usr/bin:/bin");
 
-    menu_test::RecordingConsole console;
-    console.inner.Type(c.keys);
+    pc::HeadlessConsole console;
+    console.RecordScreens(true);
+    console.Type(c.keys);
     EXPECT_EQ(menu::MenuMain(console), 0);
     EXPECT_EQ(ReadAll(record), dir.path() + "\n" + c.args);
-    EXPECT_EQ(console.inner.ReleaseCount(), 1);
+    EXPECT_EQ(console.ReleaseCount(), 1);
 
     // The bar comes back afterwards with item 1 highlighted.
-    auto bars = console.ShotsLabelled("bar");
-    ASSERT_EQ(bars.size(), 2u);
-    EXPECT_EQ(menu_test::AttrAt(bars[1]->screen, 4, 2), 0x5F);
-    EXPECT_EQ(menu_test::AttrAt(bars[1]->screen, 49, 2), 0x30);
+    auto returns = menu_test::BarReturns(console);
+    ASSERT_EQ(returns.size(), 1u);
+    EXPECT_EQ(menu_test::AttrAt(returns[0]->screen, 4, 2), 0x5F);
+    EXPECT_EQ(menu_test::AttrAt(returns[0]->screen, 49, 2), 0x30);
   }
 }
 

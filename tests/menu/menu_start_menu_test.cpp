@@ -7,7 +7,9 @@ namespace {
 
 using menu_test::AttrAt;
 using menu_test::CharAt;
-using menu_test::RecordingConsole;
+using menu_test::BarReturns;
+using menu_test::Delays;
+using menu_test::PromptAfterDelay;
 using menu_test::RowAt;
 using menu_test::ScratchFolder;
 using menu_test::TextAt;
@@ -30,17 +32,18 @@ std::string At(const pc::Screen& s, int column, int row, const std::string& text
 
 TEST(StartMenu, ScreenAfterStartUp) {
   ScratchFolder dir;
-  RecordingConsole console;
-  pc::FakeSystem& sys = console.inner.fake_system();
+  pc::HeadlessConsole console;
+  console.RecordScreens(true);
+  pc::FakeSystem& sys = console.fake_system();
   sys.largest_free_block = 601088;
   sys.drives = {{'C', {21474836480ULL, 42949672960ULL}}, {'D', {1000, 2000}}};
   sys.xms = 15728640;
-  console.inner.Type("{Esc}");
+  console.Type("{Esc}");
   EXPECT_EQ(menu::MenuMain(console), 0);
 
-  auto bars = console.ShotsLabelled("bar");
-  ASSERT_EQ(bars.size(), 1u);
-  const pc::Screen& s = bars[0]->screen;
+  // The one wait: the bar's, ended by the Esc.
+  ASSERT_EQ(console.RecordedScreens().size(), 1u);
+  const pc::Screen& s = console.RecordedScreens()[0].screen;
   EXPECT_EQ(CharAt(s, 1, 1), 0xDA);
   EXPECT_EQ(CharAt(s, 79, 1), 0xBF);
   EXPECT_EQ(CharAt(s, 1, 3), 0xC0);
@@ -100,15 +103,16 @@ TEST(StartMenu, NoticesOfMissingProgramsThenTheBarAgain) {
   for (const NoticeCase& c : kNotices) {
     SCOPED_TRACE(c.name);
     ScratchFolder dir;
-    RecordingConsole console;
+    pc::HeadlessConsole console;
+    console.RecordScreens(true);
     // Keys typed while a notice shows are thrown away (Tab Enter would
     // choose item 2); Esc at a long notice's prompt only leaves the notice.
     std::string keys = std::string(c.keys) + "{Pause:5}{Tab}{Enter}";
     if (c.prompt_row) keys += "{Pause:80}{Esc}{Pause:1}{Tab}{Enter}";
-    console.inner.Type(keys);
+    console.Type(keys);
     EXPECT_EQ(menu::MenuMain(console), 0);
 
-    auto delays = console.ShotsLabelled("delay " + std::to_string(c.delay));
+    auto delays = Delays(console, c.delay);
     ASSERT_EQ(delays.size(), 1u);
     const pc::Screen& s = delays[0]->screen;
     int right = c.box_left + c.box_width - 1, bottom = 6 + c.box_height - 1;
@@ -120,34 +124,36 @@ TEST(StartMenu, NoticesOfMissingProgramsThenTheBarAgain) {
     EXPECT_TRUE(RowsBlank(s, 8, 18, 2, 17)) << "the report area is erased first";
     if (c.prompt_row) {
       EXPECT_EQ(At(s, 21, c.last_body_row, c.last_body_line), c.last_body_line);
-      auto waits = console.ShotsLabelled("wait key");
-      ASSERT_EQ(waits.size(), 1u);
-      EXPECT_EQ(TextAt(waits[0]->screen, 25, c.prompt_row, 26), " Press any key to proceed ");
-      EXPECT_EQ(CharAt(waits[0]->screen, 24, c.prompt_row), 0xC4);
+      const menu_test::Shot* prompt = PromptAfterDelay(console, c.delay);
+      ASSERT_NE(prompt, nullptr);
+      EXPECT_EQ(TextAt(prompt->screen, 25, c.prompt_row, 26), " Press any key to proceed ");
+      EXPECT_EQ(CharAt(prompt->screen, 24, c.prompt_row), 0xC4);
     }
 
     // Back at the bar with item 1 highlighted, the notice erased; the bar
     // then ends on the Esc of a user who has typed nothing more.
-    auto ends = console.ShotsLabelled("bar end");
-    ASSERT_EQ(ends.size(), 2u);
-    const pc::Screen& after = ends[1]->screen;
+    auto returns = BarReturns(console);
+    ASSERT_EQ(returns.size(), 1u);
+    const pc::Screen& after = returns[0]->screen;
     EXPECT_EQ(AttrAt(after, 4, 2), 0x5F);
     EXPECT_EQ(AttrAt(after, 14, 2), 0x30);
     EXPECT_TRUE(RowsBlank(after, 6, 18, 2, 78));
-    EXPECT_EQ(console.inner.ExhaustedReads(), 1);
+    EXPECT_EQ(console.ExhaustedReads(), 1);
   }
 }
 
 TEST(StartMenu, TheFirstChoiceErasesADriveLineLongerThanTheReportBox) {
   ScratchFolder dir;
-  RecordingConsole console;
-  console.inner.fake_system().drives = {{'C', {81143349248ULL, 270553174016ULL}}};
-  console.inner.Type("{Enter}{Pause:40}");
+  pc::HeadlessConsole console;
+  console.RecordScreens(true);
+  console.fake_system().drives = {{'C', {81143349248ULL, 270553174016ULL}}};
+  console.Type("{Enter}{Pause:40}");
   EXPECT_EQ(menu::MenuMain(console), 0);
-  auto bars = console.ShotsLabelled("bar");
-  ASSERT_EQ(bars.size(), 2u);
-  EXPECT_EQ(CharAt(bars[0]->screen, 80, 14), 'e') << "the line reaches the screen's edge";
-  EXPECT_TRUE(RowsBlank(bars[1]->screen, 8, 18, 2, 80));
+  auto returns = BarReturns(console);
+  ASSERT_EQ(returns.size(), 1u);
+  EXPECT_EQ(CharAt(console.RecordedScreens()[0].screen, 80, 14), 'e')
+      << "the line reaches the screen's edge";
+  EXPECT_TRUE(RowsBlank(returns[0]->screen, 8, 18, 2, 80));
 }
 
 TEST(StartMenu, ContactWindow) {
@@ -158,12 +164,13 @@ TEST(StartMenu, ContactWindow) {
   for (const Case& c : {Case{"{Esc}", 1}, Case{"x", 2}}) {
     SCOPED_TRACE(c.key_at_prompt);
     ScratchFolder dir;
-    RecordingConsole console;
-    console.inner.Type(std::string("{End}{Enter}{Pause:70}") + c.key_at_prompt);
+    pc::HeadlessConsole console;
+    console.RecordScreens(true);
+    console.Type(std::string("{End}{Enter}{Pause:70}") + c.key_at_prompt);
     EXPECT_EQ(menu::MenuMain(console), 0);
-    EXPECT_EQ(console.ShotsLabelled("bar").size(), c.bars);
+    EXPECT_EQ(1 + BarReturns(console).size(), c.bars);
 
-    auto delays = console.ShotsLabelled("delay 60");
+    auto delays = Delays(console, 60);
     ASSERT_EQ(delays.size(), 1u);
     const pc::Screen& s = delays[0]->screen;
     EXPECT_EQ(CharAt(s, 18, 6), 0xDA);
@@ -177,11 +184,11 @@ TEST(StartMenu, ContactWindow) {
       EXPECT_NE(CharAt(s, 36, row), ' ') << row;  // each value starts right after its label
       EXPECT_EQ(CharAt(s, 63, row), 0xB3) << "the values fit inside the window";
     }
-    auto waits = console.ShotsLabelled("wait key");
-    ASSERT_EQ(waits.size(), 1u);
-    EXPECT_EQ(At(waits[0]->screen, 25, 15, " Press any key to proceed "), " Press any key to proceed ");
+    const menu_test::Shot* prompt = PromptAfterDelay(console, 60);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(At(prompt->screen, 25, 15, " Press any key to proceed "), " Press any key to proceed ");
     if (c.bars == 2) {
-      const pc::Screen& after = console.ShotsLabelled("bar")[1]->screen;
+      const pc::Screen& after = BarReturns(console)[0]->screen;
       EXPECT_TRUE(RowsBlank(after, 6, 15, 18, 65)) << "erased two columns wider";
     }
   }
@@ -189,10 +196,12 @@ TEST(StartMenu, ContactWindow) {
 
 TEST(StartMenu, MonochromeBarKeepsBoxAndTextColours) {
   ScratchFolder dir;
-  RecordingConsole console(pc::Adapter::Hercules);
-  console.inner.Type("{Esc}");
+  pc::HeadlessConsole console(pc::Adapter::Hercules);
+  console.RecordScreens(true);
+  console.Type("{Esc}");
   EXPECT_EQ(menu::MenuMain(console), 0);
-  const pc::Screen& s = console.ShotsLabelled("bar")[0]->screen;
+  ASSERT_FALSE(console.RecordedScreens().empty());
+  const pc::Screen& s = console.RecordedScreens()[0].screen;
   EXPECT_EQ(AttrAt(s, 4, 2), 0x70);   // highlight 0 on 7
   EXPECT_EQ(AttrAt(s, 14, 2), 0x5B);  // hot letter 11 on 5
   EXPECT_EQ(AttrAt(s, 15, 2), 0x07);  // item text 7 on 0
@@ -205,13 +214,14 @@ TEST(StartMenu, AProgramThatCannotBeFoundLeavesAMessage) {
   ScratchFolder dir;
   dir.Write("w.exe", "");
   menu_test::ScopedEnv path("PATH", dir.path() + "/empty");
-  RecordingConsole console;
-  console.inner.Type("{Tab}{Enter}");
+  pc::HeadlessConsole console;
+  console.RecordScreens(true);
+  console.Type("{Tab}{Enter}");
   EXPECT_EQ(menu::MenuMain(console), 0);
-  auto bars = console.ShotsLabelled("bar");
-  ASSERT_EQ(bars.size(), 2u);
-  EXPECT_EQ(RowAt(bars[1]->screen, 4), "Unable to run chain");
-  EXPECT_EQ(AttrAt(bars[1]->screen, 4, 2), 0x5F);
+  auto returns = BarReturns(console);
+  ASSERT_EQ(returns.size(), 1u);
+  EXPECT_EQ(RowAt(returns[0]->screen, 4), "Unable to run chain");
+  EXPECT_EQ(AttrAt(returns[0]->screen, 4, 2), 0x5F);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// Shared fixtures of the menu tests: a console that photographs the screen
-// whenever the program pauses, a scratch folder to work in, and a scoped
-// environment variable.
+// Shared fixtures of the menu tests: the screens the program showed while it
+// waited, a scratch folder to work in, and a scoped environment variable.
 #pragma once
 
 #include <sys/stat.h>
@@ -17,59 +16,38 @@
 
 namespace menu_test {
 
-// A headless console that keeps a copy of the screen at each delay of more
-// than one tick, each key wait and each start and end of a bar wait.
-class RecordingConsole : public pc::Console, private pc::Clock, private pc::Keyboard {
- public:
-  struct Shot {
-    std::string label;  // "delay 30", "wait key", "bar", "bar end"
-    pc::Screen screen;
-  };
+// The screens the menu showed while it waited, from a headless console
+// that records them. The menu waits at its delays, at a notice's prompt (a
+// key read), and in the bar: a key read, or Idle when nothing was typed.
+// Start-up waits for nothing, so the first copy is the bar's.
+using Shot = pc::HeadlessConsole::RecordedScreen;
+using Wait = pc::HeadlessConsole::Wait;
 
-  explicit RecordingConsole(pc::Adapter adapter = pc::Adapter::VGA) : inner(adapter) {}
-
-  pc::HeadlessConsole inner;
-  std::vector<Shot> shots;
-
-  std::vector<const Shot*> ShotsLabelled(const std::string& label) const {
-    std::vector<const Shot*> found;
-    for (const Shot& s : shots)
-      if (s.label == label) found.push_back(&s);
-    return found;
-  }
-
-  pc::Screen& screen() override { return inner.screen(); }
-  pc::Keyboard& keyboard() override { return *this; }
-  pc::Clock& clock() override { return *this; }
-  pc::Speaker& speaker() override { return inner.speaker(); }
-  pc::System& system() override { return inner.system(); }
-  void Present() override {}
-  void ReleaseTerminal() override { inner.ReleaseTerminal(); }
-  void ReclaimTerminal() override { inner.ReclaimTerminal(); }
-
- private:
-  void Take(std::string label) { shots.push_back({std::move(label), inner.screen()}); }
-
-  uint32_t Ticks() override { return inner.clock().Ticks(); }
-  void WaitTicks(uint32_t n) override {
-    if (n > 1) Take("delay " + std::to_string(n));
-    inner.clock().WaitTicks(n);
-  }
-  bool WaitTicksOrKey(uint32_t n) override { return inner.clock().WaitTicksOrKey(n); }
-
-  pc::Key ReadKey() override { return inner.keyboard().ReadKey(); }
-  std::optional<pc::Key> PeekKey() override { return inner.keyboard().PeekKey(); }
-  void FlushKeys() override {
-    Take("wait key");
-    inner.keyboard().FlushKeys();
-  }
-  void EnableMouse(bool on) override {
-    Take(on ? "bar" : "bar end");
-    inner.keyboard().EnableMouse(on);
-  }
-  std::optional<pc::MouseEvent> PollMouse() override { return inner.keyboard().PollMouse(); }
-  void Idle() override { inner.keyboard().Idle(); }
-};
+inline std::vector<const Shot*> Waits(const pc::HeadlessConsole& c, Wait wait,
+                                      uint32_t ticks = 0) {
+  std::vector<const Shot*> found;
+  for (const Shot& s : c.RecordedScreens())
+    if (s.wait == wait && s.ticks == ticks) found.push_back(&s);
+  return found;
+}
+inline std::vector<const Shot*> Delays(const pc::HeadlessConsole& c, uint32_t ticks) {
+  return Waits(c, Wait::Ticks, ticks);
+}
+// The bar waiting for a user who typed nothing more: in these scripts, each
+// time the program came back to it.
+inline std::vector<const Shot*> BarReturns(const pc::HeadlessConsole& c) {
+  return Waits(c, Wait::Idle);
+}
+// The prompt after a notice's delay of the given ticks: the key wait that
+// comes next; null when the delay is not there once or no key wait follows.
+inline const Shot* PromptAfterDelay(const pc::HeadlessConsole& c, uint32_t ticks) {
+  const std::vector<Shot>& shots = c.RecordedScreens();
+  std::vector<const Shot*> delays = Delays(c, ticks);
+  if (delays.size() != 1) return nullptr;
+  size_t next = static_cast<size_t>(delays[0] - shots.data()) + 1;
+  if (next >= shots.size() || shots[next].wait != Wait::Key) return nullptr;
+  return &shots[next];
+}
 
 // Text of len cells from 1-based (column, row).
 inline std::string TextAt(const pc::Screen& s, int column, int row, int len) {

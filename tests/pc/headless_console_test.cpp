@@ -2,6 +2,8 @@
 // whole-program test relies on.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "pc/headless/headless.h"
 
 namespace {
@@ -77,6 +79,49 @@ TEST(HeadlessConsole, TonesAreLoggedAndTakeTheirTime) {
   ASSERT_EQ(c.Tones().size(), 1u);
   EXPECT_EQ(c.Tones()[0].hz, 150);
   EXPECT_EQ(c.Now(), 3u);  // 160 ms is about three ticks
+}
+
+TEST(HeadlessConsole, RecordsTheScreenAtEachWait) {
+  using Wait = HeadlessConsole::Wait;
+  HeadlessConsole c;
+  c.Type("a{Pause:40}b");
+  auto& kb = c.keyboard();
+  auto& clock = c.clock();
+  auto& s = c.screen();
+  s.Put(0, 0, '1', 0x07);
+  kb.ReadKey();  // nothing is recorded until it is switched on
+  c.RecordScreens(true);
+  s.Put(0, 0, '2', 0x07);
+  clock.WaitTicks(5);
+  s.Put(0, 0, '3', 0x07);
+  kb.Idle();
+  kb.Idle();  // the same screen: no second copy
+  clock.WaitTicksOrKey(50);
+  s.Put(0, 0, '4', 0x07);
+  EXPECT_EQ(kb.ReadKey(), pc::CharKey('b'));  // the copy comes before the key is taken
+  c.RecordScreens(false);
+  clock.WaitTicks(5);
+
+  struct Expected {
+    Wait wait;
+    uint32_t ticks;
+    char shown;
+  };
+  const Expected expected[] = {
+      {Wait::Ticks, 5, '2'}, {Wait::Idle, 0, '3'}, {Wait::TicksOrKey, 50, '3'}, {Wait::Key, 0, '4'}};
+  ASSERT_EQ(c.RecordedScreens().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const HeadlessConsole::RecordedScreen& r = c.RecordedScreens()[i];
+    EXPECT_EQ(r.wait, expected[i].wait);
+    EXPECT_EQ(r.ticks, expected[i].ticks);
+    EXPECT_EQ(r.screen.At(0, 0).ch, expected[i].shown);
+  }
+  s.Put(0, 0, '5', 0x07);
+  EXPECT_EQ(c.RecordedScreens().back().screen.At(0, 0).ch, '4') << "copies, not views";
+
+  c.RecordScreens(true);
+  EXPECT_TRUE(c.RecordedScreens().empty()) << "switching on starts afresh";
 }
 
 TEST(DosInput, ExtendedKeyArrivesAsZeroThenScanCode) {
