@@ -59,6 +59,9 @@ void OfferSuggestion(SuggestionList& list, SuggestionSearch& search, std::string
     slot = list.count++;
   } else {
     slot = search.lastWritten > 0 ? search.lastWritten - 1 : 0;
+    // Equal and weaker candidates take turns in the slots, but never in the
+    // best one: that would lose the suggestion the list is meant to lead with.
+    if (slot == search.bestSlot) slot = slot > 0 ? slot - 1 : kSuggestionSlots - 1;
     for (int i = 0; i < kSuggestionSlots; ++i) {
       if (search.scores[static_cast<size_t>(i)] < score) slot = i;
     }

@@ -83,5 +83,19 @@ TEST(DictionarySuggestions, TwelveSlots) {
                                 "stayc", "stbaa", "stccb", "stcbc", "staac"}));
 }
 
+TEST(DictionarySuggestions, TakingTurnsNeverOverwritesTheBest) {
+  // The best word comes first; the eights that follow take turns in the
+  // slots before the one written last, down to slot 0, which holds it.
+  SuggestionList list;
+  SuggestionSearch search;
+  OfferSuggestion(list, search, "stabcd", "stabd");  // 9, slot 0
+  const Words eights{"staac", "staba", "stabb", "stabx", "staby", "stadc",
+                     "staxc", "stayc", "stbaa", "stbab", "stbax"};
+  for (const std::string& w : eights) OfferSuggestion(list, search, "stabcd", w);
+  for (int i = 0; i < 11; ++i) OfferSuggestion(list, search, "stabcd", "stccb");
+  FinishSuggestions(list, search);
+  EXPECT_EQ(Slots(list)[0], "stabd");
+}
+
 }  // namespace
 }  // namespace korrekt3
