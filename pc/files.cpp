@@ -81,12 +81,16 @@ bool File::CreateNew(const std::string& name, mode_t perms) {
   return fd_ >= 0;
 }
 
-long File::Read(void* buffer, size_t count) {
-  if (fd_ < 0) return -1;
+namespace {
+
+// A DOS read or write moves the whole count in one call; the system may
+// stop short or be interrupted, so go on until the count is done, the file
+// ends, or it fails (then what was moved counts, if anything was).
+template <typename Transfer>
+long TransferAll(size_t count, Transfer transfer) {
   size_t done = 0;
-  auto* p = static_cast<char*>(buffer);
   while (done < count) {
-    ssize_t n = ::read(fd_, p + done, count - done);
+    ssize_t n = transfer(done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return done > 0 ? static_cast<long>(done) : -1;
@@ -97,20 +101,18 @@ long File::Read(void* buffer, size_t count) {
   return static_cast<long>(done);
 }
 
+}  // namespace
+
+long File::Read(void* buffer, size_t count) {
+  if (fd_ < 0) return -1;
+  auto* p = static_cast<char*>(buffer);
+  return TransferAll(count, [&](size_t done) { return ::read(fd_, p + done, count - done); });
+}
+
 long File::Write(const void* buffer, size_t count) {
   if (fd_ < 0) return -1;
-  size_t done = 0;
   const auto* p = static_cast<const char*>(buffer);
-  while (done < count) {
-    ssize_t n = ::write(fd_, p + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return done > 0 ? static_cast<long>(done) : -1;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<long>(done);
+  return TransferAll(count, [&](size_t done) { return ::write(fd_, p + done, count - done); });
 }
 
 bool File::Seek(int64_t offset) {
