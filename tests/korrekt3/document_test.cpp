@@ -57,18 +57,7 @@ struct Decision {
 // A fresh scratch folder made current, a headless console and a session.
 class DocumentPass : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/k3-pass-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
-    ASSERT_EQ(chdir(folder_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(old_), 0);
-    std::string cmd = "rm -rf '" + folder_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
+  void SetUp() override { ASSERT_FALSE(folder_.Path().empty()); }
 
   // Runs the pass on name; words not in the table are accepted. A word in
   // the table gets the dialog's part: the context is drawn, then the
@@ -89,8 +78,7 @@ class DocumentPass : public ::testing::Test {
 
   std::string Screen() { return console.screen().DumpText(); }
 
-  std::string folder_;
-  char old_[4096] = {};
+  testing::ScratchFolder folder_;
   pc::HeadlessConsole console;
   Session s{console};
   std::vector<std::string> seen;
@@ -291,7 +279,7 @@ TEST_F(DocumentPass, FailuresLeaveTheInputAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(system(("rm -rf '" + folder_ + "'/*").c_str()), 0);
+    ASSERT_EQ(system(("rm -rf '" + folder_.Path() + "'/*").c_str()), 0);
     console.screen().Clear(0x07);
     WriteBytes("doc.txt", "teh\n");
     c.plant();

@@ -53,6 +53,19 @@ TEST(EditFieldKeyCode, MapsBiosKeys) {
 // The field is put at column 5, row 3 of a frameless full-screen window.
 constexpr int kColumn = 5, kRow = 3;
 
+// That window on a headless console, the cursor on the field, closed again
+// at the end.
+struct Field {
+  Field() : windows(console.screen()), handle(windows.OpenWindow(WindowDef{})) {
+    windows.GotoXY(kColumn, kRow);
+  }
+  ~Field() { windows.CloseWindow(handle); }
+
+  pc::HeadlessConsole console;
+  WindowService windows;
+  WindowHandle handle;
+};
+
 struct Outcome {
   std::string text;    // what the buffer holds on return
   std::string shown;   // the field's cells afterwards
@@ -62,11 +75,9 @@ struct Outcome {
 };
 
 Outcome Edit(const std::string& start, uint16_t width, const std::string& script) {
-  pc::HeadlessConsole console;
-  WindowService windows(console.screen());
-  WindowDef def;
-  WindowHandle handle = windows.OpenWindow(def);
-  windows.GotoXY(kColumn, kRow);
+  Field field;
+  pc::HeadlessConsole& console = field.console;
+  WindowService& windows = field.windows;
   // A longer text in the field's cells before, to see that the field wipes it.
   windows.WriteAt(kColumn, kRow, std::string(30, '#'), 30);
   EXPECT_TRUE(console.Type(script)) << script;
@@ -81,7 +92,6 @@ Outcome Edit(const std::string& start, uint16_t width, const std::string& script
   r.shown = console.screen().RowText(kRow - 1).substr(kColumn - 1, width);
   r.cursorVisible = console.screen().CursorVisible();
   r.unreadKeys = static_cast<int>(console.PendingEvents()) + console.ExhaustedReads();
-  windows.CloseWindow(handle);
   return r;
 }
 
@@ -150,34 +160,25 @@ TEST(EditField, Keys) {
 }
 
 TEST(EditField, CursorFollowsTheEntry) {
-  pc::HeadlessConsole console;
-  WindowService windows(console.screen());
-  WindowDef def;
-  WindowHandle handle = windows.OpenWindow(def);
-  windows.GotoXY(kColumn, kRow);
-  ASSERT_TRUE(console.Type("{End}{Left}"));
+  Field field;
+  WindowService& windows = field.windows;
+  ASSERT_TRUE(field.console.Type("{End}{Left}"));
   // The key after the script answers Esc over the unchanged text, so the
   // entry ends; the cursor stands where the last key left it.
   char buffer[21] = "abc";
-  EditField(windows, console.keyboard(), buffer, 20);
+  EditField(windows, field.console.keyboard(), buffer, 20);
   EXPECT_EQ(windows.WhereX(), kColumn + 2);
   EXPECT_EQ(windows.WhereY(), kRow);
   EXPECT_STREQ(buffer, "abc");
-  windows.CloseWindow(handle);
 }
 
 TEST(EditField, NarrowBufferNarrowsTheField) {
-  pc::HeadlessConsole console;
-  WindowService windows(console.screen());
-  WindowDef def;
-  WindowHandle handle = windows.OpenWindow(def);
-  windows.GotoXY(kColumn, kRow);
-  ASSERT_TRUE(console.Type("{End}xyz{Enter}"));
+  Field field;
+  ASSERT_TRUE(field.console.Type("{End}xyz{Enter}"));
   std::array<char, 4> buffer{'a', 'b', 'c', 'd'};  // no terminator at all
-  EditField(windows, console.keyboard(), buffer, 20);
+  EditField(field.windows, field.console.keyboard(), buffer, 20);
   EXPECT_EQ(std::string(buffer.data(), 3), "abc");
   EXPECT_EQ(buffer[3], 0);
-  windows.CloseWindow(handle);
 }
 
 }  // namespace
