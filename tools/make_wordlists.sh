@@ -59,7 +59,10 @@ done | first_seen > "$tmp/words"
 # with "the ts" is rarer than a typing slip.
 for f in $(files_upto english-words american-words 60); do
   tr -d '\r' < "$f" | pick -E '^[a-z]{2}$' | sort
-done | first_seen | pick -v -x -E 'cs|es|gs|ks|ls|ms|rs|ts' > "$tmp/small"
+done | first_seen | pick -v -x -E 'cs|es|gs|ks|ls|ms|rs|ts' > "$tmp/small.scowl"
+# Then the hand-picked abbreviations (state codes, among them KS and MS).
+{ cat "$tmp/small.scowl"; pick -v '^#' "$here/data/hand-picked-small.txt" | tr -s ' \t' '\n\n' |
+    pick -x -E '[a-z]{2}'; } | first_seen > "$tmp/small"
 
 # The capitalised words: the hand-picked ones first, then SCOWL's common
 # capitalised words, its proper names, then the rest of its capitalised

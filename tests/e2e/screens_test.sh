@@ -49,11 +49,9 @@ tmux_start
 tmux_run "cd '$scratch'"
 tmux_wait_prompt || fail "no prompt in the scratch folder"
 
-# korrekt3: by-pass the first word (the state's "DC"), show the second.
+# korrekt3: the dialog for the letter's first misspelling.
 cp "$source_dir/tools/demo/letter.txt" "$scratch/letter.txt"
 tmux_run "clear; KORREKT3_DICT_DIR='$build' '$build/korrekt3' letter.txt"
-tmux_wait_for "Current Word: DC" || fail "no dialog for DC"
-tmux_send B
 tmux_wait_for "Current Word: recieved" || fail "no dialog for recieved"
 check_screen korrekt3 "$(settled_capture)"
 tmux_send Escape
