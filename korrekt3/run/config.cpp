@@ -85,8 +85,11 @@ DialogSettings MakeDialogSettings(const ConfigurationRecord& config) {
 void ChooseColours(Session& s) {
   ConfigurationRecord& c = s.Config;
   if (pc::IsMonochrome(s.windows.GetDisplayAdapter())) {
-    c.TextColour = c.HighlightColour = c.WindowColour = 0x07;
+    c.TextColour = c.WindowColour = 0x07;
     c.SuggestionColour = c.BarColour = c.BarHotColour = 0x07;
+    // Reverse video: with everything in 0x07 the current word and the
+    // highlighted suggestion could not be told from the rest.
+    c.HighlightColour = 0x70;
     return;
   }
   c.TextColour = 0x1F;
