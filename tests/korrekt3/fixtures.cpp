@@ -1,13 +1,9 @@
 #include "tests/korrekt3/fixtures.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "korrekt3/dictionary/block_reader.h"
@@ -15,11 +11,6 @@
 namespace korrekt3::testing {
 
 namespace {
-
-std::string CurrentFolder() {
-  std::array<char, 4096> buffer{};
-  return getcwd(buffer.data(), buffer.size()) ? std::string(buffer.data()) : std::string();
-}
 
 void PutLittle(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
@@ -33,36 +24,6 @@ bool CellOf(const std::string& letters, int& row, int& column) {
 }
 
 }  // namespace
-
-ScratchFolder::ScratchFolder() : previous_(CurrentFolder()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "k3test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  if (!path_.empty() && chdir(path_.c_str()) != 0) path_.clear();
-}
-
-ScratchFolder::~ScratchFolder() {
-  if (!previous_.empty() && chdir(previous_.c_str()) != 0) return;
-  if (path_.empty()) return;
-  std::error_code ignored;
-  // Give back write permission a test may have taken away, then remove.
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void ScratchFolder::Write(const std::string& name, std::string_view bytes) const {
-  std::ofstream out(path_ + "/" + name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ScratchFolder::Read(const std::string& name) const {
-  std::ifstream in(path_ + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool ScratchFolder::Exists(const std::string& name) const {
-  return std::filesystem::exists(path_ + "/" + name);
-}
 
 TestBlock BlockOf(std::vector<std::string> words) {
   std::sort(words.begin(), words.end());

@@ -8,28 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/scratch_folder.h"
+
 namespace korrekt3::testing {
 
-// A fresh folder under the system's temporary folder, made current while
-// the object lives; the old current folder comes back and the folder is
-// removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  // Names are relative to the folder.
-  void Write(const std::string& name, std::string_view bytes) const;
-  std::string Read(const std::string& name) const;  // empty when missing
-  bool Exists(const std::string& name) const;
-
- private:
-  std::string path_;
-  std::string previous_;
-};
+// The scratch folder made current for one test.
+using ScratchFolder = suite_test::ScratchFolder;
 
 // One block of the main dictionary and its break offset.
 struct TestBlock {

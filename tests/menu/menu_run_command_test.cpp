@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "menu/menu.h"
 #include "menu/services.h"
 #include "menu_test_support.h"
@@ -24,8 +21,8 @@ TEST(FindCommand, LooksUpTheFirstWordLikeACommandInterpreter) {
   dir.Write("sub/noexec", "#!/bin/sh\n", 0755);
   dir.Write("sub/tool.Com", "#!/bin/sh\n", 0755);
   dir.Write("sub2/tool", "#!/bin/sh\n", 0755);
-  std::string sub = dir.path() + "/sub";
-  std::string path = "/nonexistent:" + sub + ":" + dir.path() + "/sub2";
+  std::string sub = dir.Path() + "/sub";
+  std::string path = "/nonexistent:" + sub + ":" + dir.Path() + "/sub2";
 
   struct Case {
     const char* line;
@@ -71,7 +68,7 @@ TEST(RunCommand, ReportsAProgramThatIsNotFound) {
     std::vector<std::string> rows;  // rows 1 and 2 afterwards
   };
   const Case cases[] = {
-      {dir.path(), {"Unable to run chain", ""}},
+      {dir.Path(), {"Unable to run chain", ""}},
       {{}, {"Path not found.", "Unable to run chain"}},
   };
   for (const Case& c : cases) {
@@ -82,13 +79,6 @@ TEST(RunCommand, ReportsAProgramThatIsNotFound) {
     EXPECT_EQ(RowAt(console.screen(), 2), c.rows[1]);
     EXPECT_EQ(console.ReleaseCount(), 0);
   }
-}
-
-std::string ReadAll(const std::string& name) {
-  std::ifstream in(name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The stand-in for the suite's "chain": it notes where it ran and with what.
@@ -112,16 +102,16 @@ TEST(MenuChildren, RunsTheSiblingThroughChainFromTheCurrentFolderOrPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchFolder dir;
-    std::string record = dir.path() + "/record.txt";
+    std::string record = dir.Path() + "/record.txt";
     dir.Write(c.chain_on_path ? "bin/chain" : "chain", RecorderScript(record), 0755);
     dir.Write(c.file, "");
-    menu_test::ScopedEnv path("PATH", dir.path() + "/bin:/usr/bin:/bin");
+    menu_test::ScopedEnv path("PATH", dir.Path() + "/bin:/usr/bin:/bin");
 
     pc::HeadlessConsole console;
     console.RecordScreens(true);
     console.Type(c.keys);
     EXPECT_EQ(menu::MenuMain(console), 0);
-    EXPECT_EQ(ReadAll(record), dir.path() + "\n" + c.args);
+    EXPECT_EQ(dir.Read(record), dir.Path() + "\n" + c.args);
     EXPECT_EQ(console.ReleaseCount(), 1);
 
     // The bar comes back afterwards with item 1 highlighted.

@@ -213,7 +213,7 @@ TEST(StartMenu, MonochromeBarKeepsBoxAndTextColours) {
 TEST(StartMenu, AProgramThatCannotBeFoundLeavesAMessage) {
   ScratchFolder dir;
   dir.Write("w.exe", "");
-  menu_test::ScopedEnv path("PATH", dir.path() + "/empty");
+  menu_test::ScopedEnv path("PATH", dir.Path() + "/empty");
   pc::HeadlessConsole console;
   console.RecordScreens(true);
   console.Type("{Tab}{Enter}");

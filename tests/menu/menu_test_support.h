@@ -2,17 +2,13 @@
 // waited, a scratch folder to work in, and a scoped environment variable.
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "pc/headless/headless.h"
+#include "tests/scratch_folder.h"
 
 namespace menu_test {
 
@@ -68,33 +64,7 @@ inline std::string RowAt(const pc::Screen& s, int row) {
 }
 
 // A fresh folder that is the current one for the test's life.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char pattern[] = "/tmp/menu-test-XXXXXX";
-    path_ = mkdtemp(pattern);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
-  // Writes a file; mode 0755 makes it a program.
-  void Write(const std::string& name, const std::string& content, mode_t mode = 0644) const {
-    std::string full = name.front() == '/' ? name : path_ + "/" + name;
-    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-    std::ofstream(full, std::ios::binary) << content;
-    chmod(full.c_str(), mode);
-  }
-
- private:
-  std::string path_;
-  std::filesystem::path old_;
-};
+using ScratchFolder = suite_test::ScratchFolder;
 
 // Sets (or, with nullopt, removes) a variable until the end of the scope.
 class ScopedEnv {

@@ -18,6 +18,7 @@
 #include "pc/headless/headless.h"
 #include "pqs_out/pqs_out.h"
 #include "pqs_out/target.h"
+#include "tests/scratch_folder.h"
 
 namespace pqs_test {
 
@@ -26,18 +27,7 @@ inline const std::string kFF = "\xFF";
 // Runs each test in a fresh folder of its own.
 class ScratchDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/pqs_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   static std::string Pattern(size_t length) {
     std::string bytes(length, '\0');
@@ -52,8 +42,8 @@ class ScratchDir : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::filesystem::path dir_;
-  std::filesystem::path old_;
+  suite_test::ScratchFolder scratch_;
+  const std::filesystem::path dir_ = scratch_.Path();
 };
 
 // A printer in memory: takes what it is sent unless told to refuse.
