@@ -17,15 +17,17 @@ tmux_start
 tmux_run "cd '$scratch'"
 tmux_wait_prompt || fail "no prompt in the scratch folder"
 
-tmux_run "clear; '$program'; echo \"EXIT=\$?\""
-tmux_wait_for "EXIT=0" || fail "exit code 0 expected without arguments"
+# Each step ends with a marker of its own, so one step never reads the
+# previous step's screen.
+tmux_run "clear; '$program'; echo \"USAGE-EXIT=\$?\""
+tmux_wait_for "USAGE-EXIT=0" || fail "exit code 0 expected without arguments"
 screen=$(tmux_capture)
-grep -qxF 'Format: C:\>KORREKT3 filename.ext' <<<"$(sed 's/EXIT=0$//' <<<"$screen")" ||
+grep -qxF 'Format: C:\>KORREKT3 filename.ext' <<<"$(sed 's/USAGE-EXIT=0$//' <<<"$screen")" ||
   fail "usage line"
 tmux_wait_prompt || fail "no prompt after the usage line"
 
-tmux_run "clear; '$program' missing.txt; echo \"EXIT=\$?\""
-tmux_wait_for "EXIT=0" || fail "exit code 0 expected for a missing file"
+tmux_run "clear; '$program' missing.txt; echo \"MISSING-EXIT=\$?\""
+tmux_wait_for "MISSING-EXIT=0" || fail "exit code 0 expected for a missing file"
 grep -qxF 'Input file does not exist' <<<"$(tmux_capture)" || fail "missing file message"
 tmux_wait_prompt || fail "no prompt after the message"
 
