@@ -10,7 +10,6 @@
 #include "korrekt3/run/config.h"
 #include "korrekt3/run/korrekt3.h"
 #include "pc/headless/headless.h"
-#include "tests/korrekt3/fixtures.h"
 
 namespace {
 
@@ -22,12 +21,13 @@ constexpr std::string_view kDocument =
 void WriteDictionaryOnce() {
   static bool done = false;
   if (done) return;
-  korrekt3::testing::WriteDictionary(
-      "dict", korrekt3::testing::DictionaryOf({"the", "and", "dogs", "cat", "start", "stay",
+  fuzz::WriteDictionary(
+      "dict", {"the", "and", "dogs", "cat", "start", "stay",
                                               "letter", "for", "very", "long", "line", "with",
                                               "words", "that", "past", "edge", "context",
                                               "area", "further", "still", "see", "where",
-                                              "highlight", "ends", "dear"}));
+                                              "highlight", "ends", "dear"},
+      "Boston,\r\nMary,", ",an,be,");
   done = true;
 }
 

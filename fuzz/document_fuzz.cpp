@@ -16,7 +16,6 @@
 #include "fuzz/fuzz_support.h"
 #include "korrekt3/run/korrekt3.h"
 #include "pc/headless/headless.h"
-#include "tests/korrekt3/fixtures.h"
 
 namespace {
 
@@ -99,10 +98,11 @@ std::string KeyScript(std::string_view tokens, bool& replacing) {
 void WriteDictionaryOnce() {
   static bool done = false;
   if (done) return;
-  korrekt3::testing::TestDictionary d = korrekt3::testing::DictionaryOf(
-      {"the", "and", "dog", "dogs", "cat", "stay", "star", "start", "letter", "word",
-       "receive", "don't", "mary", "there", "their", "this", "that", "with"});
-  korrekt3::testing::WriteDictionary("dict", d);
+  fuzz::WriteDictionary("dict",
+                        {"the", "and", "dog", "dogs", "cat", "stay", "star", "start", "letter",
+                         "word", "receive", "don't", "mary", "there", "their", "this", "that",
+                         "with"},
+                        "Boston,\r\nMary,", ",an,be,");
   done = true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fuzz {
 
@@ -17,6 +18,11 @@ void WriteFile(const std::string& name, std::string_view bytes);
 std::string ReadFile(const std::string& name);
 bool Exists(const std::string& name);
 void Remove(const std::string& name);
+
+// Writes base.D, .I, .A and .s holding the words (lower case, 3 to 27
+// letters), each word a group of its own, and the two small texts.
+void WriteDictionary(const std::string& base, std::vector<std::string> words,
+                     std::string_view application, std::string_view small);
 
 // A broken property: says which and stops, so libFuzzer keeps the input.
 [[noreturn]] inline void Fail(const char* what) {
