@@ -21,7 +21,8 @@ namespace {
 
 // The document as the pass reads and writes it: CR dropped, LF or byte 26
 // ends a line, 26 or the end with nothing read ends the input, a line is
-// cut after 241 characters, every line written with CR LF.
+// cut after 241 characters, every line written with CR LF; after a mark
+// that ends the input, the mark and the rest are kept as they are.
 std::string CrLfForm(std::string_view in) {
   std::string out;
   std::string line;
@@ -37,6 +38,7 @@ std::string CrLfForm(std::string_view in) {
       char b = in[i++];
       if (b == 26) {
         ended = line.empty();
+        if (ended && i < in.size()) out += in.substr(i - 1);
         break;
       }
       if (b == 13) continue;

@@ -167,6 +167,11 @@ bool CheckDocument(Session& s, const WordCheck& check) {
     p.CurrentSlot = static_cast<uint16_t>((p.CurrentSlot + 1) % p.SlotsInUse);
   }
 
+  switch (reader.CopyRest([&out](const char* data, size_t count) { return out.Write(data, count); })) {
+    case LineReader::CopyResult::Done: break;
+    case LineReader::CopyResult::ReadFailed: return Fail(s, "Error in reading the file: " + shown);
+    case LineReader::CopyResult::WriteFailed: return Fail(s, "Error writing the file: " + tempName);
+  }
   in.Close();
   // On the disk before the renames, so a power cut after them cannot leave
   // an empty document.

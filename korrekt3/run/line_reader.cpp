@@ -39,6 +39,7 @@ LineResult LineReader::ReadLine(char* line, uint16_t& length) {
       // mark there, while the physical end is met again on the next call.
       if (length == 0) {
         state_ = State::Ended;
+        endedAtMark_ = b == kEndOfText;
         return LineResult::End;
       }
       break;
@@ -49,6 +50,27 @@ LineResult LineReader::ReadLine(char* line, uint16_t& length) {
   }
   line[length] = 0;
   return LineResult::Line;
+}
+
+LineReader::CopyResult LineReader::CopyRest(const std::function<bool(const char*, size_t)>& write) {
+  if (!endedAtMark_) return CopyResult::Done;
+  bool first = true;
+  for (;;) {
+    if (pos_ == fill_) {
+      long n = file_.Read(buffer_.data(), buffer_.size());
+      if (n < 0) return CopyResult::ReadFailed;
+      if (n == 0) return CopyResult::Done;
+      fill_ = static_cast<uint16_t>(n);
+      pos_ = 0;
+    }
+    if (first) {
+      const char mark = kEndOfText;
+      if (!write(&mark, 1)) return CopyResult::WriteFailed;
+      first = false;
+    }
+    if (!write(buffer_.data() + pos_, fill_ - pos_)) return CopyResult::WriteFailed;
+    pos_ = fill_;
+  }
 }
 
 }  // namespace korrekt3

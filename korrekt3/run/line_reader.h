@@ -11,7 +11,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "pc/files.h"
 
@@ -33,6 +35,17 @@ class LineReader {
   // Error: a read failed. End and Error stay so on every later call.
   LineResult ReadLine(char* line, uint16_t& length);
 
+  // After End: true when the input ended at an end-of-text mark (byte 26 at
+  // a line's start) rather than at the file's physical end.
+  bool EndedAtMark() const { return endedAtMark_; }
+
+  // After End at a mark: hands the mark and every byte after it, as they
+  // are, to write; nothing when the mark is the file's last byte. What
+  // follows the mark is no text to check, but it is the user's and must not
+  // vanish from the document.
+  enum class CopyResult { Done, ReadFailed, WriteFailed };
+  CopyResult CopyRest(const std::function<bool(const char*, size_t)>& write);
+
  private:
   // The next byte, or -1 at the physical end, -2 on a read error.
   int NextByte();
@@ -42,6 +55,7 @@ class LineReader {
   uint16_t fill_ = 0;
   uint16_t pos_ = 0;
   enum class State { Reading, Ended, Failed } state_ = State::Reading;
+  bool endedAtMark_ = false;
 };
 
 }  // namespace korrekt3

@@ -95,7 +95,9 @@ TEST_F(DocumentPass, WritesEveryLineWithCrLf) {
       {"LF only", "one\ntwo\n", "one\r\ntwo\r\n"},
       {"lone CR", "o\rne\r\r\n", "one\r\n"},
       {"no last line end", "one\ntwo", "one\r\ntwo\r\n"},
-      {"26 at a line start", "one\n\x1A" "two\n", "one\r\n"},
+      {"26 at a line start ends the text; what follows is kept as it is", "one\n\x1A" "two\n",
+       "one\r\n\x1A" "two\n"},
+      {"26 as the file's last byte", "one\n\x1A", "one\r\n"},
       {"26 inside a line", "on\x1A" "e\n", "on\r\ne\r\n"},
       {"241 characters and CR LF", k241 + "\r\n", k241 + "\r\n\r\n"},
   };
@@ -132,7 +134,7 @@ TEST_F(DocumentPass, PutsTheChosenWordsIn) {
       {"no flag at all (an error was shown) goes on", "aa bb\n", {{"aa", {0, ""}}}, "aa bb\r\n",
        {"aa", "bb"}},
       {"Exit at the first word: the rest is copied unchecked", "one bad two\nbad x\n\x1A" "tail",
-       {{"bad", {FlagExit, "good"}}}, "one bad two\r\nbad x\r\n", {"one", "bad"}},
+       {{"bad", {FlagExit, "good"}}}, "one bad two\r\nbad x\r\n\x1A" "tail", {"one", "bad"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -366,8 +368,10 @@ TEST_F(DocumentPass, ShowsTheRecentLinesWithTheWordHighlighted) {
 std::string CrLfForm(const std::string& in) {
   std::string out, line;
   bool inLine = false;
-  for (char c : in) {
-    if (c == '\x1A' && !inLine) return out;
+  for (size_t i = 0; i < in.size(); ++i) {
+    const char c = in[i];
+    // The end-of-text mark and all after it are kept as they are.
+    if (c == '\x1A' && !inLine) return i + 1 < in.size() ? out + in.substr(i) : out;
     if (c == '\r') continue;
     if (c == '\n' || c == '\x1A') {
       out += line + "\r\n";
@@ -412,7 +416,7 @@ TEST(DocumentRun, KeysDecideWhatReachesTheFile) {
     std::string in, keys, out;
   } cases[] = {
       {"Exit at the first unrecognised word", "star zorp stay\nzorp\n\x1A" "blix", "E",
-       "star zorp stay\r\nzorp\r\n"},
+       "star zorp stay\r\nzorp\r\n\x1A" "blix"},
       {"a replacement that reaches 239 characters",
        "zorp " + pad228 + " blix\n", "T{Ctrl+End}stars{Enter}T{Ctrl+End}star{Enter}",
        "stars " + pad228 + " star\r\n"},
