@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "korrekt3/run/config.h"
+#include "korrekt3/run/korrekt3.h"
 #include "korrekt3/run/session.h"
 #include "pc/headless/headless.h"
 

@@ -164,18 +164,4 @@ bool ReadConfiguration(Session& s) {
   return true;
 }
 
-int RunKorrekt3(Session& s, const std::vector<std::string>& args) {
-  ChooseColours(s);
-  if (!ReadCommandLine(s, args)) return 0;
-  if (!ReadConfiguration(s)) return 0;
-  DialogSettings settings = MakeDialogSettings(s.Config);
-  settings.ContextProcedure = [&s] { ShowContext(s); };
-  if (!LoadDictionaries(s, "dict", "dict.u", settings)) return 0;
-  if (!CheckDocument(s)) return 0;
-  SaveUserDictionary(s);
-  if (s.TitleWindow != kNoWindow) s.windows.CloseWindow(s.TitleWindow);
-  s.windows.ShowCursor();
-  return 0;
-}
-
 }  // namespace korrekt3

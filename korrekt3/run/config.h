@@ -63,16 +63,13 @@ DialogSettings MakeDialogSettings(const ConfigurationRecord& config);
 
 // --- the start of a run, in order; false means stop (the message is shown) ---
 
-// The default colours for the adapter fitted: one attribute for all on a
-// monochrome adapter, the colour set otherwise.
+// The default colours for the adapter fitted: the monochrome set (0x07, the
+// highlight in reverse video) or the colour set.
 void ChooseColours(Session& s);
 // args are the arguments without the program name.
 bool ReadCommandLine(Session& s, const std::vector<std::string>& args);
 // Hides the cursor, then reads the file named on the command line or, with
 // none, opens the full-screen title window and keeps the defaults.
 bool ReadConfiguration(Session& s);
-
-// The whole run on a session a test can look into afterwards; the exit code.
-int RunKorrekt3(Session& s, const std::vector<std::string>& args);
 
 }  // namespace korrekt3

@@ -2,10 +2,28 @@
 
 #include <memory>
 
+#include "korrekt3/dictionary/engine.h"
 #include "korrekt3/run/config.h"
+#include "korrekt3/run/document.h"
 #include "korrekt3/run/session.h"
 
 namespace korrekt3 {
+
+// The stages in their order; a false result is a stop: the process ends at
+// once with exit code 0, windows left as they are drawn.
+int RunKorrekt3(Session& s, const std::vector<std::string>& args) {
+  ChooseColours(s);
+  if (!ReadCommandLine(s, args)) return 0;
+  if (!ReadConfiguration(s)) return 0;
+  DialogSettings settings = MakeDialogSettings(s.Config);
+  settings.ContextProcedure = [&s] { ShowContext(s); };
+  if (!LoadDictionaries(s, "dict", "dict.u", settings)) return 0;
+  if (!CheckDocument(s)) return 0;
+  SaveUserDictionary(s);
+  if (s.TitleWindow != kNoWindow) s.windows.CloseWindow(s.TitleWindow);
+  s.windows.ShowCursor();
+  return 0;
+}
 
 int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args) {
   // The session holds the dictionary engine and the line ring: too much

@@ -12,4 +12,8 @@ namespace korrekt3 {
 // result is the exit code, 0 on every path.
 int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args);
 
+struct Session;
+// The whole run on a session a test can look into afterwards; the exit code.
+int RunKorrekt3(Session& s, const std::vector<std::string>& args);
+
 }  // namespace korrekt3
