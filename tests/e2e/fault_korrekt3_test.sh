@@ -170,9 +170,10 @@ for sig in TERM HUP; do
   d=$(case_folder "sig$sig")
   printf 'the zork cat\n' >"$d/doc.txt"; cp "$d/doc.txt" "$d/orig"
   tmux_run "cd '$d'"
+  rm -f "$d/pid"
   fault_run "bash -c 'echo \$\$ >pid; exec $k3 doc.txt'"
   tmux_wait_for "Current Word: zork" || fail "no dialog for zork"
-  kill -"$sig" "$(cat "$d/pid")"
+  kill -"$sig" "$(fault_pid "$d/pid")"
   fault_wait_end
   same_bytes "$d/doc.txt" "$d/orig" || fail "input changed after SIG$sig"
   [ ! -e "$d/doc.BAK" ] || fail "a backup after SIG$sig"

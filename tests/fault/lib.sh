@@ -3,7 +3,10 @@
 # injected and what survived.
 #
 #   fault_run "COMMAND LINE"    types it, with stty -g before and after and
-#                               the exit code kept; returns at once
+#                               the exit code kept; returns once the screen
+#                               of the command before is gone
+#   fault_pid FILE              the pid the command wrote to FILE, once it
+#                               is there (remove FILE before the round)
 #   fault_wait_end              waits for the shell after the command
 #   fault_check_terminal        the mode after equals the mode before
 #   fault_exit_code             the command's exit code
@@ -26,6 +29,18 @@ stty -g >'$scratch/.mode-after'
 RUN
   # The marker is put together by the shell, so the typed line never matches.
   tmux_run "clear; bash '$scratch/.run'; echo fault''ended"
+  # Until the screen is cleared, the last round's program is still on it,
+  # and a wait for its text would match the old screen.
+  tmux_wait_gone "faultended" || fail "the screen of the command before was not cleared"
+}
+
+fault_pid() {
+  local tries pid=""
+  for ((tries = TMUX_WAIT * 20; tries > 0; tries--)); do
+    [ -s "$1" ] && read -r pid <"$1" && [ -n "$pid" ] && { echo "$pid"; return 0; }
+    sleep 0.05
+  done
+  fail "no pid in $1"
 }
 
 fault_wait_end() {
