@@ -27,11 +27,15 @@ $1
 echo \$? >'$scratch/.rc'
 stty -g >'$scratch/.mode-after'
 RUN
-  # The marker is put together by the shell, so the typed line never matches.
-  tmux_run "clear; bash '$scratch/.run'; echo fault''ended"
-  # Until the screen is cleared, the last round's program is still on it,
-  # and a wait for its text would match the old screen.
-  tmux_wait_gone "faultended" || fail "the screen of the command before was not cleared"
+  # Each round ends with a mark of its own, put together by the shell so
+  # that the typed line never matches. Until the screen is cleared the last
+  # round's program is still on it, and a wait for its text would match the
+  # old screen: so wait until the last round's mark is gone (a quick
+  # command may already have printed its own by then).
+  FAULT_ROUND=$((${FAULT_ROUND:-0} + 1))
+  tmux_run "clear; bash '$scratch/.run'; echo fault''ended#$FAULT_ROUND#"
+  tmux_wait_gone "faultended#$((FAULT_ROUND - 1))#" ||
+    fail "the screen of the command before was not cleared"
 }
 
 fault_pid() {
@@ -44,7 +48,7 @@ fault_pid() {
 }
 
 fault_wait_end() {
-  tmux_wait_for "faultended" "${1:-$TMUX_WAIT}" || fail "the command did not end"
+  tmux_wait_for "faultended#$FAULT_ROUND#" "${1:-$TMUX_WAIT}" || fail "the command did not end"
   tmux_wait_prompt || fail "no prompt after the command"
 }
 
