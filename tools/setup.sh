@@ -86,7 +86,7 @@ check() {
     [ -n "$lvl" ] || continue
     case " $wanted " in *" $lvl "*) ;; *) continue ;; esac
     present "$kind" "$what" && continue
-    case "$kind" in cmd) kind=command ;; lib) kind=library ;; esac
+    case "$kind" in cmd) kind="command" ;; lib) kind="library" ;; esac
     missing_what+=("${what//|/ or } ($kind)")
     case " ${missing_packages[*]} " in *" $package "*) ;; *) missing_packages+=("$package") ;; esac
   done <<<"$requirements"
