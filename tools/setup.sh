@@ -4,7 +4,9 @@
 #
 #   bash tools/setup.sh [build|demo|test|ci]      (default: test)
 #
-# Each level needs what the one before it needs. When everything is there
+# Each level needs what the one before it needs; ci adds the fuzz targets'
+# compiler and the SCOWL lists the largest dictionary test reads (it skips
+# without them). When everything is there
 # it prints nothing and takes a few milliseconds: it looks for the commands
 # on PATH and the libraries' files, and asks no package manager. When
 # something is missing on Debian or Ubuntu it names the packages and runs
@@ -20,7 +22,7 @@ set -u
 
 # level  kind  what  Debian package
 # kind: cmd (one of the commands, a|b), header (under an include folder),
-# lib (a file name under a library folder; a|b for either).
+# lib (a file name under a library folder; a|b for either), file (a path).
 requirements='
 build cmd make make
 build cmd cmake cmake
@@ -43,6 +45,7 @@ test cmd cmp diffutils
 test cmd awk mawk
 ci cmd clang++ clang
 ci lib llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a libclang-rt-dev
+ci file /usr/share/dict/scowl/english-words.70 scowl
 '
 
 level=${1:-test}
@@ -67,6 +70,7 @@ present() {
     case "$kind" in
       cmd) command -v "$alt" >/dev/null 2>&1 && return 0 ;;
       header) for dir in "${include_dirs[@]}"; do [ -f "$dir/$alt" ] && return 0; done ;;
+      file) [ -f "$root$alt" ] && return 0 ;;
       lib)
         for dir in "${lib_dirs[@]}"; do
           # The name may hold a pattern (the fuzzer's runtime lives under
