@@ -282,9 +282,45 @@ std::string Utf8ToCells(std::string_view utf8) {
   return cells;
 }
 
+bool IsCombiningMark(char32_t code) {
+  return (code >= 0x0300 && code <= 0x036F) || (code >= 0x1AB0 && code <= 0x1AFF) ||
+         (code >= 0x1DC0 && code <= 0x1DFF) || (code >= 0x20D0 && code <= 0x20FF) ||
+         (code >= 0xFE20 && code <= 0xFE2F);
+}
+
+char32_t ComposeLetter(char32_t base, char32_t mark) {
+  using text_tables::Composition;
+  using text_tables::kCompositions;
+  const Composition* end = kCompositions + text_tables::kCompositionCount;
+  const Composition* c = std::lower_bound(kCompositions, end, Composition{base, mark, 0},
+                                          [](const Composition& a, const Composition& b) {
+                                            return a.base != b.base ? a.base < b.base : a.mark < b.mark;
+                                          });
+  return c != end && c->base == base && c->mark == mark ? c->letter : 0;
+}
+
 std::string DisplayText(std::string_view text) {
   if (!IsValidUtf8(text)) return std::string(text);
-  return Utf8ToCells(text);
+  // A name may come decomposed (a + U+0308 for ä, as some systems store
+  // names): its marks join the letter before them instead of taking cells.
+  std::string cells;
+  cells.reserve(text.size());
+  char32_t last = 0;  // the character the last cell shows, 0 at the start
+  for (size_t i = 0; i < text.size();) {
+    Utf8Char c = DecodeUtf8(text.data() + i, text.size() - i);
+    i += c.length;
+    if (last != 0 && IsCombiningMark(c.code)) {
+      char32_t letter = ComposeLetter(last, c.code);
+      if (letter != 0 && DisplayCell(letter) != kStandIn) {
+        cells.back() = static_cast<char>(DisplayCell(letter));
+        last = letter;
+      }
+      continue;
+    }
+    cells += static_cast<char>(DisplayCell(c.code));
+    last = c.code;
+  }
+  return cells;
 }
 
 // ---- Letters ----

@@ -79,8 +79,14 @@ uint8_t DisplayCell(char32_t code);
 std::string Utf8ToCells(std::string_view utf8);
 // Text from outside whose encoding is unknown (a file name, a message with a
 // name in it): valid UTF-8 -> Utf8ToCells; anything else -> the bytes as they
-// are (CP437, as always).
+// are (CP437, as always). Unlike Utf8ToCells, a combining mark after a
+// character takes no cell of its own: a + U+0308 shows as ä, o + U+030B as o.
 std::string DisplayText(std::string_view text);
+// The combining diacritical marks (U+0300-U+036F and their supplements).
+bool IsCombiningMark(char32_t code);
+// The Latin letter a base letter and one combining mark make (a, U+0308 ->
+// ä), 0 when they make none.
+char32_t ComposeLetter(char32_t base, char32_t mark);
 
 // ---- Letters of words ----
 

@@ -24,4 +24,14 @@ struct Fold {
 extern const Fold kFolds[];
 extern const size_t kFoldCount;
 
+// A base letter and a combining mark, and the letter they make; sorted by
+// base, then mark.
+struct Composition {
+  char32_t base;
+  char32_t mark;
+  char32_t letter;
+};
+extern const Composition kCompositions[];
+extern const size_t kCompositionCount;
+
 }  // namespace pc::text_tables

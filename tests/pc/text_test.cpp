@@ -61,6 +61,48 @@ TEST(Utf8, DecodesStrictly) {
   }
 }
 
+// The rule from its definition: a byte string is one character when it reads
+// as a code point whose shortest encoding is exactly these bytes and which is
+// no surrogate and not above U+10FFFF.
+bool OneCharacterByDefinition(const std::string& bytes) {
+  uint8_t lead = static_cast<uint8_t>(bytes[0]);
+  size_t length = lead < 0x80 ? 1 : lead >= 0xC0 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                                   : lead >= 0xF0 && lead < 0xF8 ? 4 : 0;
+  if (length != bytes.size()) return false;
+  char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+  for (size_t i = 1; i < length; ++i) {
+    uint8_t b = static_cast<uint8_t>(bytes[i]);
+    if ((b & 0xC0) != 0x80) return false;
+    code = code << 6 | (b & 0x3Fu);
+  }
+  if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+  std::string shortest;
+  AppendUtf8(shortest, code);
+  return shortest == bytes;
+}
+
+TEST(Utf8, AgreesWithTheDefinitionOnEveryLeadAndSecondByte) {
+  const uint8_t tails[] = {0x00, 0x41, 0x7F, 0x80, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+  auto check = [](const std::string& bytes) {
+    bool expect = OneCharacterByDefinition(bytes);
+    Utf8Char got = DecodeUtf8(bytes.data(), bytes.size());
+    ASSERT_EQ(got.length == bytes.size(), expect) << testing::PrintToString(bytes);
+    ASSERT_EQ(IsValidUtf8(bytes), expect) << testing::PrintToString(bytes);
+  };
+  for (int lead = 0x80; lead < 0x100; ++lead) {
+    for (int second = 0; second < 0x100; ++second) {
+      std::string two{static_cast<char>(lead), static_cast<char>(second)};
+      if (lead < 0xE0) check(two);
+      for (uint8_t third : tails) {
+        std::string three = two + static_cast<char>(third);
+        if (lead >= 0xE0 && lead < 0xF0) check(three);
+        if (lead >= 0xF0)
+          for (uint8_t fourth : tails) check(three + static_cast<char>(fourth));
+      }
+    }
+  }
+}
+
 TEST(Utf8, ValidPrefixTellsShortFromBroken) {
   struct Case {
     std::string bytes;
@@ -87,12 +129,13 @@ TEST(Utf8, ValidPrefixTellsShortFromBroken) {
   EXPECT_EQ(Utf8Length(0xF5), 0);
 }
 
-TEST(Utf8, EncodeDecodeRoundTrip) {
-  for (char32_t code : {0x0u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xD7FFu, 0xE000u, 0xFFFFu, 0x10000u, 0x10FFFFu}) {
+TEST(Utf8, EveryCodePointRoundTrips) {
+  for (char32_t code = 0; code <= 0x10FFFF; ++code) {
+    if (code == 0xD800) code = 0xE000;
     std::string bytes = Utf8(code);
     Utf8Char back = DecodeUtf8(bytes.data(), bytes.size());
-    EXPECT_EQ(back.code, code);
-    EXPECT_EQ(back.length, bytes.size());
+    ASSERT_EQ(back.code, code);
+    ASSERT_EQ(back.length, bytes.size());
   }
   // What is no character is never written as one.
   EXPECT_EQ(Utf8(0xD800), "\xef\xbf\xbd");
@@ -228,6 +271,11 @@ TEST(DisplayText, Utf8NamesShownRightOthersAsTheyAre) {
       {"cp437 name kept as it is", "Rechnung-M\x84rz.prn", "Rechnung-M\x84rz.prn"},
       {"broken utf-8 kept as it is", "caf\xc3", "caf\xc3"},
       {"ascii", "LETTER.TXT", "LETTER.TXT"},
+      {"decomposed name", "Rechnung-Ma\xcc\x88rz.prn", "Rechnung-M\x84rz.prn"},
+      {"two marks on one letter", "u\xcc\x88\xcc\x81 o\xcc\x8b", "u o"},
+      {"mark CP437 has no glyph for", "C\xcc\x8c" "ech", "Cech"},
+      {"mark on a letter with no plain form", "\xd0\xb8\xcc\x86" "x", "\xfex"},
+      {"mark with nothing before it", "\xcc\x88" "a", "\xfe" "a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
