@@ -234,6 +234,12 @@ char32_t Cp437ToUnicode(uint8_t byte) {
   return kHigh[byte - 0x80];
 }
 
+char32_t Cp437TextToUnicode(uint8_t byte) {
+  if (byte < 0x80) return byte;
+  if (byte == 0xFF) return 0xA0;
+  return kHigh[byte - 0x80];
+}
+
 uint8_t Cp437FromUnicode(char32_t code) {
   if (code >= 0x20 && code < 0x7F) return static_cast<uint8_t>(code);
   if (code < 0xA0) return 0;

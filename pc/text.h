@@ -61,6 +61,11 @@ void AppendUtf8(std::string& out, char32_t code);
 // The glyph a byte draws: box drawing, blocks, the control-range pictures
 // (01h is a smiling face); 00h and FFh show as blanks.
 char32_t Cp437ToUnicode(uint8_t byte);
+// The character a byte of a CP437 text stands for (a typed key, a DOS
+// document): control bytes and DEL as themselves, FFh as the no-break space,
+// every other byte as the glyph it draws. Cp437FromUnicode gives 20h-7Eh
+// and 80h-FFh back from it.
+char32_t Cp437TextToUnicode(uint8_t byte);
 // The byte 80h-FFh (or 20h-7Eh) drawing exactly code, 0 when none does (the
 // control-range pictures are never typed as characters). NBSP gives FFh.
 uint8_t Cp437FromUnicode(char32_t code);

@@ -193,6 +193,16 @@ TEST(Cp437Text, EveryHighByteComesBackFromItsGlyph) {
   EXPECT_EQ(Cp437FromUnicode(0x263A), 0);  // the control-range pictures are not typed
   EXPECT_EQ(Cp437FromUnicode(0x20AC), 0);
   EXPECT_EQ(Cp437FromUnicode(0xA0), 0xFF);
+  // As text, every printable byte is the character its glyph shows, so a
+  // typed key goes into a UTF-8 document as what the user saw.
+  for (int ch = 0x20; ch < 0x100; ++ch) {
+    if (ch == 0x7F) continue;
+    EXPECT_EQ(Cp437FromUnicode(Cp437TextToUnicode(static_cast<uint8_t>(ch))), ch) << std::hex << ch;
+  }
+  EXPECT_EQ(Cp437TextToUnicode(0x82), 0xE9u);
+  EXPECT_EQ(Cp437TextToUnicode(0xFF), 0xA0u);
+  EXPECT_EQ(Cp437TextToUnicode('\t'), 0x09u);
+  EXPECT_EQ(Cp437TextToUnicode(0x7F), 0x7Fu);
 }
 
 TEST(DisplayCell, OneCellForEachCharacter) {
