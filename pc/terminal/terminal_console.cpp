@@ -471,6 +471,8 @@ void OnExit() {
 
 }  // namespace
 
+void GiveBackTerminalNow() { RestoreTerminalNow(); }
+
 std::unique_ptr<Console> OpenTerminalConsole(const TerminalOptions& options, std::string& error) {
   if (g_restore.active) {
     error = "the terminal is already in use";
