@@ -115,6 +115,24 @@ expect_file "$d/rc" '143\n'
 expect_file "$d/doc.txt" 'zorblat the\r\nqwam and\r\nzorblat fnord dog\r\n'
 [ ! -e "$d/dict.u" ] || fail "dict.u written with nothing added"
 
+# --- SIGTERM during the pass over a long file of known words: whenever it
+# lands, the document comes out whole (the rest copied as it was) ---
+d=$(case_folder pass)
+awk 'BEGIN { for (i = 0; i < 1000000; i++) print "the dog and the red dog is the dog" }' >"$d/doc.txt"
+cp "$d/doc.txt" "$d/orig"
+write_run "$d"
+start_case "$d"
+sleep 0.2   # not a timing assertion: any moment the signal lands is a valid case
+kill -TERM "$(cat "$d/pid")" 2>/dev/null || true
+wait_file "$d/rc" || fail "korrekt3 did not end on SIGTERM during the pass"
+tmux_wait_prompt || fail "no prompt after SIGTERM during the pass"
+rc=$(cat "$d/rc")
+[ "$rc" = 143 ] || [ "$rc" = 0 ] || fail "exit $rc after SIGTERM during the pass"
+echo "SIGTERM during the pass: exit $rc"
+sed 's/$/\r/' "$d/orig" | cmp -s - "$d/doc.txt" || fail "document not whole after SIGTERM during the pass"
+cmp -s "$d/orig" "$d/doc.BAK" || fail "no backup after SIGTERM during the pass"
+cmp -s "$d/mode-before" "$d/mode-after" || fail "terminal mode not restored after SIGTERM in the pass"
+
 # --- the break key keeps ending at once, saving nothing ---
 d=$(case_folder break)
 write_run "$d"
