@@ -133,8 +133,8 @@ bool Finishing(Session& s) { return s.console.FinishSignal() != 0; }
 void Beep(Session& s) { s.console.speaker().Tone(150, 160); }
 
 // Waits for a key the dialog knows and gives it as one of the letters
-// A B C D E I L M R T U; every other key beeps.
-// A request to finish reads as E, Exit.
+// A B C D E I L M R T U; every other key beeps. A request to finish (the
+// terminal went away) reads as E, Exit.
 char ReadDialogKey(Session& s) {
   for (;;) {
     if (Finishing(s)) return 'E';
