@@ -105,9 +105,10 @@ void RestoreTerminalNow() {
 
 void OnEndingSignal(int sig) {
   int saved = errno;
-  RestoreTerminalNow();
   if (g_restore.report_finish && (sig == SIGHUP || sig == SIGTERM)) {
-    // The program finishes its work by itself; the pipe wakes its waits.
+    // The program finishes its work by itself and gives the terminal back
+    // at its end (a frame being written now is finished first); the pipe
+    // wakes its waits.
     if (!g_restore.finish_signal) g_restore.finish_signal = sig;
     if (g_restore.winch_pipe[1] >= 0) {
       char c = 'f';
@@ -117,6 +118,7 @@ void OnEndingSignal(int sig) {
     errno = saved;
     return;
   }
+  RestoreTerminalNow();
   // End the way the signal would have ended us, so the parent sees it.
   struct sigaction dfl{};
   dfl.sa_handler = SIG_DFL;
@@ -322,7 +324,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
     return ms;
   }
 
-  // Asked to finish: the terminal was given back, nothing more goes to it.
+  // Asked to finish: nothing more is drawn; the terminal is given back at the end.
   static bool Finishing() { return g_restore.finish_signal != 0; }
 
   void Send(std::string_view bytes) {
