@@ -185,6 +185,18 @@ TEST_F(PqsOut, TargetThatIsThePrintFileIsNotEmptied) {
   EXPECT_EQ(ReadFile("print.prn"), "keep me");
 }
 
+// A link planted under the target's name is not followed: what it points
+// to stays as it is (as root in a folder others may write, it could be any
+// file).
+TEST_F(PqsOut, ALinkPlantedAtTheTargetIsNotFollowed) {
+  WriteFile("print.prn", "the job");
+  WriteFile("victim", "precious");
+  ASSERT_EQ(symlink("victim", "OUT.TXT"), 0);
+  EXPECT_EQ(RunReal({"print.prn" + kFF + "OUT.TXT"}), 1);
+  EXPECT_EQ(Row18(12, 15), "  can't create:");
+  EXPECT_EQ(ReadFile("victim"), "precious");
+}
+
 // The target is made under its name as it came: a file whose name differs
 // only in case is another file and stays as it is.
 TEST_F(PqsOut, TargetInAnotherCaseIsAFileOfItsOwn) {
