@@ -18,6 +18,7 @@
 #include "pc/files_fake.h"
 #include "pc/headless/headless.h"
 #include "tests/korrekt3/fixtures.h"
+#include "tests/other_run.h"
 
 namespace korrekt3 {
 namespace {
@@ -222,28 +223,14 @@ TEST(FileFaultsOnDisk, ASecondRunOnTheSameDocumentRefusesAtOnce) {
   ScratchFolder folder;
   testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
   folder.Write("doc.txt", "the zorp\n");
-  int ready[2], done[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(done), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The first run, in the dialog: it holds the document's lock.
-    pc::File held = pc::OpenLocked(pc::DiskFiles(), "doc.txt", 0, false);
-    char c = held.IsOpen() ? 'y' : 'n';
-    if (write(ready[1], &c, 1) != 1) _exit(2);
-    if (read(done[0], &c, 1) < 0) _exit(2);
-    _exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
   pc::HeadlessConsole console;
-  console.Type("a");
-  EXPECT_EQ(Korrekt3Main(console, {"doc.txt"}), 0);
-  ASSERT_EQ(write(done[1], "x", 1), 1);
-  waitpid(child, nullptr, 0);
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  {
+    // The first run, in its dialog, holds the document's lock.
+    suite_test::OtherRun first("doc.txt");
+    ASSERT_TRUE(first.Holding());
+    console.Type("a");
+    EXPECT_EQ(Korrekt3Main(console, {"doc.txt"}), 0);
+  }
   EXPECT_NE(console.screen().DumpText().find("The input file is being checked in another run"),
             std::string::npos);
   EXPECT_EQ(console.PendingEvents(), 1u) << "no dialog";

@@ -15,6 +15,7 @@
 
 #include "pc/files_fake.h"
 #include "pc/replace.h"
+#include "tests/other_run.h"
 #include "tests/scratch_folder.h"
 
 namespace pc {
@@ -189,27 +190,12 @@ TEST(DiskFiles, RefusesAFifoAtOnce) {
 TEST(DiskFiles, ALockHeldByAnotherProcessIsBusy) {
   suite_test::ScratchFolder folder;
   folder.Write("doc.txt", "text");
-  int ready[2], done[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(done), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    File held = OpenLocked(DiskFiles(), "doc.txt", 0, false);
-    char c = held.IsOpen() ? 'y' : 'n';
-    if (write(ready[1], &c, 1) != 1) _exit(2);
-    if (read(done[0], &c, 1) < 0) _exit(2);
-    _exit(0);
+  {
+    suite_test::OtherRun other("doc.txt");
+    ASSERT_TRUE(other.Holding());
+    EXPECT_EQ(OpenLocked(DiskFiles(), "doc.txt", 0, false).error(), FileError::Busy);
   }
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
-  EXPECT_EQ(OpenLocked(DiskFiles(), "doc.txt", 0, false).error(), FileError::Busy);
-  ASSERT_EQ(write(done[1], "x", 1), 1);
-  int status = 0;
-  waitpid(child, &status, 0);
   EXPECT_TRUE(OpenLocked(DiskFiles(), "doc.txt", 0, false).IsOpen()) << "free once it ended";
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
 
 TEST(DiskFiles, ReplacesWithALinkAsTheBackupAndTheOldMode) {
