@@ -111,7 +111,9 @@ class DiskHandle : public FileHandle {
     do {
       rc = ::flock(fd_, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
-    return rc == 0;
+    // A file system without locks (some network mounts) must not make
+    // every run look like a second one: it goes on unlocked, as before.
+    return rc == 0 || errno != EWOULDBLOCK;
   }
   bool Adopt(uint32_t mode, uint32_t owner, uint32_t group) override {
     // Same owner where we may; a plain user keeps their own group when the

@@ -61,7 +61,8 @@ class FileHandle {
   virtual bool Sync() = 0;
   virtual bool Close() = 0;
   // An exclusive advisory lock, held until the file is closed; false at
-  // once when another open file holds it.
+  // once when another open file holds it (true where the file system has
+  // no locks at all).
   virtual bool TryLock() = 0;
   // Permission bits exactly as given, and the owner where allowed.
   virtual bool Adopt(uint32_t mode, uint32_t owner, uint32_t group) = 0;
