@@ -136,6 +136,27 @@ fault_check_terminal
 fault_report korrekt3 "input is a FIFO (no regular file)" \
   "refused with a message, FIFO kept, nothing created, exit $(fault_exit_code)"
 
+# --- two checks of one document: the second refuses at once ---
+d=$(case_folder twice)
+printf 'the zork cat\n' >"$d/doc.txt"; cp "$d/doc.txt" "$d/orig"
+tmux_run "cd '$d'"
+fault_run "$k3 doc.txt"
+tmux_wait_for "Current Word: zork" || fail "no dialog for zork"
+# The second one in a terminal of its own.
+(cd "$d" && TERM=xterm timeout 20 script -qfc "$k3 doc.txt" second.log </dev/null >/dev/null 2>&1) ||
+  fail "the second check did not end by itself"
+grep -q "The input file is being checked in another run" "$d/second.log" ||
+  fail "no message for the second check"
+same_bytes "$d/doc.txt" "$d/orig" || fail "the second check touched the document"
+[ -e "$d/doc.T\$P" ] || fail "the second check removed the first one's temporary file"
+tmux_send I
+fault_wait_end
+printf 'the zork cat\r\n' | cmp -s - "$d/doc.txt" || fail "the first check's result was lost"
+same_bytes "$d/doc.BAK" "$d/orig" || fail "no backup after the first check"
+fault_check_terminal
+fault_report korrekt3 "a second check of the same document meanwhile" \
+  "refused at once with a message, first check finished, exit $(fault_exit_code)"
+
 # --- the break key at the correction dialog ---
 d=$(case_folder breakdialog)
 printf 'the zork cat\n' >"$d/doc.txt"; cp "$d/doc.txt" "$d/orig"
