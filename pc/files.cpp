@@ -178,7 +178,7 @@ File Checked(int fd, Accept accept) {
   return File(std::make_unique<DiskHandle>(fd));
 }
 
-class DiskFiles_ : public Files {
+class RealDisk : public Files {
  public:
   std::string Resolve(const std::string& name) override {
     struct stat st;
@@ -273,7 +273,7 @@ class DiskFiles_ : public Files {
 }  // namespace
 
 Files& DiskFiles() {
-  static DiskFiles_ disk;
+  static RealDisk disk;
   return disk;
 }
 
