@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pc/clock.h"
+#include "pc/files.h"
 #include "pc/keys.h"
 #include "pc/screen.h"
 #include "pc/system.h"
@@ -18,6 +19,8 @@ class Console {
   virtual Clock& clock() = 0;
   virtual Speaker& speaker() = 0;
   virtual System& system() = 0;
+  // The files: the real disk unless a back end hands in another.
+  virtual Files& files() { return DiskFiles(); }
 
   // Shows what changed on the screen now (back ends also do it by
   // themselves whenever the program waits).

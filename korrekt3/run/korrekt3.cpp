@@ -18,7 +18,12 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args) {
   DialogSettings settings = MakeDialogSettings(s.Config);
   settings.ContextProcedure = [&s] { ShowContext(s); };
   if (!LoadDictionaries(s, "dict", "dict.u", settings)) return 0;
-  if (!CheckDocument(s)) return 0;
+  if (!CheckDocument(s)) {
+    // The words added before the pass broke off (a full disk) are the
+    // user's work as well.
+    if (s.Dictionary.UserList.length > s.Dictionary.UserLoadedLength) SaveUserDictionary(s);
+    return 0;
+  }
   SaveUserDictionary(s);
   if (s.TitleWindow != kNoWindow) s.windows.CloseWindow(s.TitleWindow);
   s.windows.ShowCursor();

@@ -88,6 +88,8 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
 
   void SetSystem(System* system) { system_ = system ? system : &fake_system_; }
   FakeSystem& fake_system() { return fake_system_; }
+  // The real disk until a test hands in another (an in-memory one).
+  void SetFiles(Files* files) { files_ = files ? files : &DiskFiles(); }
 
   // --- Console ---
   Screen& screen() override { return screen_; }
@@ -95,6 +97,7 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   Clock& clock() override { return *this; }
   Speaker& speaker() override { return *this; }
   System& system() override { return *system_; }
+  Files& files() override { return *files_; }
   void Present() override {}
   void ReleaseTerminal() override { ++releases_; }
   void ReclaimTerminal() override { screen_.Invalidate(); }
@@ -135,6 +138,7 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   Screen screen_;
   FakeSystem fake_system_;
   System* system_;
+  Files* files_ = &DiskFiles();
   std::deque<Event> events_;
   uint32_t script_end_ = 0;  // arrival time of the next event added
   uint32_t now_ = 0;

@@ -39,7 +39,7 @@ TEST(DictionaryRun, Decisions) {
        "ZORP,BLICK,\r\n"},
       {"an added word is known later", "Zorp zorp ZORP'S\r\n", "DOG,\r\n", "a", "Zorp zorp ZORP'S\r\n",
        "DOG,\r\nZORP,\r\n"},
-      {"nothing added", "The dog.\r\n", "DOG,\r\n", "", "The dog.\r\n", "DOG,\r\n\r\n"},
+      {"nothing added", "The dog.\r\n", "DOG,\r\n", "", "The dog.\r\n", "DOG,\r\n"},
       {"nothing added, empty file", "The dog.\r\n", "", "", "The dog.\r\n", ""},
       {"ignored once, accepted later", "Zorp zorp ZORP\r\n", nullptr, "i", "Zorp zorp ZORP\r\n",
        nullptr},

@@ -76,7 +76,8 @@ TEST(DictionaryUser, SaveWithoutAdditions) {
     const char* before;  // nullptr: no file
     const char* after;   // nullptr: still no file
   } cases[] = {
-      {"non-empty file gets one more line break", "DOG,\r\n", "DOG,\r\n\r\n"},
+      {"a file that ends with a line end stays as it is", "DOG,\r\n", "DOG,\r\n"},
+      {"a file without one gets it", "DOG,", "DOG,\r\n"},
       {"empty file is left alone", "", ""},
       {"missing file stays missing", nullptr, nullptr},
   };
@@ -185,6 +186,7 @@ TEST(DictionaryUser, SaveShowsItsFailureAndReleases) {
   pc::HeadlessConsole console;
   Session s(console);
   s.Dictionary = std::move(d.engine);
+  AddToUserDictionary(s.Dictionary, "new");
   ::mkdir((d.folder.Path() + "/dict.u.tmp").c_str(), 0700);
   console.Type("{Down}");
   SaveUserDictionary(s);
