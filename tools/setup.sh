@@ -34,6 +34,7 @@ build header gmock/gmock.h libgmock-dev
 build lib libgmock.a|libgmock.so libgmock-dev
 build header benchmark/benchmark.h libbenchmark-dev
 build lib cmake/benchmark/benchmarkConfig.cmake libbenchmark-dev
+test cmd cc gcc
 test cmd tmux tmux
 test cmd git git
 test cmd man man-db

@@ -19,6 +19,7 @@ package_files() {
     make|cmake|tmux|git) echo "bin/$1" ;;
     ninja-build) echo bin/ninja ;;
     g++) echo bin/g++ ;;
+    gcc) echo bin/cc ;;
     man-db) echo bin/man ;;
     groff-base) echo bin/groff ;;
     util-linux) echo bin/setpriv bin/setsid ;;
@@ -36,7 +37,7 @@ package_files() {
     *) return 1 ;;
   esac
 }
-all_packages=(make cmake ninja-build g++ tmux git man-db groff-base util-linux bsdutils diffutils
+all_packages=(make cmake ninja-build g++ gcc tmux git man-db groff-base util-linux bsdutils diffutils
               mawk libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev scowl)
 
 # A made-up system in $scratch/sys holding every package but the ones
