@@ -125,13 +125,14 @@ void SaveUserDictionary(Session& s);
 bool WriteUserDictionary(DictionaryEngine& engine);
 void ReleaseDictionaries(DictionaryEngine& engine);
 
-// Adds the lookup word to the user dictionary text when it fits.
+// Adds the lookup word to the user dictionary text when it fits; a word of
+// more than 25 letters, which no lookup would find there, is not stored.
 void AddToUserDictionary(DictionaryEngine& engine, std::string_view lookupWord);
 
 enum class DecisionKind { Ignore, Replace };
 // Remembers for the rest of the run that the lookup word was ignored or
-// replaced (replacement: lower case, without a final "'s" or "'"). An entry
-// that does not fit is not stored.
+// replaced (replacement: the form to fit to later occurrences, any text
+// but the codes 0, 1Ch and 1Dh). An entry that does not fit is not stored.
 void RememberDecision(DictionaryEngine& engine, std::string_view lookupWord, DecisionKind kind,
                       std::string_view replacement);
 // True when the lookup word has an entry; replacement gets the remembered

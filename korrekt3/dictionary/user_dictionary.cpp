@@ -4,7 +4,9 @@
 // The auxiliary list is a text of entries "Word[replacement," (the lookup
 // word with its first letter in upper case; an ignored word has an empty
 // replacement), so the upper-case letter and the "[" make only a whole
-// entry match a key.
+// entry match a key. A typed replacement may hold a comma or a "[": they are
+// stored as the codes 1Ch and 1Dh, which the entry never takes from a
+// keyboard, so that the replacement reads back whole.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -21,6 +23,9 @@ namespace {
 constexpr size_t kMaxEntryWord = 25;
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+constexpr char kStoredComma = '\x1C';
+constexpr char kStoredBracket = '\x1D';
 
 void Append(WordText& text, std::string_view entry) {
   std::memcpy(text.data.get() + text.length, entry.data(), entry.size());
@@ -51,8 +56,9 @@ bool Fail(DictionaryEngine& engine, const char* message) {
 
 void AddToUserDictionary(DictionaryEngine& engine, std::string_view lookupWord) {
   WordText& list = engine.UserList;
-  if (!list.Exists() || lookupWord.empty()) return;
-  std::string entry(lookupWord.substr(0, kMaxEntryWord));
+  // A longer word is never looked up there: its entry would only take room.
+  if (!list.Exists() || lookupWord.empty() || lookupWord.size() > kMaxEntryWord) return;
+  std::string entry(lookupWord);
   entry.push_back(',');
   std::transform(entry.begin(), entry.end(), entry.begin(), Upper);
   if (list.length + entry.size() >= engine.UserListLimit) return;
@@ -67,7 +73,13 @@ void RememberDecision(DictionaryEngine& engine, std::string_view lookupWord, Dec
   if (!list.Exists() || lookupWord.empty()) return;
   std::string entry(lookupWord);
   entry.push_back('[');
-  if (kind == DecisionKind::Replace) entry.append(replacement);
+  if (kind == DecisionKind::Replace) {
+    for (char c : replacement) {
+      // A text that already holds the stand-ins would not read back as it was.
+      if (c == kStoredComma || c == kStoredBracket || c == 0) return;
+      entry.push_back(c == ',' ? kStoredComma : c == '[' ? kStoredBracket : c);
+    }
+  }
   entry.push_back(',');
   entry[0] = Upper(entry[0]);
   if (list.length + entry.size() >= list.capacity && !GrowAuxiliaryList(engine)) return;
@@ -84,10 +96,14 @@ bool LookupDecision(const DictionaryEngine& engine, std::string_view lookupWord,
   key.push_back('[');
   key[0] = Upper(key[0]);
   const std::string_view text = engine.AuxiliaryList.View();
-  const size_t at = text.find(key);
+  // An entry begins at the list's start or after the comma that ends the
+  // one before.
+  size_t at = text.find(key);
+  while (at != std::string_view::npos && at != 0 && text[at - 1] != ',') at = text.find(key, at + 1);
   if (at == std::string_view::npos) return false;
   const std::string_view rest = text.substr(at + key.size());
-  replacement = std::string(rest.substr(0, rest.find(',')));
+  for (char c : rest.substr(0, rest.find(',')))
+    replacement.push_back(c == kStoredComma ? ',' : c == kStoredBracket ? '[' : c);
   return true;
 }
 

@@ -31,12 +31,16 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args) {
 }
 
 int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args) {
+  // A closed terminal or a polite kill finishes the check as Exit would, so
+  // that the corrections and added words of the run are kept.
+  console.ReportFinishSignals();
   // The session holds the dictionary engine and the line ring: too much
   // for the stack.
   auto session = std::make_unique<Session>(console);
   int code = RunKorrekt3(*session, args);
   // A stop leaves the screen as it is; make sure it is shown as it is.
   console.Present();
+  if (const int sig = console.FinishSignal(); sig != 0) return 128 + sig;
   return code;
 }
 

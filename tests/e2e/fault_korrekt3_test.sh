@@ -222,14 +222,19 @@ for sig in TERM HUP; do
   printf 'the zork cat\n' >"$d/doc.txt"; cp "$d/doc.txt" "$d/orig"
   tmux_run "cd '$d'"
   fault_run "bash -c 'echo \$\$ >pid; exec $k3 doc.txt'"
+  # The last case's dialog stays on the screen: the pid comes after the clear.
+  for ((i = 0; i < 200; i++)); do [ -s "$d/pid" ] && break; sleep 0.05; done
   tmux_wait_for "Current Word: zork" || fail "no dialog for zork"
   kill -"$sig" "$(cat "$d/pid")"
   fault_wait_end
-  same_bytes "$d/doc.txt" "$d/orig" || fail "input changed after SIG$sig"
-  [ ! -e "$d/doc.BAK" ] || fail "a backup after SIG$sig"
+  # Finished as after Exit: the rest kept as it was, the input the backup.
+  printf 'the zork cat\r\n' | cmp -s - "$d/doc.txt" || fail "document wrong after SIG$sig"
+  same_bytes "$d/doc.BAK" "$d/orig" || fail "no backup of the input after SIG$sig"
+  [ "$(fault_exit_code)" = "$([ "$sig" = TERM ] && echo 143 || echo 129)" ] ||
+    fail "exit $(fault_exit_code) after SIG$sig"
   fault_check_terminal
   fault_report korrekt3 "SIG$sig at the correction dialog" \
-    "input identical, no backup, terminal restored, exit $(fault_exit_code)"
+    "finished as Exit, input kept as backup, terminal restored, exit $(fault_exit_code)"
 done
 
 # --- the terminal resized while the dialog is open ---
