@@ -109,7 +109,8 @@ outcome() {  # FOLDER: waits until the run ends or shows its dialog
   fail "neither an end nor a dialog"
 }
 lines=0
-for limit in 3000 5000 5250 5500 5750 6000 6250 6500 6750 7000 8000 12000; do
+# Steps of 100 KB: where the window lies moves with the program's size.
+for limit in 3000 $(seq 5000 100 7000) 8000 12000; do
   d=$(case_folder "limit$limit")
   start_case "$d" "bash -c 'ulimit -v $limit; exec \"$program\" doc.txt'"
   outcome "$d"
