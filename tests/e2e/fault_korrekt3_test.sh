@@ -32,8 +32,9 @@ case_folder() {
 }
 
 known_lines() {  # COUNT: CR LF lines of known words only
-  local i
-  for ((i = 0; i < $1; i++)); do printf 'the cat sat on the mat and the dog is red\r\n'; done
+  # yes ends on the broken pipe once head has its lines; a loop of printf
+  # took over a second for the 17 MB cases.
+  { yes $'the cat sat on the mat and the dog is red\r' || :; } | head -n "$1"
 }
 
 tmux_start
