@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "korrekt3/dialog/dialog.h"
+#include "korrekt3/dictionary/found_words.h"
 #include "korrekt3/dictionary/text_index.h"
 #include "pc/files.h"
 
@@ -89,6 +90,7 @@ struct DictionaryEngine {
   int32_t MemoryBudget = 0;
   bool MemoryExhausted = false;
   CellRef CurrentBlock;
+  FoundWords Found;  // words found for good in this run
 };
 
 // The loading itself, without the error window: false leaves the message

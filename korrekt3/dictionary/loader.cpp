@@ -261,6 +261,7 @@ void ReleaseDictionaries(DictionaryEngine& engine) {
   engine.UserList.Release();
   engine.UserListLimit = 0;
   engine.AuxiliaryList.Release();
+  engine.Found.Clear();
   for (auto& row : engine.BlockAddress) {
     for (auto& block : row) block.reset();
   }

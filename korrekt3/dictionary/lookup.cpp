@@ -41,24 +41,27 @@ bool HoldsEntry(std::string_view text, std::string_view key) {
   return false;
 }
 
-bool LookupLists(const DictionaryEngine& engine, std::string_view word) {
+// The two texts that never change during a run.
+bool InFixedLists(const DictionaryEngine& engine, std::string_view word) {
   if (word.size() <= 2) {
     std::string key = ",";
     key.append(word);
     key.push_back(',');
     if (engine.SmallWordList.View().find(key) != std::string_view::npos) return true;
   }
+  if (!engine.ApplicationList.Exists()) return false;
   std::string key(word);
   key.push_back(',');
   key[0] = Upper(key[0]);
-  if (engine.ApplicationList.Exists()) {
-    const TextIndex& index = engine.ApplicationIndex;
-    if (index.Answers(key) ? index.Contains(key)
-                           : engine.ApplicationList.View().find(key) != std::string_view::npos) {
-      return true;
-    }
-  }
+  const TextIndex& index = engine.ApplicationIndex;
+  return index.Answers(key) ? index.Contains(key)
+                            : engine.ApplicationList.View().find(key) != std::string_view::npos;
+}
+
+bool InUserList(const DictionaryEngine& engine, std::string_view word) {
   if (!engine.UserList.Exists()) return false;
+  std::string key(word);
+  key.push_back(',');
   std::transform(key.begin(), key.end(), key.begin(), Upper);
   const TextIndex& index = engine.UserIndex;
   return index.Answers(key) ? index.Contains(key) : HoldsEntry(engine.UserList.View(), key);
@@ -106,7 +109,12 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
   engine.ErrorText.clear();
   const size_t n = word.size();
   if (n == 0 || n > kMaxFoundWord) return false;
-  if (LookupLists(engine, word)) return true;
+  if (engine.Found.Contains(word)) return true;
+  if (InFixedLists(engine, word)) {
+    engine.Found.Add(word);
+    return true;
+  }
+  if (InUserList(engine, word)) return true;
   if (n <= 2) return false;
 
   const uint8_t firstCode = LetterCode(word[0]);
@@ -144,11 +152,17 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
       // comparing the decoded candidate with the word.
       if (k + 2 != n) continue;
       const uint8_t* codes = reader.Codes();
-      if (std::equal(codes, codes + k, key.data())) return true;
+      if (std::equal(codes, codes + k, key.data())) {
+        engine.Found.Add(word);
+        return true;
+      }
       if (LetterOfCode(codes[0]) > word[2] && word[2] != '\'') return false;
     } else {
       const std::string candidate = DecodeWord(word[0], word[1], reader.Codes(), reader.Length());
-      if (k + 2 == n && candidate == word) return true;
+      if (k + 2 == n && candidate == word) {
+        engine.Found.Add(word);
+        return true;
+      }
       OfferSuggestion(list, search, word, candidate);
     }
   }
