@@ -26,7 +26,7 @@
 #include <string_view>
 
 #include "korrekt3/dialog/dialog.h"
-#include "korrekt3/dictionary/found_words.h"
+#include "korrekt3/dictionary/word_memory.h"
 #include "korrekt3/dictionary/text_index.h"
 #include "pc/files.h"
 
@@ -90,7 +90,7 @@ struct DictionaryEngine {
   int32_t MemoryBudget = 0;
   bool MemoryExhausted = false;
   CellRef CurrentBlock;
-  FoundWords Found;  // words found for good in this run
+  WordMemory Found;  // words found for good in this run
 };
 
 // The loading itself, without the error window: false leaves the message

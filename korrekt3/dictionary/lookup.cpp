@@ -96,11 +96,30 @@ bool MakeCurrent(DictionaryEngine& engine, int row, int column) {
 
 }  // namespace
 
+namespace {
+
+// The lookup word made in the caller's buffer, without a string to build.
+std::string_view LookupWordIn(std::string_view word, std::array<char, kMaxLookupWord>& out) {
+  size_t n = std::min(word.size(), kMaxLookupWord);
+  // Without a branch a letter: words mix the cases unpredictably.
+  for (size_t i = 0; i < n; ++i) {
+    const char c = word[i];
+    const bool upper = static_cast<unsigned char>(c - 'A') < 26;
+    out[i] = static_cast<char>(c | (upper << 5));
+  }
+  if (n >= 2 && out[n - 2] == '\'' && out[n - 1] == 's') {
+    n -= 2;
+  } else if (n > 1 && out[n - 1] == '\'') {
+    n -= 1;
+  }
+  return std::string_view(out.data(), n);
+}
+
+}  // namespace
+
 std::string MakeLookupWord(std::string_view word) {
-  std::string lookup(word.substr(0, kMaxLookupWord));
-  std::transform(lookup.begin(), lookup.end(), lookup.begin(), Lower);
-  RemoveEnding(lookup);
-  return lookup;
+  std::array<char, kMaxLookupWord> buffer;
+  return std::string(LookupWordIn(word, buffer));
 }
 
 bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
@@ -175,19 +194,27 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
 }
 
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
-                      const SuggestingFilter& mayAccept) {
-  const std::string lookup = MakeLookupWord(word);
+                      const SuggestingFilter& mayAccept, WordMemory* unrecognised) {
+  std::array<char, kMaxLookupWord> buffer;
+  const std::string_view lookup = LookupWordIn(word, buffer);
   if (lookup.size() == 1) return WordVerdict::Accepted;
-  std::string replacement;
-  if (LookupDecision(engine, lookup, replacement)) {
-    return replacement.empty() ? WordVerdict::Accepted : WordVerdict::Unrecognised;
-  }
-  if (LookupWord(engine, list, lookup, LookupMode::Exact)) return WordVerdict::Accepted;
-  if (!engine.ErrorText.empty()) return WordVerdict::Failed;
-  if (mayAccept && !mayAccept(engine, lookup)) return WordVerdict::Unrecognised;
-  if (LookupWord(engine, list, lookup, LookupMode::Suggesting)) return WordVerdict::Accepted;
-  if (!engine.ErrorText.empty()) return WordVerdict::Failed;
-  return WordVerdict::Unrecognised;
+  // A word found for good never got a decision: only unrecognised words do.
+  if (engine.Found.Contains(lookup)) return WordVerdict::Accepted;
+  if (unrecognised && unrecognised->Contains(lookup)) return WordVerdict::Unrecognised;
+  const WordVerdict verdict = [&] {
+    std::string replacement;
+    if (LookupDecision(engine, lookup, replacement)) {
+      return replacement.empty() ? WordVerdict::Accepted : WordVerdict::Unrecognised;
+    }
+    if (LookupWord(engine, list, lookup, LookupMode::Exact)) return WordVerdict::Accepted;
+    if (!engine.ErrorText.empty()) return WordVerdict::Failed;
+    if (mayAccept && !mayAccept(engine, lookup)) return WordVerdict::Unrecognised;
+    if (LookupWord(engine, list, lookup, LookupMode::Suggesting)) return WordVerdict::Accepted;
+    if (!engine.ErrorText.empty()) return WordVerdict::Failed;
+    return WordVerdict::Unrecognised;
+  }();
+  if (unrecognised && verdict == WordVerdict::Unrecognised) unrecognised->Add(lookup);
+  return verdict;
 }
 
 bool CheckWord(Session& s, std::string_view word) {

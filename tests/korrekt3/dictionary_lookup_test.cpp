@@ -139,7 +139,7 @@ TEST(DictionaryLookup, WhereTheBlockComesFrom) {
 // A word found in the main dictionary or the texts that never change is
 // found again without a search, so a data file that fails later only shows
 // for words not found yet. Words of the user dictionary keep being searched.
-TEST(DictionaryLookup, FoundWordsStayFound) {
+TEST(DictionaryLookup, WordMemoryStayFound) {
   Loaded d(0, "ZEBRA,");
   for (const char* word : {"star", "dog", "boston", "an", "zebra"}) ASSERT_TRUE(d.Exact(word)) << word;
   EXPECT_TRUE(d.Suggesting("sxax"));
@@ -157,12 +157,13 @@ TEST(DictionaryLookup, FoundWordsStayFound) {
 }
 
 // More words than places: the words kept are exactly words that were
-// added, and the newest always is.
-TEST(DictionaryLookup, FoundWordsTable) {
-  FoundWords found;
+// added, and the newest always is; a word too long is never kept.
+TEST(DictionaryLookup, WordMemoryTable) {
+  constexpr size_t kSets = 64;
+  WordMemory found(kSets);
   EXPECT_FALSE(found.Contains("star"));
   std::vector<std::string> words;
-  for (size_t i = 0; i < 3 * 2 * FoundWords::kSets; ++i) {
+  for (size_t i = 0; i < 3 * WordMemory::kWays * kSets; ++i) {
     std::string w;
     for (size_t v = i; w.size() < 3 || v > 0; v /= 26) w.push_back(static_cast<char>('a' + v % 26));
     words.push_back(w);
@@ -171,10 +172,10 @@ TEST(DictionaryLookup, FoundWordsTable) {
   }
   size_t kept = 0;
   for (const std::string& w : words) kept += found.Contains(w);
-  EXPECT_LE(kept, 2 * FoundWords::kSets);
-  EXPECT_GT(kept, FoundWords::kSets);
-  for (const char* never : {"stars", "zzzzzzzzzzzzzzzzzzzzzz", ""}) EXPECT_FALSE(found.Contains(never));
-  const std::string longest(FoundWords::kLongest, 'q');
+  EXPECT_LE(kept, WordMemory::kWays * kSets + WordMemory::kHotPlaces);
+  EXPECT_GT(kept, kSets);
+  for (const char* never : {"stars", "zzzzzzzzzzzz", ""}) EXPECT_FALSE(found.Contains(never));
+  const std::string longest(WordMemory::kLongest, 'q');
   found.Add(longest);
   found.Add(longest + "q");
   EXPECT_TRUE(found.Contains(longest));
