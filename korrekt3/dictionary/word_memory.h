@@ -8,9 +8,10 @@
 // find in another.
 //
 // Each word has a set of four places chosen by its hash, all in one cache
-// line; a new word takes the first place and moves the others one on. A word that lost its place, or one longer
-// than kLongest, is not held: its caller searches it again and gets the same
-// answer. Memory stays the same however long the document is.
+// line; a new word takes the first place and moves the others one on. A
+// word that lost its place, or one longer than kLongest, is not held: its
+// caller searches it again and gets the same answer. Memory stays the same
+// however long the document is.
 #pragma once
 
 #include <array>
