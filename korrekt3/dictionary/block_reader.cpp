@@ -41,10 +41,43 @@ void BlockReader::SetKey(const uint8_t* key, size_t keyLength) {
   keyLength_ = key ? keyLength : 0;
 }
 
+GroupIndex IndexGroups(const uint8_t* block, size_t length) {
+  GroupIndex index;
+  index.made = true;
+  if (block == nullptr) return index;
+  for (size_t at = 0; at < length; ++at) {
+    if (block[at] != kGroupStart) continue;
+    const uint8_t next = at + 1 < length ? block[at + 1] : 0;
+    index.starts.push_back(static_cast<uint16_t>(at));
+    index.leads.push_back(next <= kLastPlain && IsLetterCode(next) ? next : 0);
+  }
+  return index;
+}
+
 void BlockReader::SkipGroup() {
-  const void* next = std::memchr(block_ + pos_, kGroupStart, end_ - pos_);
-  pos_ = next ? static_cast<size_t>(static_cast<const uint8_t*>(next) - block_) : end_;
   k_ = 0;
+  if (groups_ == nullptr) {
+    const void* next = std::memchr(block_ + pos_, kGroupStart, end_ - pos_);
+    pos_ = next ? static_cast<size_t>(static_cast<const uint8_t*>(next) - block_) : end_;
+    return;
+  }
+  // Each group whose first letter differs from the key's would be read up
+  // to that letter and left; the state after it is that of its group start.
+  const std::vector<uint16_t>& starts = groups_->starts;
+  const std::vector<uint8_t>& leads = groups_->leads;
+  const size_t count = starts.size();
+  if (group_ < count && starts[group_] < pos_) {
+    group_ = static_cast<size_t>(
+        std::lower_bound(starts.begin() + static_cast<long>(group_), starts.end(), pos_) -
+        starts.begin());
+  }
+  const uint8_t wanted = keyLength_ > 0 ? key_[0] : 0;
+  while (group_ < count && starts[group_] + 1u < end_) {
+    const uint8_t lead = leads[group_];
+    if (lead == 0 || lead == wanted) break;
+    ++group_;
+  }
+  pos_ = group_ < count && starts[group_] < end_ ? starts[group_] : end_;
 }
 
 bool BlockReader::Next() {

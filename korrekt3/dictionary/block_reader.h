@@ -49,6 +49,17 @@ uint8_t LetterCode(char c);
 // The character of a code 1..27; 0 for anything else.
 char LetterOfCode(uint8_t code);
 
+// Where the groups of a block begin, for exact searches to pass over the
+// groups that a sought word's third letter rules out without reading them.
+struct GroupIndex {
+  bool made = false;
+  std::vector<uint16_t> starts;  // the offset of every group start byte, in order
+  // For each, the plain letter's code that follows it, or 0 when the byte
+  // after it is anything else (or lies past the block): that group is read.
+  std::vector<uint8_t> leads;
+};
+GroupIndex IndexGroups(const uint8_t* block, size_t length);
+
 class BlockReader {
  public:
   // Reads block[begin + 1 .. end - 1]. end is cut to length; an empty or
@@ -62,6 +73,10 @@ class BlockReader {
   // start (or the range's end) with an empty buffer. Positions past the key
   // compare as 0. The key must outlive the reader.
   void SetKey(const uint8_t* key, size_t keyLength);
+  // With a key: the index of this block (it must outlive the reader), so
+  // that the groups ruled out by their first letter are passed over at
+  // once. The words read are the same as without it.
+  void SetGroups(const GroupIndex* groups) { groups_ = groups; }
 
   // Moves to the next complete word; false at the end of the range.
   bool Next();
@@ -77,6 +92,8 @@ class BlockReader {
   size_t end_;
   const uint8_t* key_ = nullptr;
   size_t keyLength_ = 0;
+  const GroupIndex* groups_ = nullptr;
+  size_t group_ = 0;  // the first entry of groups_ not yet behind pos_
   std::array<uint8_t, kMaxCodes> codes_{};
   std::array<uint16_t, 8> recorded_{};
   uint16_t k_ = 0;

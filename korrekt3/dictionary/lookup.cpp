@@ -162,7 +162,15 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
   if (begin >= end) return false;
 
   BlockReader reader(block.address, block.length, begin, end);
-  if (exact) reader.SetKey(key.data(), n - 2);
+  if (exact) {
+    reader.SetKey(key.data(), n - 2);
+    // A block of its own stays as it is for the run; the LocalBuffer does not.
+    if (engine.BlockLoaded[row][column] && block.address == engine.BlockAddress[row][column].get()) {
+      GroupIndex& groups = engine.Groups[row][column];
+      if (!groups.made) groups = IndexGroups(block.address, block.length);
+      reader.SetGroups(&groups);
+    }
+  }
   SuggestionSearch search;
   while (reader.Next()) {
     const size_t k = reader.Length();
