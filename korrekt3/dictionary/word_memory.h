@@ -25,9 +25,9 @@ namespace korrekt3 {
 class WordMemory {
  public:
   static constexpr size_t kWays = 4;
-  // 64 bytes a set: 2 MB, so that a long document's 30,000 different
-  // words seldom crowd a set.
-  static constexpr size_t kDefaultSets = 32768;
+  // 64 bytes a set: 1 MB, 65,536 places for the 30,000 different words
+  // of a long document (the Brown corpus has 33,000).
+  static constexpr size_t kDefaultSets = 16384;
 
   static constexpr size_t kLongest = 15;  // the common words are short
   // Besides the sets, the words met last, one place each, in few enough
