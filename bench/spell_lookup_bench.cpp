@@ -47,8 +47,8 @@ Workload& Load() {
   w.engine.Found = korrekt3::WordMemory(0);
   w.engine.ApplicationList.Release();
   w.engine.SmallWordList.Release();
-  pc::File file;
-  if (!file.Open(Setting("SPELL_BENCH_TEXT", "data/README"), pc::File::Access::Read)) return w;
+  pc::File file = pc::DiskFiles().Open(Setting("SPELL_BENCH_TEXT", "data/README"), pc::Access::Read);
+  if (!file.IsOpen()) return w;
   korrekt3::LineReader reader(file);
   char line[korrekt3::kLineBufferSize];
   char word[korrekt3::kWordBufferSize];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace korrekt3 {
 
@@ -44,13 +45,20 @@ void BlockReader::SetKey(const uint8_t* key, size_t keyLength) {
 GroupIndex IndexGroups(const uint8_t* block, size_t length) {
   GroupIndex index;
   index.made = true;
-  if (block == nullptr) return index;
+  if (block == nullptr || length > 0xFFFF) return index;
+  for (size_t at = 0; at < length; ++at) index.count += block[at] == kGroupStart;
+  index.starts.reset(new (std::nothrow) uint16_t[std::max<size_t>(index.count, 1)]);
+  index.leads.reset(new (std::nothrow) uint8_t[std::max<size_t>(index.count, 1)]);
+  if (!index.starts || !index.leads) return index;
+  size_t i = 0;
   for (size_t at = 0; at < length; ++at) {
     if (block[at] != kGroupStart) continue;
     const uint8_t next = at + 1 < length ? block[at + 1] : 0;
-    index.starts.push_back(static_cast<uint16_t>(at));
-    index.leads.push_back(next <= kLastPlain && IsLetterCode(next) ? next : 0);
+    index.starts[i] = static_cast<uint16_t>(at);
+    index.leads[i] = next <= kLastPlain && IsLetterCode(next) ? next : 0;
+    ++i;
   }
+  index.usable = true;
   return index;
 }
 
@@ -63,13 +71,11 @@ void BlockReader::SkipGroup() {
   }
   // Each group whose first letter differs from the key's would be read up
   // to that letter and left; the state after it is that of its group start.
-  const std::vector<uint16_t>& starts = groups_->starts;
-  const std::vector<uint8_t>& leads = groups_->leads;
-  const size_t count = starts.size();
+  const uint16_t* starts = groups_->starts.get();
+  const uint8_t* leads = groups_->leads.get();
+  const size_t count = groups_->count;
   if (group_ < count && starts[group_] < pos_) {
-    group_ = static_cast<size_t>(
-        std::lower_bound(starts.begin() + static_cast<long>(group_), starts.end(), pos_) -
-        starts.begin());
+    group_ = static_cast<size_t>(std::lower_bound(starts + group_, starts + count, pos_) - starts);
   }
   const uint8_t wanted = keyLength_ > 0 ? key_[0] : 0;
   while (group_ < count && starts[group_] + 1u < end_) {

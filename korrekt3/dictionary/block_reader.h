@@ -33,6 +33,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,12 @@ char LetterOfCode(uint8_t code);
 // groups that a sought word's third letter rules out without reading them.
 struct GroupIndex {
   bool made = false;
-  std::vector<uint16_t> starts;  // the offset of every group start byte, in order
+  bool usable = false;  // false: no memory was left for it
+  size_t count = 0;
+  std::unique_ptr<uint16_t[]> starts;  // the offset of every group start byte, in order
   // For each, the plain letter's code that follows it, or 0 when the byte
   // after it is anything else (or lies past the block): that group is read.
-  std::vector<uint8_t> leads;
+  std::unique_ptr<uint8_t[]> leads;
 };
 GroupIndex IndexGroups(const uint8_t* block, size_t length);
 
@@ -76,7 +79,7 @@ class BlockReader {
   // With a key: the index of this block (it must outlive the reader), so
   // that the groups ruled out by their first letter are passed over at
   // once. The words read are the same as without it.
-  void SetGroups(const GroupIndex* groups) { groups_ = groups; }
+  void SetGroups(const GroupIndex* groups) { groups_ = groups && groups->usable ? groups : nullptr; }
 
   // Moves to the next complete word; false at the end of the range.
   bool Next();

@@ -1,5 +1,7 @@
 #include "korrekt3/dictionary/word_memory.h"
 
+#include <new>
+
 namespace korrekt3 {
 
 bool WordMemory::MakeKey(std::string_view word, Key& key) const {
@@ -46,8 +48,14 @@ void WordMemory::Add(std::string_view word) {
   Key key;
   if (sets_count_ == 0 || !MakeKey(word, key)) return;
   if (!sets_) {
-    sets_ = std::make_unique<Set[]>(sets_count_);
-    hot_ = std::make_unique<Place[]>(kHotPlaces);
+    // Short of memory the run goes on, searching every word every time.
+    sets_.reset(new (std::nothrow) Set[sets_count_]);
+    hot_.reset(new (std::nothrow) Place[kHotPlaces]);
+    if (!sets_ || !hot_) {
+      Clear();
+      sets_count_ = 0;
+      return;
+    }
   }
   Set& set = sets_[key.set];
   if (Find(set, key.place) >= 0) return;

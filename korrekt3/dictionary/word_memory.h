@@ -43,7 +43,7 @@ class WordMemory {
   // words met last.
   bool Contains(std::string_view word);
   // The table is made at the first word, so an engine that finds nothing
-  // costs nothing.
+  // costs nothing; when there is no memory for it, nothing is kept.
   void Add(std::string_view word);
   void Clear() {
     sets_.reset();
