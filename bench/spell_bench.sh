@@ -47,7 +47,8 @@ install_packages() {
     pkg=${pair##*:}
     command -v "$cmd" > /dev/null 2>&1 || missing+=("$pkg")
   done
-  ls /usr/lib/aspell/en*.multi /usr/lib/*/aspell/en*.multi 2> /dev/null | grep -q . || missing+=(aspell-en)
+  compgen -G '/usr/lib/aspell/en*.multi' > /dev/null ||
+    compgen -G '/usr/lib/*/aspell/en*.multi' > /dev/null || missing+=(aspell-en)
   [ -f /usr/share/hunspell/en_US.dic ] || missing+=(hunspell-en-us)
   [ ${#missing[@]} -eq 0 ] && return
   say "installing: ${missing[*]}"
@@ -197,7 +198,7 @@ for t in "${tools[@]}"; do
   printf '%-9s flags %6d words of Brown (%d capitalised); start-up on an empty text %.1f ms\n' "$t" \
     "$(bash -c "${command[$t]} $text" 2> /dev/null | wc -l)" \
     "$(bash -c "${command[$t]} $text" 2> /dev/null | grep -c '^[A-Z]')" \
-    "$(awk -v s="$(median_of "${command[$t]} $work/empty.txt")" 'BEGIN { print s * 1000 }')"
+    "$(awk -v s="$(median_of "${command[$t]} $work/empty.txt" 30)" 'BEGIN { print s * 1000 }')"
 done
 
 # ------------------------------------------------- 2. korrekt3 itself
@@ -227,8 +228,8 @@ utf8_flags=$("$kdict" list --dict "$dict" --user "$work/none.u" "$work/known1-ut
 
 echo
 echo "2. korrekt3 in a terminal over a document (median of $runs runs; 100 MB: 3)"
-printf '| %-36s | %10s | %9s | %18s | %13s |\n' document korrekt3 "peak kB" "aspell list" "aspell's time"
-printf '|%s|%s|%s|%s|%s|\n' -------------------------------------- ------------ ----------- -------------------- ---------------
+printf '| %-38s | %10s | %9s | %18s | %13s |\n' document korrekt3 "peak kB" "aspell list" "aspell's time"
+printf '|%s|%s|%s|%s|%s|\n' ---------------------------------------- ------------ ----------- -------------------- ---------------
 for doc in "known1:known words, 1 MB" "known10:known words, Brown 10x ($(($(wc -c < "$work/known10.txt") / 1000000)) MB)" \
            "known100:known words, 100 MB"; do
   file=$work/${doc%%:*}.txt
@@ -238,15 +239,15 @@ for doc in "known1:known words, 1 MB" "known10:known words, Brown 10x ($(($(wc -
   asp=0
   $aspell_ok && asp=$(median_of "aspell list --lang=en_US < $file" "$n")
   awk -v d="${doc#*:}" -v s="$secs" -v p="$peak" -v a="$asp" -v r="$(ratio "$secs" "$asp")" \
-    'BEGIN { printf "| %-36s | %8.3f s | %9s | %16.3f s | %13s |\n", d, s, p, a, r }' 
+    'BEGIN { printf "| %-38s | %8.3f s | %9s | %16.3f s | %13s |\n", d, s, p, a, r }' 
 done
 read -r secs peak <<< "$(korrekt3_runs "$work/dialogs.txt" "$keys" "$runs")"
 awk -v d="1 MB, $dialogs dialogs (one a 1,000 words)" -v s="$secs" -v p="$peak" \
-  'BEGIN { printf "| %-36s | %8.3f s | %9s | %18s | %13s |\n", d, s, p, "", "" }' 
+  'BEGIN { printf "| %-38s | %8.3f s | %9s | %18s | %13s |\n", d, s, p, "", "" }' 
 if [ "$utf8_flags" -eq 0 ]; then
   read -r secs peak <<< "$(korrekt3_runs "$work/known1-utf8.txt" "" "$runs")"
   awk -v d="known words, 1 MB, UTF-8 (don’t)" -v s="$secs" -v p="$peak" \
-    'BEGIN { printf "| %-36s | %8.3f s | %9s | %18s | %13s |\n", d, s, p, "", "" }' 
+    'BEGIN { printf "| %-38s | %8.3f s | %9s | %18s | %13s |\n", d, s, p, "", "" }' 
 else
   echo "(the UTF-8 megabyte is skipped: $utf8_flags of its words are flagged)"
 fi
