@@ -90,6 +90,15 @@ TEST(KdictCommands, TheDefaultListsRoundTripAndCheckClean) {
   const testing::Run list = Kdict({"list", "all.txt"});
   EXPECT_EQ(list.code, 0) << list.err;
   EXPECT_EQ(list.out.substr(0, 200), "");
+
+  // What Brown's letters and reports flagged most before, and what a letter
+  // writer expects; a name the main dictionary holds is found in any case.
+  scratch.Write("names.txt",
+                "London Germany France Berlin Russia Rome Paris India Moscow Cuba etc\n"
+                "LONDON london Mr Mrs Messrs Dr appt bcc FEMA\n");
+  const testing::Run names = Kdict({"list", "names.txt"});
+  EXPECT_EQ(names.code, 0) << names.err;
+  EXPECT_EQ(names.out, "");
 }
 
 class SmallDictionary : public ::testing::Test {
