@@ -141,14 +141,22 @@ bool BlockReader::Next() {
   return k_ > 0;
 }
 
-std::string DecodeWord(char first, char second, const uint8_t* codes, uint16_t k) {
-  std::string word{first, second};
+std::string_view DecodeWordInto(char first, char second, const uint8_t* codes, uint16_t k,
+                                std::array<char, 2 + kMaxDecodedCodes>& out) {
+  out[0] = first;
+  out[1] = second;
+  size_t length = 2;
   const uint16_t n = std::min(k, kMaxDecodedCodes);
   for (uint16_t i = 0; i < n; ++i) {
     const char c = LetterOfCode(codes[i]);
-    if (c != 0) word.push_back(c);
+    if (c != 0) out[length++] = c;
   }
-  return word;
+  return std::string_view(out.data(), length);
+}
+
+std::string DecodeWord(char first, char second, const uint8_t* codes, uint16_t k) {
+  std::array<char, 2 + kMaxDecodedCodes> buffer;
+  return std::string(DecodeWordInto(first, second, codes, k, buffer));
 }
 
 bool CellCharacters(int row, int column, char& first, char& second) {

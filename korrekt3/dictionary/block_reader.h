@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korrekt3 {
@@ -109,6 +110,9 @@ class BlockReader {
 // The two characters of the cell followed by the letters of the first 25
 // codes.
 std::string DecodeWord(char first, char second, const uint8_t* codes, uint16_t k);
+// The same into a buffer of the caller's, without a string to build.
+std::string_view DecodeWordInto(char first, char second, const uint8_t* codes, uint16_t k,
+                                std::array<char, 2 + kMaxDecodedCodes>& out);
 
 // The characters of a cell: row 0..26 is the first character's code - 1,
 // column 1..27 the second's. False for a cell outside those.

@@ -196,6 +196,7 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
     }
   }
   SuggestionSearch search;
+  std::array<char, 2 + kMaxDecodedCodes> decoded;
   while (reader.Next()) {
     const size_t k = reader.Length();
     if (exact) {
@@ -209,7 +210,8 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
       }
       if (LetterOfCode(codes[0]) > word[2] && word[2] != '\'') return false;
     } else {
-      const std::string candidate = DecodeWord(word[0], word[1], reader.Codes(), reader.Length());
+      const std::string_view candidate =
+          DecodeWordInto(word[0], word[1], reader.Codes(), reader.Length(), decoded);
       if (k + 2 == n && candidate == word) {
         engine.Found.Add(word);
         return true;
