@@ -72,6 +72,7 @@ TEST(DictionaryBlockReader, MalformedBlocksStayInBounds) {
       {"plain code 0 is skipped", {0xFF, 0x00, 0x01, 0xFE}, {"sta", "sta"}},
       {"plain code 28 is skipped", {0xFF, 0x1C, 0x01, 0xFE}, {"sta", "sta"}},
       {"final code 28 only ends the word", {0xFF, 0x01, 0xFC}, {"sta", "sta"}},
+      {"final byte FD is an a, its code taken modulo 28", {0xFF, 0x01, 0xFD}, {"staa", "staa"}},
       {"branch code 28 is skipped", {0xFF, 0x01, 0x38, 0xFE}, {"sta", "sta"}},
       {"a level returned to before it was recorded goes to 0",
        {0xFF, 0x01, 0x8D, 0xFE, 0x57, 0xFE}, {"staa", "stc", "stc"}},
