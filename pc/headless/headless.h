@@ -91,7 +91,8 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   System& system() override { return *system_; }
   void Present() override {}
   void ReleaseTerminal() override { ++releases_; }
-  void ReclaimTerminal() override { screen_.Invalidate(); }
+  // What a child wrote is not known here; every cell is the terminal's again.
+  void ReclaimTerminal() override { screen_.GiveBackAll(); }
 
  private:
   struct Event {
