@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "pc/files.h"
 
@@ -37,31 +38,79 @@ int OpenRetrying(const std::string& path, int flags, mode_t perms = 0) {
   return fd;
 }
 
+// A device that is there but cannot take a job now: it opens later.
+bool NotReady(int err) {
+  return err == ENXIO || err == EBUSY || err == EAGAIN || err == EWOULDBLOCK || err == EIO || err == ENOSPC;
+}
+
 class PosixTarget : public Target {
  public:
-  PosixTarget(int fd, int wait_ms) : fd_(fd), wait_ms_(wait_ms) {
-    struct stat st;
-    seekable_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
-    // A port set to a plain file gets each job after the last one.
-    if (seekable_ && (fcntl(fd_, F_GETFL) & O_APPEND)) committed_ = st.st_size;
+  PosixTarget(int fd, int wait_ms, const std::function<bool()>& keep_waiting)
+      : fd_(fd), wait_ms_(wait_ms), keep_waiting_(keep_waiting) {
+    Opened();
   }
-  ~PosixTarget() override { ::close(fd_); }
+  // A device not ready yet, opened at the first write that finds it ready.
+  PosixTarget(std::string path, int flags, int wait_ms, const std::function<bool()>& keep_waiting)
+      : path_(std::move(path)), flags_(flags), wait_ms_(wait_ms), keep_waiting_(keep_waiting) {}
+  ~PosixTarget() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
 
   size_t Write(const uint8_t* data, size_t count) override {
+    if (fd_ < 0) {
+      fd_ = OpenRetrying(path_, flags_);
+      if (fd_ < 0) {
+        Breathe();
+        return 0;
+      }
+      Opened();
+    }
     if (!seekable_) return Send(data, count);
     // Start where the last whole write ended, and cut off what a refused
-    // one left behind, so the file never holds a chunk's bytes twice.
-    if (::lseek(fd_, committed_, SEEK_SET) != committed_) return 0;
+    // one left behind, so the file never holds a chunk's bytes twice. A
+    // file written in order is already there: no seek for it.
+    if (!in_place_ && ::lseek(fd_, committed_, SEEK_SET) != committed_) return 0;
+    in_place_ = true;
     if (Send(data, count) == count) {
       committed_ += static_cast<off_t>(count);
       return count;
     }
     while (::ftruncate(fd_, committed_) != 0 && errno == EINTR) {
     }
+    in_place_ = false;
     return 0;
   }
 
  private:
+  void Opened() {
+    struct stat st{};
+    seekable_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    if (!seekable_) return;
+    const off_t size = st.st_size;
+    // A port set to a plain file gets each job after the last one.
+    if (fcntl(fd_, F_GETFL) & O_APPEND) committed_ = size;
+    in_place_ = ::lseek(fd_, 0, SEEK_CUR) == committed_;
+  }
+
+  // A full disk or a device error answers at once; a breath here keeps the
+  // retry loop at the prompt from spinning the processor.
+  void Breathe() { ::poll(nullptr, 0, std::min(wait_ms_, kErrorPauseMs)); }
+
+  // Waits up to wait_ms for room, a tick at a time, while keep_waiting agrees.
+  bool WaitForRoom() {
+    pollfd p{fd_, POLLOUT, 0};
+    for (int waited = 0; waited < wait_ms_; waited += kErrorPauseMs) {
+      int ready;
+      do {
+        ready = ::poll(&p, 1, std::min(kErrorPauseMs, wait_ms_ - waited));
+      } while (ready < 0 && errno == EINTR);
+      if (ready > 0) return (p.revents & POLLOUT) != 0;
+      if (ready < 0) return false;
+      if (keep_waiting_ && !keep_waiting_()) return false;
+    }
+    return false;
+  }
+
   // Writes as much as the target takes, waiting at most wait_ms for it to
   // take more whenever it is full.
   size_t Send(const uint8_t* data, size_t count) {
@@ -74,25 +123,22 @@ class PosixTarget : public Target {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd p{fd_, POLLOUT, 0};
-        int ready;
-        do {
-          ready = ::poll(&p, 1, wait_ms_);
-        } while (ready < 0 && errno == EINTR);
-        if (ready > 0 && (p.revents & POLLOUT)) continue;
+        if (WaitForRoom()) continue;
       } else {
-        // A full disk or a device error answers at once; a breath here
-        // keeps the retry loop at the prompt from spinning the processor.
-        ::poll(nullptr, 0, std::min(wait_ms_, kErrorPauseMs));
+        Breathe();
       }
       break;  // an error, nothing taken, or no room in time: refused
     }
     return done;
   }
 
-  int fd_;
+  int fd_ = -1;
+  std::string path_;
+  int flags_ = 0;
   int wait_ms_;
+  std::function<bool()> keep_waiting_;
   bool seekable_ = false;
+  bool in_place_ = true;  // the file's offset is at committed_
   off_t committed_ = 0;
 };
 
@@ -134,9 +180,11 @@ std::unique_ptr<Target> PosixTargetOpener::Open(const std::string& name, bool de
   // A port is never emptied; one set to a plain file (a spool file) is
   // written at its end, so no earlier job is overwritten or left half in it.
   if (device && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) flags = O_WRONLY | O_APPEND;
-  int fd = OpenRetrying(path, flags | O_NONBLOCK | O_NOCTTY);
+  flags |= O_NONBLOCK | O_NOCTTY;
+  int fd = OpenRetrying(path, flags);
+  if (fd < 0 && device && NotReady(errno)) return std::make_unique<PosixTarget>(path, flags, wait_ms_, keep_waiting_);
   if (fd < 0) return nullptr;
-  return std::make_unique<PosixTarget>(fd, wait_ms_);
+  return std::make_unique<PosixTarget>(fd, wait_ms_, keep_waiting_);
 }
 
 }  // namespace pqs

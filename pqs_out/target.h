@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,21 +41,28 @@ class TargetOpener {
   // guard_fd is the open print file; a target that is the print file itself
   // is refused, since emptying it would lose what was to be printed.
   virtual bool Create(const std::string& name, int guard_fd) = 0;
-  // Opens the target for the copy; nullptr when it cannot be opened.
+  // Opens the target for the copy; nullptr when it cannot be opened. A port
+  // whose device is there but not ready (a FIFO whose spooler has not
+  // started, a busy or off-line printer) is a printer that does not accept
+  // characters yet: its writes are refused until it opens.
   virtual std::unique_ptr<Target> Open(const std::string& name, bool device) = 0;
 };
 
 // The real thing. Writes never block: a target that does not take a byte
 // within wait_ms has refused it, so an off-line printer brings up the
-// prompt instead of hanging the program.
+// prompt instead of hanging the program. While it waits it asks
+// keep_waiting about once a tick; false (a key was typed) ends the wait
+// as a refusal, so the user's answer is read at once.
 class PosixTargetOpener : public TargetOpener {
  public:
-  explicit PosixTargetOpener(int wait_ms = 1000) : wait_ms_(wait_ms) {}
+  explicit PosixTargetOpener(int wait_ms = 1000, std::function<bool()> keep_waiting = {})
+      : wait_ms_(wait_ms), keep_waiting_(std::move(keep_waiting)) {}
   bool Create(const std::string& name, int guard_fd) override;
   std::unique_ptr<Target> Open(const std::string& name, bool device) override;
 
  private:
   int wait_ms_;
+  std::function<bool()> keep_waiting_;
 };
 
 }  // namespace pqs

@@ -134,6 +134,8 @@ void Notify(char what) {
   (void)ignored;
 }
 
+void OnContinue(int);
+
 // A job-control stop (kill -TSTP): the terminal goes back to the shell in
 // its usual mode, then the process stops as it would have without us.
 void OnStop(int) {
@@ -154,6 +156,9 @@ void OnStop(int) {
   sigaddset(&tstp, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here until SIGCONT
   sigaction(SIGTSTP, &mine, nullptr);
+  // In a process group that no shell watches over the stop is dropped, and
+  // no SIGCONT follows: take the terminal back at once.
+  if (g_restore.suspended) OnContinue(SIGCONT);
   errno = saved;
 }
 

@@ -59,40 +59,70 @@ wait "$reader"
 reader=
 cmp -s "$scratch/print.prn" "$scratch/printed" || fail "the spooler got other bytes"
 rows_hold_lines 1 16 7 || fail "the caller's lines went after pqs_out"
-[ "$(row 18 | cut -c 10-12)" = "│ █" ] || fail "no frame left on rows 17-19"
+# The frame covers columns 10-70 only: the caller's text stays beside it.
+[ "$(row 17)" = "line-23  ┌$(printf '─%.0s' $(seq 59))" ] || fail "no frame top on row 17"
+[ "$(row 18)" = "line-24  │ $(printf '█%.0s' $(seq 50))  100%  ║" ] || fail "no full bar on row 18"
 [ "$(row 20)" = "EXIT=0" ] || fail "the shell did not go on below the frame"
 tmux_wait_prompt || fail "no prompt after pqs_out"
 
-# --- korrekt3 gives the screen back: only the checking line stays. ---
+# --- korrekt3 gives the screen back: only the checking line stays, on the
+# bottom row, and the prompt comes below it (one line scrolls away). ---
 printf 'The house is red.\n' >"$scratch/known.txt"
-tmux_run "clear; echo marker; '$build/korrekt3' known.txt; echo \"K-EXIT=\$?\""
-tmux_wait_for "K-EXIT=0" || fail "korrekt3 did not end"
-tmux_capture | grep -qx "marker" || fail "the screen before korrekt3 was not given back"
-tmux_capture | grep -qF "Checking..." || fail "the checking line is not where korrekt3 left it"
+tmux_run "clear"
+tmux_wait_prompt || fail "no prompt after clear"
+tmux_run "echo marker; '$build/korrekt3' known.txt"
+tmux_wait_for "Checking..." || fail "korrekt3 did not run"
 tmux_wait_prompt || fail "no prompt after korrekt3"
+[ "$(row 1)" = "marker" ] || fail "the screen before korrekt3 was not given back"
+[ "$(row 24)" = "  Checking..." ] || fail "the checking line is not where korrekt3 left it"
 # The same with a dialog on the way, which is drawn on the whole screen.
 printf 'The hosue is red.\n' >"$scratch/letter.txt"
-tmux_run "clear; echo marker; '$build/korrekt3' letter.txt; echo \"K-EXIT=\$?\""
+tmux_run "clear"
+tmux_wait_prompt || fail "no prompt after clear"
+tmux_run "echo marker; '$build/korrekt3' letter.txt"
 tmux_wait_for "Current Word: hosue" || fail "no dialog"
 tmux_capture | grep -qx "marker" && fail "the dialog is not over the whole screen"
 tmux_send Enter
-tmux_wait_for "K-EXIT=0" || fail "korrekt3 did not end after the dialog"
-tmux_capture | grep -qx "marker" || fail "the screen before korrekt3 not given back after a dialog"
+tmux_wait_prompt || fail "no prompt after the dialog"
+[ "$(row 1)" = "marker" ] || fail "the screen before korrekt3 not given back after a dialog"
 grep -q "The house is red." "$scratch/letter.txt" || fail "the suggestion was not taken"
 tmux_terminal_sane || fail "terminal not given back in its usual mode"
 
-# --- kill -TSTP and -CONT, each program alone in a terminal of its own so
-# no shell takes the terminal while it is stopped. ---
-stop_and_go() {  # NAME COMMAND: the program's pid comes back in $pid
-  TMUX_TARGET=$1
-  _tmux new-session -d -s "$1" -x 80 -y 25 "cd '$scratch' && echo \$\$ >$1.pid && exec $2"
-  _tmux set-option -t "$1" remain-on-exit on >/dev/null
+# --- kill -TSTP and -CONT. Each program runs in a terminal of its own, in
+# a process group of its own under a parent that waits and leaves the
+# terminal alone, so nothing but the program sets its mode. ---
+cat >"$scratch/host.py" <<'PY'
+import os, signal, sys
+signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+pid = os.fork()
+if pid == 0:
+    os.setpgid(0, 0)
+    os.tcsetpgrp(0, os.getpgrp())
+    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+    os.execv(sys.argv[1], sys.argv[1:])
+os.setpgid(pid, pid)
+with open(sys.argv[0] + ".pid", "w") as f:
+    f.write(str(pid))
+while True:
+    _, status = os.waitpid(pid, os.WUNTRACED)
+    if not os.WIFSTOPPED(status):
+        break
+PY
+stop_and_go() {  # NAME PROGRAM ARGS...: the program's pid comes back in $pid
+  local name=$1
+  shift
+  TMUX_TARGET=$name
+  cp "$scratch/host.py" "$scratch/$name.py"
+  rm -f "$scratch/$name.py.pid"
+  _tmux new-session -d -s "$name" -x 80 -y 25 "cd '$scratch' && python3 '$scratch/$name.py' $*"
+  _tmux set-option -t "$name" remain-on-exit on >/dev/null
+  for _ in $(seq 1 100); do [ -s "$scratch/$name.py.pid" ] && break; sleep 0.05; done
+  pid=$(cat "$scratch/$name.py.pid")
 }
 
 printf 'The hosue is red.\n' >"$scratch/letter.txt"
-stop_and_go job "'$build/korrekt3' letter.txt"
+stop_and_go job "$build/korrekt3" letter.txt
 tmux_wait_for "Current Word: hosue" || fail "no dialog in the job"
-pid=$(cat "$scratch/job.pid")
 [ "$(pane '#{alternate_on}')" = 1 ] || fail "the dialog is not on the alternate screen"
 kill -TSTP "$pid"
 wait_state "$pid" STOPPED || fail "korrekt3 did not stop"
@@ -109,10 +139,9 @@ for _ in $(seq 1 100); do [ -z "$(state_of "$pid")" ] && break; sleep 0.05; done
 [ -z "$(state_of "$pid")" ] || fail "the dialog did not take keys after going on"
 grep -q "The hose is red." "$scratch/letter.txt" || fail "the key after going on was not the dialog's"
 
-stop_and_go bar "'$build/menu'"
+stop_and_go bar "$build/menu"
 tmux_wait_for "Tap the space bar" || fail "no menu in its terminal"
 [ "$(pane '#{mouse_any_flag}')" = 1 ] || fail "the menu bar does not ask for the mouse"
-pid=$(cat "$scratch/bar.pid")
 kill -TSTP "$pid"
 wait_state "$pid" STOPPED || fail "menu did not stop"
 tty_raw && fail "the terminal is still raw while the menu is stopped"
