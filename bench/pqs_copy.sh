@@ -1,34 +1,64 @@
 #!/usr/bin/env bash
-# Times the redirector copying a 100 MB print file to a file against
-# `dd bs=2048` (its chunk size), best of three each, and prints the ratio.
+# Times the real pqs_out binary, in a terminal of its own (script(1) gives
+# it one), copying a 100 MB print file to a file, against `dd bs=2048` (its
+# chunk size); best of three each. Every run of pqs_out ends with its
+# closing pause of one second; a run with an empty print file measures that
+# pause and the start-up, and is taken off, so that the copy's own cost is
+# compared. Also prints the in-process figure of pqs_copy_bench when built.
 # Usage: bench/pqs_copy.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
-build=${1:-build}
-bench="$build/bench/pqs_copy_bench"
-[[ -x $bench ]] || { echo "no $bench; build the target pqs_copy_bench first" >&2; exit 1; }
+build=$(cd "${1:-build}" && pwd)
+program="$build/pqs_out"
+[[ -x $program ]] || { echo "no $program; build it first" >&2; exit 1; }
+command -v script >/dev/null || { echo "script(1) is missing" >&2; exit 1; }
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 input="$scratch/print.prn"
 head -c $((100 * 1024 * 1024)) /dev/urandom >"$input"
+: >"$scratch/empty.prn"
+# The terminal's input: open, silent, never at its end (an end would reach
+# pqs_out as a key and cut its pause short).
+mkfifo "$scratch/keys"
 
-best_dd=
-for _ in 1 2 3; do
-  start=$(date +%s.%N)
-  dd if="$input" of="$scratch/dd.out" bs=2048 status=none
-  end=$(date +%s.%N)
-  t=$(echo "$end - $start" | bc -l)
-  if [[ -z $best_dd ]] || (( $(echo "$t < $best_dd" | bc -l) )); then best_dd=$t; fi
-done
+now() { date +%s.%N; }
+best_of_three() {  # COMMAND...: the best wall time in seconds
+  local best= start end t
+  for _ in 1 2 3; do
+    start=$(now)
+    "$@"
+    end=$(now)
+    t=$(echo "$end - $start" | bc -l)
+    if [[ -z $best ]] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
+  done
+  echo "$best"
+}
+
+run_pqs() {  # PRINT-FILE
+  local line
+  line="$(printf '%q' "$program") $(printf '%q' "$1")\$'\\xff'$(printf '%q' "$scratch/pqs.out")"
+  script -qec "$line" /dev/null <>"$scratch/keys" >/dev/null
+}
+run_dd() { dd if="$input" of="$scratch/dd.out" bs=2048 status=none; }
+
+t_dd=$(best_of_three run_dd)
 cmp -s "$input" "$scratch/dd.out" || { echo "dd copy differs" >&2; exit 1; }
+t_pause=$(best_of_three run_pqs "$scratch/empty.prn")
+t_pqs=$(best_of_three run_pqs "$input")
+cmp -s "$input" "$scratch/pqs.out" || { echo "pqs_out copy differs" >&2; exit 1; }
+t_copy=$(echo "$t_pqs - $t_pause" | bc -l)
 
-# Google Benchmark reports each repetition's real time in ms; take the best.
-best_pqs_ms=$(PQS_BENCH_INPUT="$input" "$bench" --benchmark_format=csv 2>/dev/null |
-  awk -F, '/^"BM_PqsCopyToFile\/[^"]*"/ && $0 !~ /_(mean|median|stddev|cv)"/ {print $3}' |
-  sort -g | head -1)
-[[ -n $best_pqs_ms ]] || { echo "the benchmark gave no time" >&2; exit 1; }
-best_pqs=$(echo "$best_pqs_ms / 1000" | bc -l)
+printf 'dd bs=2048                 %8.3f s\n' "$t_dd"
+printf 'pqs_out, whole run         %8.3f s\n' "$t_pqs"
+printf 'pqs_out, empty print file  %8.3f s  (start-up and the closing pause)\n' "$t_pause"
+printf 'pqs_out, the copy          %8.3f s\n' "$t_copy"
+printf 'ratio copy/dd              %8.2f\n' "$(echo "$t_copy / $t_dd" | bc -l)"
 
-printf 'dd bs=2048      %8.3f s\n' "$best_dd"
-printf 'pqs_out         %8.3f s\n' "$best_pqs"
-printf 'ratio pqs/dd    %8.2f\n' "$(echo "$best_pqs / $best_dd" | bc -l)"
+bench="$build/bench/pqs_copy_bench"
+if [[ -x $bench ]]; then
+  # Google Benchmark reports each repetition's real time in ms; take the best.
+  best_ms=$(PQS_BENCH_INPUT="$input" "$bench" --benchmark_format=csv 2>/dev/null |
+    awk -F, '/^"BM_PqsCopyToFile\/[^"]*"/ && $0 !~ /_(mean|median|stddev|cv)"/ {print $3}' |
+    sort -g | head -1)
+  [[ -n $best_ms ]] && printf 'in process, headless       %8.3f s\n' "$(echo "$best_ms / 1000" | bc -l)"
+fi
