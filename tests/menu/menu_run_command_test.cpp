@@ -21,8 +21,11 @@ TEST(FindCommand, LooksUpTheFirstWordLikeACommandInterpreter) {
   dir.Write("sub/noexec", "#!/bin/sh\n", 0755);
   dir.Write("sub/tool.Com", "#!/bin/sh\n", 0755);
   dir.Write("sub2/tool", "#!/bin/sh\n", 0755);
+  dir.Write("shells/mysh", "#!/bin/sh\n", 0755);
+  dir.Write("shells/plainsh", "#!/bin/sh\n", 0644);
   std::string sub = dir.Path() + "/sub";
   std::string path = "/nonexistent:" + sub + ":" + dir.Path() + "/sub2";
+  std::string shells = path + ":" + dir.Path() + "/shells";
 
   struct Case {
     const char* line;
@@ -40,6 +43,10 @@ TEST(FindCommand, LooksUpTheFirstWordLikeACommandInterpreter) {
       {"job x", path, {}, true, "/bin/sh", {"./job.bat", "x"}},
       {"JOB.BAT", path, "/bin/bash", true, "/bin/bash", {"./job.bat"}},
       {"plain", path, "", true, "/bin/sh", {"./plain"}},
+      // A COMSPEC without a folder is looked for on PATH, as a shell would.
+      {"job", shells, "mysh", true, dir.Path() + "/shells/mysh", {"./job.bat"}},
+      {"job", shells, "plainsh", true, "plainsh", {"./job.bat"}},
+      {"job", shells, "nosuch", true, "nosuch", {"./job.bat"}},
       // The current folder comes first, then PATH in order; only programs count.
       {"tool y", path, {}, true, sub + "/tool.Com", {"y"}},
       {"noexec", path, {}, true, sub + "/noexec", {}},
@@ -78,6 +85,26 @@ TEST(RunCommand, ReportsAProgramThatIsNotFound) {
     EXPECT_EQ(RowAt(console.screen(), 1), c.rows[0]);
     EXPECT_EQ(RowAt(console.screen(), 2), c.rows[1]);
     EXPECT_EQ(console.ReleaseCount(), 0);
+  }
+}
+
+// A batch file whose interpreter cannot be run is reported like a missing
+// program; one found on PATH runs it.
+TEST(RunCommand, RunsBatchFilesThroughTheComspecOnPath) {
+  struct Case {
+    const char* comspec;
+    bool runs;
+  };
+  for (const Case& c : {Case{"mysh", true}, Case{"nosuch", false}, Case{"/nonexistent/sh", false}}) {
+    SCOPED_TRACE(c.comspec);
+    ScratchFolder dir;
+    dir.Write("job.bat", "echo\n", 0755);
+    dir.Write("shells/mysh", "#!/bin/sh\necho \"$@\" > '" + dir.Path() + "/ran'\n", 0755);
+    pc::HeadlessConsole console;
+    menu::Services s(console);
+    s.RunCommand("job x", CommandEnvironment{dir.Path() + "/shells:/usr/bin:/bin", c.comspec});
+    EXPECT_EQ(dir.Read(dir.Path() + "/ran"), c.runs ? "./job.bat x\n" : "");
+    EXPECT_EQ(RowAt(console.screen(), 1), c.runs ? "" : "Unable to run job");
   }
 }
 
