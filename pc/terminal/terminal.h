@@ -1,5 +1,12 @@
 // The terminal back end: the console drawn in a real terminal.
 //
+// The terminal is shared with the caller and with children: only the cells
+// the program draws are sent, the rest keeps what the terminal showed (see
+// renderer.h for how a closed window gives the terminal's text back). A
+// job-control stop (SIGTSTP) hands the terminal to the shell in its usual
+// mode, with the normal screen, the cursor shown and no mouse reports;
+// SIGCONT takes it back and draws everything again.
+//
 // Settings (environment variables):
 //   PC_ADAPTER   force the display adapter: MDA, HERCULES, CGA, EGA, MCGA, VGA
 //                (default: MDA when the terminal shows no colour, i.e.
