@@ -214,8 +214,9 @@ std::string Renderer::Release(const Screen& screen, LetGo how) {
   if (how == LetGo::Child) {
     // The child starts where our cursor is.
     MoveTo(out, screen.CursorCol(), screen.CursorRow());
-  } else if (how == LetGo::End || !was_alternate) {
+  } else if ((how == LetGo::End || !was_alternate) && AnyDrawn()) {
     // The prompt goes below what stays of the program's, on a clean line.
+    // With nothing of ours left, the terminal's cursor stays where it is.
     int vis_rows = std::clamp(std::min(rows_, kRows), 0, kRows);
     int below = RowBelow(rows_, cursor_row);
     if (below < vis_rows) {
@@ -231,6 +232,14 @@ std::string Renderer::Release(const Screen& screen, LetGo how) {
   cursor_shown_ = true;
   cursor_col_ = cursor_row_ = -1;
   return out;
+}
+
+bool Renderer::AnyDrawn() const {
+  const Buffer& buffer = alternate_ ? alt_ : normal_;
+  for (const auto& row : buffer.shown)
+    for (Shown shown : row)
+      if (shown == Shown::Drawn) return true;
+  return false;
 }
 
 int Renderer::RowBelowContent(int rows) const { return RowBelow(rows, cursor_shown_ ? cursor_row_ : -1); }

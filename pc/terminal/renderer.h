@@ -83,6 +83,7 @@ class Renderer {
   // Sends every cell of the buffer that differs from the screen.
   void DrawCells(std::string& out, const Screen& screen, Buffer& buffer);
   void PlaceCursor(std::string& out, const Screen& screen);
+  bool AnyDrawn() const;
   // RowBelowContent with the program's cursor on cursor_row (-1: hidden).
   int RowBelow(int rows, int cursor_row) const;
 

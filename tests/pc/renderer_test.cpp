@@ -158,6 +158,17 @@ TEST_F(RendererTest, LettingGoLeavesTheAlternateScreenAndReplaysTheProgramsCells
   }
 }
 
+TEST_F(RendererTest, NothingLeftOfTheProgramsLeavesTheTerminalsCursorAlone) {
+  screen.SetCursorVisible(false);
+  screen.Clear(0x1F);
+  Settle();
+  ASSERT_TRUE(renderer.OnAlternateScreen());
+  for (int row = 0; row < 25; ++row)
+    for (int col = 0; col < 80; ++col) screen.Put(col, row, Cell{' ', 0x07, true});
+  Settle();
+  EXPECT_EQ(renderer.Release(screen, LetGo::End), "\x1b[?1049l\x1b[0m\x1b[?25h");
+}
+
 TEST_F(RendererTest, LettingGoFromTheNormalScreen) {
   screen.SetCursorVisible(false);
   screen.PutText(9, 16, "frame", 0x7F);
