@@ -152,6 +152,13 @@ TEST(MenuChildren, RunsTheSiblingThroughChainFromTheCurrentFolderOrPath) {
     ASSERT_EQ(returns.size(), 1u);
     EXPECT_EQ(menu_test::AttrAt(returns[0]->screen, 4, 2), 0x5F);
     EXPECT_EQ(menu_test::AttrAt(returns[0]->screen, 49, 2), 0x30);
+    // Only the top box, caption and bar are drawn again: the rest is what
+    // the child left, the terminal's.
+    for (int row = 1; row <= 25; ++row) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(returns[0]->screen.At(0, row - 1).foreign, row > 3);
+      EXPECT_EQ(returns[0]->screen.At(40, row - 1).foreign, row > 3);
+    }
   }
 }
 
