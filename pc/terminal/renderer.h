@@ -16,7 +16,8 @@
 //     comes back, and draws there once more the cells the program still owns.
 //     What was given back shows what it showed before the program.
 // A cell the program drew over on the normal screen and later gave back has
-// lost the terminal's text; it is blanked.
+// lost the terminal's text; it is blanked. A terminal without an alternate
+// screen (the Linux console) is drawn on its one screen only, so.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,8 @@ class Renderer {
   // drawn again, and the alternate screen is cleared first.
   void Invalidate();
   bool OnAlternateScreen() const { return alternate_; }
+  // False for a terminal that has no alternate screen.
+  void UseAlternateScreen(bool use) { use_alternate_ = use; }
 
   // The bytes that give the terminal up (colours reset, cursor shown, and
   // placed for whoever comes next), and the renderer's state after them.
@@ -90,6 +93,7 @@ class Renderer {
   Buffer normal_;
   Buffer alt_;
   bool alternate_ = false;
+  bool use_alternate_ = true;
   bool clear_alt_ = false;  // the alternate screen is to be cleared
   bool dirty_ = true;       // look at every cell in the next frame
   uint64_t generation_ = 0;

@@ -36,4 +36,9 @@ std::unique_ptr<Console> OpenTerminalConsole(const TerminalOptions& options, std
 // ends in "-m" or "-mono".
 Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* term);
 
+// Whether the terminal TERM names keeps a normal screen under an alternate
+// one: not when TERM is empty, "dumb", "linux" (the Linux console) or a
+// "vt" model, nullptr standing for an unset variable.
+bool HasAlternateScreen(const char* term);
+
 }  // namespace pc

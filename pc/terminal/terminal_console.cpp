@@ -38,6 +38,11 @@ Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* 
   return Adapter::VGA;
 }
 
+bool HasAlternateScreen(const char* term) {
+  std::string_view t = term ? term : "";
+  return !(t.empty() || t == "dumb" || t == "linux" || t.substr(0, 2) == "vt");
+}
+
 namespace {
 
 constexpr int kFrameIntervalMs = 16;  // about 60 frames a second at most
@@ -259,6 +264,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
  public:
   TerminalConsole(const TerminalOptions& options, Adapter adapter)
       : options_(options), screen_(adapter), start_ms_(MonotonicMs()) {
+    renderer_.UseAlternateScreen(HasAlternateScreen(getenv("TERM")));
     ReadSize();
     UpdateRestoreBytes();
     static bool exit_hook = (atexit(OnExit), true);

@@ -126,6 +126,15 @@ TEST_F(RendererTest, OwningEveryCellMovesToTheAlternateScreen) {
   EXPECT_TRUE(renderer.OnAlternateScreen());
 }
 
+TEST_F(RendererTest, WithoutAnAlternateScreenGivenBackCellsAreBlanked) {
+  renderer.UseAlternateScreen(false);
+  screen.SetCursorVisible(false);
+  screen.Clear(0x1F);
+  EXPECT_EQ(Next().find("\x1b[?1049h"), std::string::npos);
+  screen.Put(0, 0, Cell{' ', 0x07, true});
+  EXPECT_EQ(Next(), "\x1b[1;1H\x1b[0m ");
+}
+
 TEST_F(RendererTest, LettingGoLeavesTheAlternateScreenAndReplaysTheProgramsCells) {
   struct Case {
     LetGo how;
