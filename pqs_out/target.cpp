@@ -30,17 +30,26 @@ std::string Setting(const std::string& port, const std::string& fallback) {
   return value && *value ? std::string(value) : fallback;
 }
 
-int OpenRetrying(const std::string& path, int flags, mode_t perms = 0) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, perms);
-  } while (fd < 0 && errno == EINTR);
+// Opens a port's device (or spool file) for writing, without waiting; -1
+// with the reason in error when it does not open.
+int OpenPort(pc::Files& files, const std::string& path, pc::FileError& error) {
+  pc::File port = files.Create(path, pc::Make::Append, 0666, pc::Accept::Device);
+  if (!port.IsOpen()) {
+    error = port.error();
+    return -1;
+  }
+  int fd = ::fcntl(port.Fd(), F_DUPFD_CLOEXEC, 0);
+  port.Close();
+  if (fd < 0) error = pc::FileError::Refused;
   return fd;
 }
 
-// A device that is there but cannot take a job now: it opens later.
-bool NotReady(int err) {
-  return err == ENXIO || err == EBUSY || err == EAGAIN || err == EWOULDBLOCK || err == EIO || err == ENOSPC;
+// A device or FIFO that is there but cannot take a job now (no spooler
+// reading yet, busy, off line, out of paper) opens later.
+bool NotReady(const pc::FileInfo& info, pc::FileError error) {
+  if (info.kind != pc::FileInfo::Kind::Fifo && info.kind != pc::FileInfo::Kind::Device) return false;
+  return error == pc::FileError::NotRegular || error == pc::FileError::Busy || error == pc::FileError::Io ||
+         error == pc::FileError::NoSpace;
 }
 
 class PosixTarget : public Target {
@@ -49,16 +58,17 @@ class PosixTarget : public Target {
       : fd_(fd), wait_ms_(wait_ms), keep_waiting_(keep_waiting) {
     Opened();
   }
-  // A device not ready yet, opened at the first write that finds it ready.
-  PosixTarget(std::string path, int flags, int wait_ms, const std::function<bool()>& keep_waiting)
-      : path_(std::move(path)), flags_(flags), wait_ms_(wait_ms), keep_waiting_(keep_waiting) {}
+  // A device not ready yet, opened by reopen (-1: still not) at the first
+  // write that finds it ready.
+  PosixTarget(std::function<int()> reopen, int wait_ms, const std::function<bool()>& keep_waiting)
+      : reopen_(std::move(reopen)), wait_ms_(wait_ms), keep_waiting_(keep_waiting) {}
   ~PosixTarget() override {
     if (fd_ >= 0) ::close(fd_);
   }
 
   size_t Write(const uint8_t* data, size_t count) override {
     if (fd_ < 0) {
-      fd_ = OpenRetrying(path_, flags_);
+      fd_ = reopen_();
       if (fd_ < 0) {
         Breathe();
         return 0;
@@ -133,8 +143,7 @@ class PosixTarget : public Target {
   }
 
   int fd_ = -1;
-  std::string path_;
-  int flags_ = 0;
+  std::function<int()> reopen_;
   int wait_ms_;
   std::function<bool()> keep_waiting_;
   bool seekable_ = false;
@@ -157,32 +166,51 @@ std::string DevicePath(const std::string& device_name) {
 }
 
 bool PosixTargetOpener::Create(const std::string& name, int guard_fd) {
-  std::string path = pc::ResolveName(name);
-  struct stat target, print_file;
-  if (guard_fd >= 0 && ::stat(path.c_str(), &target) == 0 && ::fstat(guard_fd, &print_file) == 0 &&
-      target.st_dev == print_file.st_dev && target.st_ino == print_file.st_ino) {
+  created_.Close();
+  struct stat print_file;
+  const pc::FileInfo target = files_.Info(name, true);
+  if (guard_fd >= 0 && target.kind != pc::FileInfo::Kind::Missing && ::fstat(guard_fd, &print_file) == 0 &&
+      target.id == pc::FileId{static_cast<uint64_t>(print_file.st_dev),
+                              static_cast<uint64_t>(print_file.st_ino)}) {
     return false;
   }
-  // Non-blocking, so that a FIFO nobody reads refuses instead of hanging.
-  int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY, 0666);
-  if (fd < 0) return false;
-  return ::close(fd) == 0;
+  // A FIFO a spooler reads, or a device named as a file, may be written;
+  // a FIFO nobody reads refuses instead of hanging.
+  created_ = files_.Create(name, pc::Make::Truncate, 0666, pc::Accept::Device);
+  if (!created_.IsOpen()) return false;
+  created_name_ = name;
+  return true;
 }
 
 std::unique_ptr<Target> PosixTargetOpener::Open(const std::string& name, bool device) {
-  std::string path = device ? DevicePath(name) : pc::ResolveName(name);
+  if (!device) {
+    if (!created_.IsOpen() || created_name_ != name) return nullptr;
+    int fd = ::fcntl(created_.Fd(), F_DUPFD_CLOEXEC, 0);
+    created_.Close();
+    if (fd < 0) return nullptr;
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    return std::make_unique<PosixTarget>(fd, wait_ms_, keep_waiting_);
+  }
+  std::string path = DevicePath(name);
   if (path.empty()) return nullptr;
-  int flags = O_RDWR;
-  struct stat st;
-  // A FIFO opened for reading as well would swallow the bytes itself when
-  // no spooler reads it; write-only, it refuses to open instead.
-  if (::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) flags = O_WRONLY;
+  // A port's setting may name its device (or a spool file) through a link.
+  if (files_.Info(path, true).kind == pc::FileInfo::Kind::Missing) return nullptr;
+  const std::string real = files_.RealPath(path);
   // A port is never emptied; one set to a plain file (a spool file) is
   // written at its end, so no earlier job is overwritten or left half in it.
-  if (device && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) flags = O_WRONLY | O_APPEND;
-  flags |= O_NONBLOCK | O_NOCTTY;
-  int fd = OpenRetrying(path, flags);
-  if (fd < 0 && device && NotReady(errno)) return std::make_unique<PosixTarget>(path, flags, wait_ms_, keep_waiting_);
+  const std::string target = real.empty() ? path : real;
+  pc::FileError error = pc::FileError::None;
+  int fd = OpenPort(files_, target, error);
+  if (fd < 0 && NotReady(files_.Info(target, true), error)) {
+    pc::Files& files = files_;
+    return std::make_unique<PosixTarget>(
+        [&files, target] {
+          pc::FileError ignored;
+          return OpenPort(files, target, ignored);
+        },
+        wait_ms_, keep_waiting_);
+  }
   if (fd < 0) return nullptr;
   return std::make_unique<PosixTarget>(fd, wait_ms_, keep_waiting_);
 }

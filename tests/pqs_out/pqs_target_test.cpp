@@ -22,7 +22,7 @@ using pqs_test::TextAt;
 // The real targets, watched: counts refusals and lets a test act on them.
 struct WatchingOpener : pqs::TargetOpener {
   explicit WatchingOpener(int wait_ms, std::function<bool()> keep_waiting = {})
-      : real(wait_ms, std::move(keep_waiting)) {}
+      : real(wait_ms, pc::DiskFiles(), std::move(keep_waiting)) {}
   pqs::PosixTargetOpener real;
   std::vector<size_t> asked;
   int refusals = 0;
