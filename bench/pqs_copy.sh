@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the real pqs_out binary, in a terminal of its own (script(1) gives
-# it one), copying a 100 MB print file to a file, against `dd bs=2048` (its
-# chunk size); best of three each. Every run of pqs_out ends with its
+# it one), copying a print file of PQS_BENCH_MB megabytes (default 300) to a
+# file, against `dd bs=2048` (its chunk size); best of five each. Every run of pqs_out ends with its
 # closing pause of one second; a run with an empty print file measures that
 # pause and the start-up, and is taken off, so that the copy's own cost is
 # compared. Also prints the in-process figure of pqs_copy_bench when built.
@@ -15,24 +15,21 @@ command -v script >/dev/null || { echo "script(1) is missing" >&2; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 input="$scratch/print.prn"
-head -c $((100 * 1024 * 1024)) /dev/urandom >"$input"
+head -c $((${PQS_BENCH_MB:-300} * 1024 * 1024)) /dev/urandom >"$input"
 : >"$scratch/empty.prn"
 # The terminal's input: open, silent, never at its end (an end would reach
 # pqs_out as a key and cut its pause short).
 mkfifo "$scratch/keys"
 
 now() { date +%s.%N; }
-best_of_three() {  # COMMAND...: the best wall time in seconds
-  local best= start end t
-  for _ in 1 2 3; do
-    start=$(now)
-    "$@"
-    end=$(now)
-    t=$(echo "$end - $start" | bc -l)
-    if [[ -z $best ]] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
-  done
-  echo "$best"
+timed() {  # COMMAND...: its wall time in seconds
+  local start end
+  start=$(now)
+  "$@"
+  end=$(now)
+  echo "$end - $start" | bc -l
 }
+min() { if [[ -z $1 ]] || (( $(echo "$2 < $1" | bc -l) )); then echo "$2"; else echo "$1"; fi; }
 
 run_pqs() {  # PRINT-FILE
   local line
@@ -41,10 +38,20 @@ run_pqs() {  # PRINT-FILE
 }
 run_dd() { dd if="$input" of="$scratch/dd.out" bs=2048 status=none; }
 
-t_dd=$(best_of_three run_dd)
+# Taken in turns, so that the disk's write-back of earlier runs weighs on
+# each kind of run alike; the best of five of each. Every run writes a new
+# file: emptying the last run's copy would cost as much as a good part of
+# the copy itself.
+t_dd= t_pause= t_pqs=
+for _ in 1 2 3 4 5; do
+  rm -f "$scratch/dd.out"
+  t_dd=$(min "$t_dd" "$(timed run_dd)")
+  rm -f "$scratch/pqs.out"
+  t_pause=$(min "$t_pause" "$(timed run_pqs "$scratch/empty.prn")")
+  rm -f "$scratch/pqs.out"
+  t_pqs=$(min "$t_pqs" "$(timed run_pqs "$input")")
+done
 cmp -s "$input" "$scratch/dd.out" || { echo "dd copy differs" >&2; exit 1; }
-t_pause=$(best_of_three run_pqs "$scratch/empty.prn")
-t_pqs=$(best_of_three run_pqs "$input")
 cmp -s "$input" "$scratch/pqs.out" || { echo "pqs_out copy differs" >&2; exit 1; }
 t_copy=$(echo "$t_pqs - $t_pause" | bc -l)
 

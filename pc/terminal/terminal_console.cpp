@@ -356,7 +356,14 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
 
   std::optional<Key> PeekKey() override {
     Draw(false);
-    Pump(0);
+    // A loop that looks for a key between small pieces of work (a copy of
+    // many chunks) would pay a system call each time; the terminal is asked
+    // at most once a millisecond, which no typist notices.
+    int64_t now = MonotonicMs();
+    if (keys_.empty() && now != last_peek_ms_) {
+      last_peek_ms_ = now;
+      Pump(0);
+    }
     if (keys_.empty() || Finishing()) return std::nullopt;
     return keys_.front();
   }
@@ -585,6 +592,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   int64_t start_ms_;
   int64_t last_frame_ms_ = 0;
   int64_t last_byte_ms_ = 0;
+  int64_t last_peek_ms_ = -1;
 };
 
 void OnExit() {
