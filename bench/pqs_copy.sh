@@ -12,7 +12,9 @@ program="$build/pqs_out"
 [[ -x $program ]] || { echo "no $program; build it first" >&2; exit 1; }
 command -v script >/dev/null || { echo "script(1) is missing" >&2; exit 1; }
 
-scratch=$(mktemp -d)
+# In memory where there is a tmpfs, so the disk's write-back (which comes
+# and goes with what else the machine writes) is not timed.
+scratch=$(mktemp -d -p "$( [[ -d /dev/shm && -w /dev/shm ]] && echo /dev/shm || echo "${TMPDIR:-/tmp}")")
 trap 'rm -rf "$scratch"' EXIT
 input="$scratch/print.prn"
 head -c $((${PQS_BENCH_MB:-300} * 1024 * 1024)) /dev/urandom >"$input"
