@@ -14,10 +14,12 @@
 //   - When the program lets go of the terminal (it ends, or starts a child),
 //     the renderer leaves the alternate screen, so the terminal's own text
 //     comes back, and draws there once more the cells the program still owns.
-//     What was given back shows what it showed before the program.
+//     What was given back shows what it showed before the program. A stop
+//     (job control) only leaves the alternate screen; going on re-enters it.
 // A cell the program drew over on the normal screen and later gave back has
 // lost the terminal's text; it is blanked. A terminal without an alternate
-// screen (the Linux console) is drawn on its one screen only, so.
+// screen (the Linux console) is drawn on its one screen only, and every
+// cell given back there is blanked.
 #pragma once
 
 #include <cstdint>
