@@ -44,7 +44,7 @@ Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* 
 
 // Whether the terminal TERM names keeps a normal screen under an alternate
 // one: not when TERM is empty, "dumb", "linux" (the Linux console) or a
-// "vt" model, nullptr standing for an unset variable.
+// "vt" model number ("vt100"), nullptr standing for an unset variable.
 bool HasAlternateScreen(const char* term);
 
 }  // namespace pc

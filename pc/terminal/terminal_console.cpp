@@ -40,7 +40,8 @@ Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* 
 
 bool HasAlternateScreen(const char* term) {
   std::string_view t = term ? term : "";
-  return !(t.empty() || t == "dumb" || t == "linux" || t.substr(0, 2) == "vt");
+  bool vt_model = t.size() > 2 && t.substr(0, 2) == "vt" && t[2] >= '0' && t[2] <= '9';
+  return !(t.empty() || t == "dumb" || t == "linux" || vt_model);
 }
 
 namespace {

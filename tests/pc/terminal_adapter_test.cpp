@@ -39,6 +39,7 @@ TEST(HasAlternateScreen, AllButTheConsolesAndTerminalsWithoutOne) {
     bool has;
   };
   const Case cases[] = {{"xterm-256color", true}, {"tmux-256color", true}, {"screen", true},
+                        {"vte-256color", true},
                         {"linux", false},         {"vt100", false},        {"dumb", false},
                         {"", false},              {nullptr, false}};
   for (const Case& c : cases) EXPECT_EQ(HasAlternateScreen(c.term), c.has) << (c.term ? c.term : "unset");
