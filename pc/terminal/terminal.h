@@ -38,7 +38,8 @@ std::unique_ptr<Console> OpenTerminalConsole(const TerminalOptions& options, std
 void GiveBackTerminalNow();
 
 // The adapter the settings above choose; nullptr stands for an unset
-// variable. TERM names no colours when it is empty, "dumb", a "vt" model or
+// variable. TERM names no colours when it is empty, "dumb", a "vt" model
+// number ("vt100", not "vte") or
 // ends in "-m" or "-mono".
 Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* term);
 

@@ -25,6 +25,13 @@
 
 namespace pc {
 
+namespace {
+// "vt100", "vt220": a terminal model by number (not "vte", a colour one).
+bool IsVtModel(std::string_view t) {
+  return t.size() > 2 && t.substr(0, 2) == "vt" && t[2] >= '0' && t[2] <= '9';
+}
+}  // namespace
+
 Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* term) {
   Adapter forced;
   if (pc_adapter && ParseAdapter(pc_adapter, forced)) return forced;
@@ -33,15 +40,14 @@ Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* 
   auto ends_with = [&](std::string_view tail) {
     return t.size() >= tail.size() && t.substr(t.size() - tail.size()) == tail;
   };
-  if (t.empty() || t == "dumb" || t.substr(0, 2) == "vt" || ends_with("-m") || ends_with("-mono"))
+  if (t.empty() || t == "dumb" || IsVtModel(t) || ends_with("-m") || ends_with("-mono"))
     return Adapter::MDA;
   return Adapter::VGA;
 }
 
 bool HasAlternateScreen(const char* term) {
   std::string_view t = term ? term : "";
-  bool vt_model = t.size() > 2 && t.substr(0, 2) == "vt" && t[2] >= '0' && t[2] <= '9';
-  return !(t.empty() || t == "dumb" || t == "linux" || vt_model);
+  return !(t.empty() || t == "dumb" || t == "linux" || IsVtModel(t));
 }
 
 namespace {

@@ -21,6 +21,7 @@ TEST(ChooseAdapter, SettingThenColourlessTerminalsThenVga) {
       {nullptr, nullptr, "dumb", Adapter::MDA},
       {nullptr, nullptr, nullptr, Adapter::MDA},
       {nullptr, nullptr, "vt100", Adapter::MDA},
+      {nullptr, nullptr, "vte-256color", Adapter::VGA},  // a colour terminal
       {nullptr, nullptr, "xterm-mono", Adapter::MDA},
       {"hercules", "1", "xterm", Adapter::Hercules},  // the setting wins
       {"cga", nullptr, "dumb", Adapter::CGA},
