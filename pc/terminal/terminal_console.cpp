@@ -348,6 +348,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
     screen_.GiveBackAll();
     renderer_.Invalidate();
     Draw(true);
+    UpdateRestoreBytes();  // the renderer's state changed even if nothing was drawn
   }
 
  private:
@@ -497,6 +498,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
     ReadSize();
     renderer_.Invalidate();
     Draw(true);
+    UpdateRestoreBytes();
   }
 
   void OnResize() {
