@@ -36,6 +36,8 @@ build header benchmark/benchmark.h libbenchmark-dev
 build lib cmake/benchmark/benchmarkConfig.cmake libbenchmark-dev
 test cmd cc gcc
 test cmd tmux tmux
+test cmd python3 python3-minimal
+test cmd ps procps
 test cmd git git
 test cmd man man-db
 test cmd groff groff-base

@@ -20,6 +20,8 @@ package_files() {
     ninja-build) echo bin/ninja ;;
     g++) echo bin/g++ ;;
     gcc) echo bin/cc ;;
+    python3-minimal) echo bin/python3 ;;
+    procps) echo bin/ps ;;
     man-db) echo bin/man ;;
     groff-base) echo bin/groff ;;
     util-linux) echo bin/setpriv bin/setsid ;;
@@ -37,7 +39,7 @@ package_files() {
     *) return 1 ;;
   esac
 }
-all_packages=(make cmake ninja-build g++ gcc tmux git man-db groff-base util-linux bsdutils diffutils
+all_packages=(make cmake ninja-build g++ gcc tmux python3-minimal procps git man-db groff-base util-linux bsdutils diffutils
               mawk libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev scowl)
 
 # A made-up system in $scratch/sys holding every package but the ones
