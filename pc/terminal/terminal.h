@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/console.h"
 
@@ -25,8 +26,12 @@ struct TerminalOptions {
 std::unique_ptr<Console> OpenTerminalConsole(const TerminalOptions& options, std::string& error);
 
 // The adapter the settings above choose; nullptr stands for an unset
-// variable. TERM names no colours when it is empty, "dumb", a "vt" model or
-// ends in "-m" or "-mono".
+// variable. TERM names no colours when it is empty, "dumb", a "vt" model
+// ("vt" and a digit: vt100, vt220; not vte) or ends in "-m" or "-mono".
 Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* term);
+
+// One line when PC_ADAPTER is set to no adapter, naming it and the adapter
+// used instead; else none.
+std::vector<std::string> TerminalSettingWarnings();
 
 }  // namespace pc

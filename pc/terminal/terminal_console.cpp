@@ -33,9 +33,21 @@ Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* 
   auto ends_with = [&](std::string_view tail) {
     return t.size() >= tail.size() && t.substr(t.size() - tail.size()) == tail;
   };
-  if (t.empty() || t == "dumb" || t.substr(0, 2) == "vt" || ends_with("-m") || ends_with("-mono"))
+  // A real vt model is "vt" and its number (vt100, vt220); "vte" is a
+  // colour terminal.
+  const bool vt_model = t.size() > 2 && t.substr(0, 2) == "vt" && t[2] >= '0' && t[2] <= '9';
+  if (t.empty() || t == "dumb" || vt_model || ends_with("-m") || ends_with("-mono"))
     return Adapter::MDA;
   return Adapter::VGA;
+}
+
+std::vector<std::string> TerminalSettingWarnings() {
+  const char* forced = getenv("PC_ADAPTER");
+  Adapter adapter;
+  if (!forced || ParseAdapter(forced, adapter)) return {};
+  adapter = ChooseAdapter(nullptr, getenv("NO_COLOR"), getenv("TERM"));
+  return {std::string("PC_ADAPTER='") + forced +
+          "' is not MDA, HERCULES, CGA, EGA, MCGA or VGA; using " + AdapterLabel(adapter)};
 }
 
 namespace {
