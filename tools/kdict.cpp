@@ -292,7 +292,10 @@ bool ParseCheckOptions(const std::vector<std::string>& args, bool allowLines, Ch
 }
 
 bool LoadForChecking(korrekt3::DictionaryEngine& engine, const CheckOptions& o, std::FILE* err) {
-  for (const std::string& line : pc::SystemSettingWarnings()) Fail(err, line);
+  // Of the console's settings kdict reads only the memory figure.
+  for (const std::string& line : pc::SystemSettingWarnings()) {
+    if (line.rfind("PC_FREE_MEMORY=", 0) == 0) Fail(err, line);
+  }
   pc::HostSystem system;
   const std::string base = korrekt3::FindDictionaryBase(o.dict);
   if (korrekt3::LoadDictionaryFiles(engine, base, o.user, system.LargestFreeBlock())) return true;
