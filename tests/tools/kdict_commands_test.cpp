@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -154,7 +155,9 @@ TEST_F(SmallDictionary, ListAndSuggestReportErrorsWithExitCodeTwo) {
     const char* message;
   };
   const Row rows[] = {
-      {{"list", "--dict", "missing", "words.txt"}, "Can not open the dictionary data file."},
+      {{"list", "--dict", "missing", "words.txt"},
+       "Can not open the dictionary data file. (looked for missing.D in the current folder "},
+      {{"list", "--dict", "./missing", "words.txt"}, "Can not open the dictionary data file. (dictionary ./missing)"},
       {{"list", "--dict", "t", "no-such-file.txt"}, "can not open no-such-file.txt"},
       {{"list", "--dict", "t", "."}, "can not open ."},
       {{"suggest", "--dict", "missing", "cat"}, "Can not open the dictionary data file."},
@@ -168,6 +171,19 @@ TEST_F(SmallDictionary, ListAndSuggestReportErrorsWithExitCodeTwo) {
     EXPECT_EQ(run.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists("u.D"));
+}
+
+TEST_F(SmallDictionary, AMemorySettingThatDoesNotParseIsNamed) {
+  const char* old = std::getenv("PC_FREE_MEMORY");
+  const std::string saved = old ? old : "";
+  ::setenv("PC_FREE_MEMORY", "-5", 1);
+  ::setenv("PC_EMS", "bad", 1);  // not read by kdict: not named
+  const testing::Run run = Kdict({"suggest", "--dict", "t", "cat"});
+  if (old) ::setenv("PC_FREE_MEMORY", saved.c_str(), 1); else ::unsetenv("PC_FREE_MEMORY");
+  ::unsetenv("PC_EMS");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, "cat: FOUND\n");
+  EXPECT_EQ(run.err, "kdict: PC_FREE_MEMORY='-5' is not a count of bytes; using the memory the system reports\n");
 }
 
 TEST_F(SmallDictionary, SuggestShowsFoundOrTheFittedSuggestions) {
