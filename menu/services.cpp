@@ -10,6 +10,7 @@
 
 #include "pc/files.h"
 #include "pc/process.h"
+#include "pc/text.h"
 
 namespace menu {
 
@@ -217,7 +218,7 @@ void Services::RunCommand(std::string_view line, const CommandEnvironment& env) 
     s.TeletypeText("Path not found.\r\n");
   }
   s.TeletypeText("Unable to run ");
-  s.TeletypeText(lookup.word);
+  s.TeletypeText(pc::DisplayText(lookup.word));  // a name in whatever encoding it came
   s.TeletypeText("\r\n");
 }
 
