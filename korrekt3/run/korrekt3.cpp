@@ -43,10 +43,15 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args, std::vector<st
   settings.ContextProcedure = [&s] { ShowContext(s); };
   if (!LoadDictionaries(s, kBaseName, "dict.u", settings)) {
     // The error window is gone with the screen; this line stays.
-    notes.push_back(s.Dictionary.ErrorText + " (" + DictionaryWhereabouts(kBaseName) + ")");
+    notes.push_back(s.Dictionary.ErrorText + " (" + DictionaryWhereabouts(kBaseName, s.console.files()) + ")");
     return kExitFailed;
   }
-  if (!CheckDocument(s)) return kExitFailed;
+  if (!CheckDocument(s)) {
+    // The words added before the pass broke off (a full disk) are the
+    // user's work as well.
+    if (s.Dictionary.UserList.length > s.Dictionary.UserLoadedLength) SaveUserDictionary(s);
+    return kExitFailed;
+  }
   const bool saved = SaveUserDictionary(s);
   if (s.TitleWindow != kNoWindow) s.windows.CloseWindow(s.TitleWindow);
   s.windows.ShowCursor();
@@ -60,12 +65,16 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args) {
 
 int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args,
                  std::vector<std::string>& notes) {
+  // A closed terminal or a polite kill finishes the check as Exit would, so
+  // that the corrections and added words of the run are kept.
+  console.ReportFinishSignals();
   // The session holds the dictionary engine and the line ring: too much
   // for the stack.
   auto session = std::make_unique<Session>(console);
   int code = RunKorrekt3(*session, args, notes);
   // A stop leaves the screen as it is; make sure it is shown as it is.
   console.Present();
+  if (const int sig = console.FinishSignal(); sig != 0) return 128 + sig;
   return code;
 }
 

@@ -22,8 +22,10 @@ inline constexpr int kExitUsage = pc::kExitUsage;  // wrong command line, or no 
 int Korrekt3Program(const std::vector<std::string>& args, const pc::ConsoleOpener& open,
                     std::FILE* out, std::FILE* err);
 
-// The run on a console; the result is the exit code. notes gets the lines
-// for standard error that the run leaves (where no dictionary was found).
+// The run on a console; the result is the exit code above, or 128 + the
+// signal when a SIGHUP or SIGTERM finished the run (as Exit does). notes
+// gets the lines for standard error that the run leaves (where no
+// dictionary was found).
 int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args,
                  std::vector<std::string>& notes);
 int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args);

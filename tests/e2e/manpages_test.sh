@@ -31,11 +31,12 @@ for page in korrekt3 menu pqs_out kdict; do
     section OPTIONS | grep -qF -- "$option" || problem "$page.1 has no $option in OPTIONS"
   done
   case $page in
-    menu) codes="0 2" ;;
-    *) codes="0 1 2" ;;
+    korrekt3) codes="0|1|2|129, 143|" ;;
+    menu) codes="0|2|" ;;
+    *) codes="0|1|2|" ;;
   esac
-  listed=$(section "EXIT STATUS" | sed -nE 's/^ {7}([0-9]+)( .*)?$/\1/p' | tr '\n' ' ')
-  [[ $listed == "$codes " ]] || problem "$page.1 lists the exit statuses '$listed', not '$codes'"
+  listed=$(section "EXIT STATUS" | sed -nE 's/^ {7}([0-9]+(, [0-9]+)*)( .*)?$/\1/p' | tr '\n' '|')
+  [[ $listed == "$codes" ]] || problem "$page.1 lists the exit statuses '$listed', not '$codes'"
   # Every option the program's own help names is in its page.
   if [[ -x $build/$page ]]; then
     help=$("$build/$page" --help </dev/null) || problem "$page --help failed"

@@ -20,8 +20,8 @@ std::vector<std::string> ReadAll(const std::string& bytes) {
   EXPECT_GE(fd, 0);
   EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   close(fd);
-  pc::File file;
-  EXPECT_TRUE(file.Open(path, pc::File::Access::Read));
+  pc::File file = pc::DiskFiles().Open(path, pc::Access::Read);
+  EXPECT_TRUE(file.IsOpen());
   LineReader reader(file);
   std::vector<std::string> out;
   char line[kLineBufferSize];
@@ -78,8 +78,8 @@ TEST(LineReader, LongInputAcrossManyBuffers) {
 }
 
 TEST(LineReader, ReadFailureIsAnErrorAndStaysOne) {
-  pc::File file;
-  ASSERT_TRUE(file.Open("/proc/self/mem", pc::File::Access::Read));  // reading offset 0 fails
+  pc::File file = pc::DiskFiles().Open("/proc/self/mem", pc::Access::Read);
+  ASSERT_TRUE(file.IsOpen());  // reading offset 0 fails
   LineReader reader(file);
   char line[kLineBufferSize];
   uint16_t length = 0;

@@ -189,9 +189,43 @@ TEST_F(PqsOut, OpeningFailuresNameWhatFailed) {
 
 TEST_F(PqsOut, TargetThatIsThePrintFileIsNotEmptied) {
   WriteFile("print.prn", "keep me");
-  EXPECT_EQ(RunReal({"print.prn" + kFF + "PRINT.PRN"}), 1);
+  EXPECT_EQ(RunReal({"print.prn" + kFF + "print.prn"}), 1);
   EXPECT_EQ(Row18(12, 15), "  can't create:");
   EXPECT_EQ(ReadFile("print.prn"), "keep me");
+}
+
+// A link planted under the target's name is not followed: what it points
+// to stays as it is (as root in a folder others may write, it could be any
+// file).
+TEST_F(PqsOut, ALinkPlantedAtTheTargetIsNotFollowed) {
+  WriteFile("print.prn", "the job");
+  WriteFile("victim", "precious");
+  ASSERT_EQ(symlink("victim", "OUT.TXT"), 0);
+  EXPECT_EQ(RunReal({"print.prn" + kFF + "OUT.TXT"}), 1);
+  EXPECT_EQ(Row18(12, 15), "  can't create:");
+  EXPECT_EQ(ReadFile("victim"), "precious");
+}
+
+// The target is made under its name as it came: a file whose name differs
+// only in case is another file and stays as it is.
+TEST_F(PqsOut, TargetInAnotherCaseIsAFileOfItsOwn) {
+  const struct {
+    const char* print_file;
+    const char* neighbour;
+    const char* target;
+  } cases[] = {
+      {"job.prn", "notes", "NOTES"},
+      {"print.prn", "print.prn", "PRINT.PRN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    WriteFile(c.print_file, "the job");
+    if (std::string(c.neighbour) != c.print_file) WriteFile(c.neighbour, "my notes");
+    const std::string before = ReadFile(c.neighbour);
+    EXPECT_EQ(RunReal({c.print_file + kFF + c.target}), 0);
+    EXPECT_EQ(ReadFile(c.neighbour), before);
+    EXPECT_EQ(ReadFile(c.target), "the job");
+  }
 }
 
 TEST_F(PqsOut, RefusedWritesPromptAndRetryTheSameChunk) {
