@@ -81,6 +81,18 @@ TEST(TerminalSettingWarnings, NamesAnUnknownAdapterAndTheOneUsed) {
   }
 }
 
+TEST(HasAlternateScreen, AllButTheConsolesAndTerminalsWithoutOne) {
+  struct Case {
+    const char* term;
+    bool has;
+  };
+  const Case cases[] = {{"xterm-256color", true}, {"tmux-256color", true}, {"screen", true},
+                        {"vte-256color", true},
+                        {"linux", false},         {"vt100", false},        {"dumb", false},
+                        {"", false},              {nullptr, false}};
+  for (const Case& c : cases) EXPECT_EQ(HasAlternateScreen(c.term), c.has) << (c.term ? c.term : "unset");
+}
+
 TEST(OpenTerminalConsole, RefusesWithoutATerminal) {
   // ctest runs without a terminal on standard input; make sure of it.
   FILE* saved = freopen("/dev/null", "r", stdin);
