@@ -73,12 +73,8 @@ void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept 
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
-  std::string error;
-  auto console = pc::OpenTerminalConsole(pc::TerminalOptions{}, error);
-  if (!console) {
-    std::fprintf(stderr, "korrekt3: %s\n", error.c_str());
-    return 2;
-  }
   std::vector<std::string> args(argv + 1, argv + argc);
-  return korrekt3::Korrekt3Main(*console, args);
+  return korrekt3::Korrekt3Program(
+      args, [](std::string& error) { return pc::OpenTerminalConsole(pc::TerminalOptions{}, error); },
+      stdout, stderr);
 }

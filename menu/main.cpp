@@ -5,12 +5,9 @@
 #include "menu/menu.h"
 #include "pc/terminal/terminal.h"
 
-int main() {
-  std::string error;
-  auto console = pc::OpenTerminalConsole(pc::TerminalOptions{}, error);
-  if (!console) {
-    std::fprintf(stderr, "menu: %s\n", error.c_str());
-    return 2;
-  }
-  return menu::MenuMain(*console);
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return menu::MenuProgram(
+      args, [](std::string& error) { return pc::OpenTerminalConsole(pc::TerminalOptions{}, error); },
+      stdout, stderr);
 }

@@ -12,6 +12,18 @@ namespace {
 
 constexpr const char* kPrompt = " Press any key to proceed ";
 
+const char kHelp[] =
+    "Usage: menu\n"
+    "Show the suite's start menu and a report of the machine's memory and\n"
+    "drives; each choice starts one of the suite's programs. Esc ends it.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 ended with Esc, 2 no terminal.\n";
+
+const char kVersion[] = "menu (Korrektura suite) 1.0\n";
+
 struct LongNotice {
   int height;
   int width;
@@ -163,6 +175,19 @@ int MenuMain(pc::Console& console) {
   }
   s.ClearScreen();
   return 0;
+}
+
+int MenuProgram(const std::vector<std::string>& args, const pc::ConsoleOpener& open,
+                std::FILE* out, std::FILE* err) {
+  switch (pc::AskedFor(args)) {
+    case pc::Asked::Help: return pc::WriteAnswer("menu", kHelp, out, err);
+    case pc::Asked::Version: return pc::WriteAnswer("menu", kVersion, out, err);
+    case pc::Asked::Nothing: break;
+  }
+  return pc::RunOnConsole("menu", open, pc::ConsoleSettingWarnings(), err,
+                          [](pc::Console& console, std::vector<std::string>&) {
+                            return MenuMain(console);
+                          });
 }
 
 }  // namespace menu

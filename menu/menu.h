@@ -1,8 +1,13 @@
 // The suite's start menu.
 #pragma once
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "menu/services.h"
 #include "pc/console.h"
+#include "pc/program.h"
 
 namespace menu {
 
@@ -12,5 +17,12 @@ MenuScheme MonochromeScheme();
 
 // The whole program on a console; the result is the exit code (0).
 int MenuMain(pc::Console& console);
+
+// The whole program: --help and --version are answered on out before any
+// console is opened; other arguments are not read. Otherwise the menu on
+// the console that open gives, with the settings' warnings on err once the
+// terminal is given back. The exit code: 0, or 2 without a terminal.
+int MenuProgram(const std::vector<std::string>& args, const pc::ConsoleOpener& open,
+                std::FILE* out, std::FILE* err);
 
 }  // namespace menu

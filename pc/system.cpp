@@ -7,7 +7,8 @@
 //     unprivileged user may fill;
 //   expanded memory: PC_EMS "FREE,TOTAL,VERSION", none when unset;
 //   extended memory: PC_XMS bytes, none when unset.
-// A setting that does not parse counts as unset.
+// A setting that does not parse counts as unset; SystemSettingWarnings
+// names each such setting.
 #include "pc/system.h"
 
 #include <sys/statvfs.h>
@@ -17,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pc {
 
@@ -34,12 +37,6 @@ std::optional<uint64_t> ParseCount(std::string_view text) {
     value = next;
   }
   return value;
-}
-
-std::optional<uint64_t> EnvCount(const char* name) {
-  const char* v = getenv(name);
-  if (!v) return std::nullopt;
-  return ParseCount(v);
 }
 
 // "4.0" as 40h; "3.2" as 32h.
@@ -63,21 +60,40 @@ std::optional<EmsFigures> ParseEms(std::string_view text) {
 }
 
 // "C=/,D=/home/me": a letter (a ":" after it allowed), "=", a folder.
-// Broken entries are skipped.
-std::map<char, std::string> ParseDrives(std::string_view text) {
+// Broken entries are skipped and collected in broken; empty ones (",,", a
+// final ",") are no entries at all.
+std::map<char, std::string> ParseDrives(std::string_view text, std::vector<std::string>& broken) {
   std::map<char, std::string> drives;
   while (!text.empty()) {
     size_t comma = text.find(',');
     std::string_view entry = text.substr(0, comma);
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    if (entry.empty()) continue;
     size_t eq = entry.find('=');
-    if (eq == std::string_view::npos || eq + 1 >= entry.size()) continue;
-    std::string_view letter = entry.substr(0, eq);
+    std::string_view letter = entry.substr(0, eq == std::string_view::npos ? 0 : eq);
     if (letter.size() == 2 && letter[1] == ':') letter = letter.substr(0, 1);
-    if (letter.size() != 1 || !isalpha(static_cast<unsigned char>(letter[0]))) continue;
+    if (eq == std::string_view::npos || eq + 1 >= entry.size() || letter.size() != 1 ||
+        !isalpha(static_cast<unsigned char>(letter[0]))) {
+      broken.emplace_back(entry);
+      continue;
+    }
     drives[static_cast<char>(toupper(static_cast<unsigned char>(letter[0])))] = std::string(entry.substr(eq + 1));
   }
   return drives;
+}
+
+std::string Quoted(std::string_view name, const char* value) {
+  return std::string(name) + "='" + value + "'";
+}
+
+std::string DriveList(const std::map<char, std::string>& drives) {
+  if (drives.empty()) return "no drives";
+  std::string text;
+  for (const auto& [letter, folder] : drives) {
+    if (!text.empty()) text += ',';
+    text += std::string(1, letter) + "=" + folder;
+  }
+  return text;
 }
 
 std::optional<int64_t> MemAvailable() {
@@ -96,20 +112,62 @@ std::optional<int64_t> MemAvailable() {
   return result;
 }
 
+// Reads the settings into the figures; each one that is set but does not
+// parse leaves a line in warnings (when given) that names it and what is
+// used instead.
+void ReadSettings(std::optional<int64_t>& free_memory, std::map<char, std::string>& drives,
+                  std::optional<EmsFigures>& ems, std::optional<uint64_t>& xms,
+                  std::vector<std::string>* warnings) {
+  auto warn = [warnings](std::string line) {
+    if (warnings) warnings->push_back(std::move(line));
+  };
+  if (const char* v = getenv("PC_FREE_MEMORY")) {
+    std::optional<uint64_t> count = ParseCount(v);
+    if (count && *count <= INT64_MAX) {
+      free_memory = static_cast<int64_t>(*count);
+    } else {
+      warn(Quoted("PC_FREE_MEMORY", v) + " is not a count of bytes; using the memory the system reports");
+    }
+  }
+  if (const char* d = getenv("PC_DRIVES")) {
+    std::vector<std::string> broken;
+    drives = ParseDrives(d, broken);
+    if (!broken.empty()) {
+      std::string entries;
+      for (const std::string& b : broken) entries += (entries.empty() ? "'" : ", '") + b + "'";
+      warn(Quoted("PC_DRIVES", d) + " has entries that are not LETTER=FOLDER (" + entries +
+           "); using " + DriveList(drives));
+    }
+  } else {
+    drives['C'] = "/";
+    if (const char* home = getenv("HOME"); home && *home) drives['D'] = home;
+  }
+  if (const char* e = getenv("PC_EMS")) {
+    ems = ParseEms(e);
+    if (!ems) {
+      warn(Quoted("PC_EMS", e) +
+           " is not FREE,TOTAL,VERSION (e.g. 1048576,4194304,4.0); using no expanded memory");
+    }
+  }
+  if (const char* x = getenv("PC_XMS")) {
+    xms = ParseCount(x);
+    if (!xms) warn(Quoted("PC_XMS", x) + " is not a count of bytes; using no extended memory");
+  }
+}
+
 }  // namespace
 
-HostSystem::HostSystem() {
-  if (std::optional<uint64_t> v = EnvCount("PC_FREE_MEMORY"); v && *v <= INT64_MAX)
-    free_memory_ = static_cast<int64_t>(*v);
-  if (const char* d = getenv("PC_DRIVES")) {
-    drives_ = ParseDrives(d);
-  } else {
-    drives_['C'] = "/";
-    if (const char* home = getenv("HOME"); home && *home) drives_['D'] = home;
-  }
-  if (const char* e = getenv("PC_EMS")) ems_ = ParseEms(e);
-  xms_ = EnvCount("PC_XMS");
+std::vector<std::string> SystemSettingWarnings() {
+  std::optional<int64_t> free_memory;
+  std::map<char, std::string> drives;
+  std::optional<EmsFigures> ems;
+  std::optional<uint64_t> xms;
+  std::vector<std::string> warnings;
+  ReadSettings(free_memory, drives, ems, xms, &warnings);
+  return warnings;
 }
+
+HostSystem::HostSystem() { ReadSettings(free_memory_, drives_, ems_, xms_, nullptr); }
 
 int64_t HostSystem::LargestFreeBlock() {
   if (free_memory_) return *free_memory_;

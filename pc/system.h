@@ -6,12 +6,15 @@
 //                   (default: C: is /, D: is $HOME when set)
 //   PC_EMS          expanded memory "FREE,TOTAL,VERSION", e.g. "1048576,4194304,4.0"
 //   PC_XMS          free extended memory in bytes
+// A setting that is set but does not parse counts as unset (malformed
+// entries of PC_DRIVES are left out); SystemSettingWarnings says so.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -36,6 +39,10 @@ class System {
   virtual std::optional<EmsFigures> Ems() = 0;
   virtual std::optional<uint64_t> XmsFreeBytes() = 0;
 };
+
+// One line for each setting above that is set but does not parse, naming
+// it, its value and what is used instead.
+std::vector<std::string> SystemSettingWarnings();
 
 // The real machine, read through the settings above and the system's own
 // figures (memory the kernel reports as available, statvfs of each folder).

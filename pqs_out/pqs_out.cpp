@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "pc/files.h"
 #include "pqs_out/command_line.h"
@@ -16,6 +17,20 @@ namespace {
 constexpr int kEsc = 27;
 constexpr int kFormFeed = 0x0C;
 constexpr int64_t kCursorMemory = 400000;
+
+const char kHelp[] =
+    "Usage: pqs_out PRINTFILE<FFh>TARGET\n"
+    "Copy the print file PRINTFILE to TARGET, a port (LPT1-LPT3, COM1-COM4, PRN,\n"
+    "AUX) or a file, with a progress bar; the two names are joined by the byte\n"
+    "FFh, as the programs that start pqs_out pass them:\n"
+    "  pqs_out report.prn$'\\xff'LPT1\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 copied, 1 not copied (an error, a cancel or an interruption),\n"
+    "2 no valid command line (the banner is shown) or no terminal.\n";
+
 
 // No key: 0; a character: its code; an extended key: minus its scan code.
 int ReadKeyCode(pc::Keyboard& keyboard) {
@@ -73,7 +88,7 @@ class Redirector {
     if (!line.valid) {
       ShowUsage(screen_);
       Pause(console_, 5);
-      return kExitDone;
+      return kExitUsage;
     }
     frame_.Draw();
     if (!OpenFiles(line)) {
@@ -211,6 +226,28 @@ int PqsOutMain(pc::Console& console, const std::vector<std::string>& args) {
   // A key typed while a write waits for the printer is answered at once.
   PosixTargetOpener opener(1000, console.files(), [&console] { return !console.keyboard().PeekKey(); });
   return PqsOutMain(console, args, opener);
+}
+
+int PqsOutProgram(const std::vector<std::string>& args, const pc::ConsoleOpener& open,
+                  std::FILE* out, std::FILE* err) {
+  // A print job's command line always holds FFh: a print file named
+  // "--help" still goes to its target.
+  if (CommandTail(args).find('\xFF') == std::string::npos) {
+    switch (pc::AskedFor(args)) {
+      case pc::Asked::Help: return pc::WriteAnswer("pqs_out", kHelp, out, err);
+      case pc::Asked::Version: {
+        const std::string text = "pqs_out (Korrektura suite) " + std::string(kVersion) + "\n";
+        return pc::WriteAnswer("pqs_out", text.c_str(), out, err);
+      }
+      case pc::Asked::Nothing: break;
+    }
+  }
+  std::vector<std::string> warnings = pc::ConsoleSettingWarnings();
+  for (std::string& line : PortSettingWarnings()) warnings.push_back(std::move(line));
+  return pc::RunOnConsole("pqs_out", open, warnings, err,
+                          [&args](pc::Console& console, std::vector<std::string>&) {
+                            return PqsOutMain(console, args);
+                          });
 }
 
 }  // namespace pqs

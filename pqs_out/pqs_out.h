@@ -3,19 +3,30 @@
 // a cancel and an interruption. The device settings are in target.h.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "pc/console.h"
+#include "pc/program.h"
 #include "pqs_out/target.h"
 
 namespace pqs {
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitNotDone = 1;
+inline constexpr int kExitUsage = pc::kExitUsage;  // the banner: no valid command line; or no terminal
+
+// The whole program: --help and --version (on a command line without FFh)
+// are answered on out before any console is opened; otherwise the copy on
+// the console that open gives, with the settings' warnings on err once the
+// terminal is given back.
+int PqsOutProgram(const std::vector<std::string>& args, const pc::ConsoleOpener& open,
+                  std::FILE* out, std::FILE* err);
 
 // args are the program's arguments (without its name); DOS would have seen
-// them joined by single blanks. The result is the exit code, 0 or 1.
+// them joined by single blanks. The result is the exit code: 0, 1, or 2
+// after the banner.
 int PqsOutMain(pc::Console& console, const std::vector<std::string>& args);
 
 // The same with the targets opened by opener (tests hand in a fake printer).

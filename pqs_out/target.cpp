@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 #include "pc/files.h"
@@ -163,6 +164,16 @@ std::string DevicePath(const std::string& device_name) {
     if (name.compare(0, 3, "COM") == 0 && n < 4) return Setting(name, "/dev/ttyS" + std::to_string(n));
   }
   return {};
+}
+
+std::vector<std::string> PortSettingWarnings() {
+  std::vector<std::string> lines;
+  for (const char* port : {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4", "PRN", "AUX"}) {
+    const std::string name = std::string("PQS_") + port;
+    const char* value = std::getenv(name.c_str());
+    if (value && !*value) lines.push_back(name + " is empty; using " + DevicePath(port));
+  }
+  return lines;
 }
 
 bool PosixTargetOpener::Create(const std::string& name, int guard_fd) {

@@ -7,7 +7,7 @@
 //   PQS_PRN                        default: whatever LPT1 stands for
 //   PQS_AUX                        default: whatever COM1 stands for
 // A setting may name any file a write can go to, e.g. a USB printer's
-// device or a FIFO that a print spooler reads.
+// device or a FIFO that a print spooler reads. An empty one counts as unset.
 #pragma once
 
 #include <sys/types.h>
@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/files.h"
 
@@ -25,6 +26,10 @@ namespace pqs {
 // The device file for a port name (any case, without its ":"); empty when
 // the name is no port.
 std::string DevicePath(const std::string& device_name);
+
+// One line for each port setting that is set but empty, naming it and the
+// device file used instead.
+std::vector<std::string> PortSettingWarnings();
 
 class Target {
  public:

@@ -42,12 +42,29 @@ const char kUsage[] =
     "         (exit 1 when it printed any); --lines puts LINE:COLUMN before each\n"
     "suggest  prints each WORD with FOUND or its suggestions\n"
     "The dictionary is the one the spell checker uses (\"dict\" in the current\n"
-    "folder, else the installed one) unless --dict names another; --user names\n"
-    "the user dictionary (default \"dict.u\").\n";
+    "folder, else in KORREKT3_DICT_DIR, else the installed one) unless --dict\n"
+    "names another; --user names the user dictionary (default \"dict.u\").\n"
+    "\n"
+    "kdict --help shows this help, kdict --version the version.\n"
+    "Exit status: 0 done (list: no word printed), 1 list printed a word,\n"
+    "2 wrong command line, or a file that could not be read or written.\n";
 
-int Usage(std::FILE* err) {
-  std::fputs(kUsage, err);
+const char kVersion[] = "kdict (Korrektura suite) 1.0\n";
+
+// A command line kdict cannot take: one line that says what is wrong, and
+// where to read more.
+int UsageError(std::FILE* err, const std::string& message) {
+  std::fprintf(err, "kdict: %s\nTry 'kdict --help'.\n", message.c_str());
   return kFailed;
+}
+
+int UnknownOption(std::FILE* err, const std::string& option) {
+  return UsageError(err, "unknown option '" + option + "'");
+}
+
+int Answer(std::FILE* out, const char* text) {
+  std::fputs(text, out);
+  return std::fflush(out) == 0 && !std::ferror(out) ? kDone : kFailed;
 }
 
 int Fail(std::FILE* err, const std::string& message) {
@@ -85,15 +102,15 @@ int Build(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) 
       options.encoder.commonFirst = false;
     } else if (args[i] == "--group-words") {
       if (i + 1 >= args.size() || !ParseCount(args[i + 1], options.encoder.groupWords))
-        return Usage(err);
+        return UsageError(err, "option '--group-words' needs a count from 1 to 999999999");
       ++i;
     } else if (args[i].size() > 1 && args[i][0] == '-') {
-      return Usage(err);
+      return UnknownOption(err, args[i]);
     } else {
       names.push_back(args[i]);
     }
   }
-  if (names.size() < 2) return Usage(err);
+  if (names.size() < 2) return UsageError(err, "build needs at least one WORDLIST and a BASE");
   const std::string base = names.back();
   names.pop_back();
 
@@ -172,8 +189,17 @@ std::vector<std::string> BlockWords(const korrekt3::DictionaryEngine& engine, in
   return korrekt3::DecodeBlockWords(block, size, row, column);
 }
 
+// Dump and stats take one BASE and no option.
+int OneBase(const char* command, const std::vector<std::string>& args, std::FILE* err) {
+  for (const std::string& a : args) {
+    if (a.size() > 1 && a[0] == '-' && a[1] == '-') return UnknownOption(err, a);
+  }
+  if (args.size() != 1) return UsageError(err, std::string(command) + " needs one BASE");
+  return kDone;
+}
+
 int Dump(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-  if (args.size() != 1) return Usage(err);
+  if (OneBase("dump", args, err) != kDone) return kFailed;
   korrekt3::DictionaryEngine engine;
   if (!Load(engine, args[0], "", std::numeric_limits<int64_t>::max(), err)) return kFailed;
   for (int r = 0; r < korrekt3::kCells - 1; ++r) {
@@ -189,7 +215,7 @@ int Dump(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
 }
 
 int Stats(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-  if (args.size() != 1) return Usage(err);
+  if (OneBase("stats", args, err) != kDone) return kFailed;
   korrekt3::DictionaryEngine engine;
   if (!Load(engine, args[0], "", std::numeric_limits<int64_t>::max(), err)) return kFailed;
   std::fprintf(out, "cell  bytes  words  groups  break\n");
@@ -238,10 +264,16 @@ struct CheckOptions {
   std::vector<std::string> rest;
 };
 
-bool ParseCheckOptions(const std::vector<std::string>& args, bool allowLines, CheckOptions& o) {
+// False after the usage error was written on err.
+bool ParseCheckOptions(const std::vector<std::string>& args, bool allowLines, CheckOptions& o,
+                       std::FILE* err) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if ((a == "--dict" || a == "--user") && i + 1 < args.size()) {
+    if (a == "--dict" || a == "--user") {
+      if (i + 1 >= args.size()) {
+        UsageError(err, "option '" + a + "' needs a value");
+        return false;
+      }
       (a == "--dict" ? o.dict : o.user) = args[++i];
     } else if (a == "--lines" && allowLines) {
       o.lines = true;
@@ -249,6 +281,7 @@ bool ParseCheckOptions(const std::vector<std::string>& args, bool allowLines, Ch
       o.rest.insert(o.rest.end(), args.begin() + static_cast<long>(i) + 1, args.end());
       break;
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+      UnknownOption(err, a);
       return false;
     } else {
       o.rest.push_back(a);
@@ -258,8 +291,15 @@ bool ParseCheckOptions(const std::vector<std::string>& args, bool allowLines, Ch
 }
 
 bool LoadForChecking(korrekt3::DictionaryEngine& engine, const CheckOptions& o, std::FILE* err) {
+  // Of the console's settings kdict reads only the memory figure.
+  for (const std::string& line : pc::SystemSettingWarnings()) {
+    if (line.rfind("PC_FREE_MEMORY=", 0) == 0) Fail(err, line);
+  }
   pc::HostSystem system;
-  return Load(engine, korrekt3::FindDictionaryBase(o.dict), o.user, system.LargestFreeBlock(), err);
+  const std::string base = korrekt3::FindDictionaryBase(o.dict);
+  if (korrekt3::LoadDictionaryFiles(engine, base, o.user, system.LargestFreeBlock())) return true;
+  Fail(err, engine.ErrorText + " (" + korrekt3::DictionaryWhereabouts(o.dict) + ")");
+  return false;
 }
 
 // What the suggesting search of JudgeWord could accept: it accepts a word
@@ -313,7 +353,8 @@ class BlockHashes {
 
 int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   CheckOptions o;
-  if (!ParseCheckOptions(args, true, o) || o.rest.size() != 1) return Usage(err);
+  if (!ParseCheckOptions(args, true, o, err)) return kFailed;
+  if (o.rest.size() != 1) return UsageError(err, "list needs one FILE");
   const std::string& name = o.rest[0];
   korrekt3::DictionaryEngine engine;
   if (!LoadForChecking(engine, o, err)) return kFailed;
@@ -373,7 +414,8 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
 
 int Suggest(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   CheckOptions o;
-  if (!ParseCheckOptions(args, false, o) || o.rest.empty()) return Usage(err);
+  if (!ParseCheckOptions(args, false, o, err)) return kFailed;
+  if (o.rest.empty()) return UsageError(err, "suggest needs at least one WORD");
   korrekt3::DictionaryEngine engine;
   if (!LoadForChecking(engine, o, err)) return kFailed;
   korrekt3::SuggestionList list;
@@ -404,15 +446,23 @@ int Suggest(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
 }  // namespace
 
 int KdictMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-  if (args.empty()) return Usage(err);
+  if (args.empty()) return UsageError(err, "no command given");
   const std::string& command = args[0];
+  if (command == "--help" || command == "-h") return Answer(out, kUsage);
+  if (command == "--version") return Answer(out, kVersion);
   const std::vector<std::string> rest(args.begin() + 1, args.end());
+  // "--help" among a command's options; after "--" it is a word.
+  for (const std::string& a : rest) {
+    if (a == "--") break;
+    if (a == "--help") return Answer(out, kUsage);
+  }
   if (command == "build") return Build(rest, out, err);
   if (command == "dump") return Dump(rest, out, err);
   if (command == "stats") return Stats(rest, out, err);
   if (command == "list") return List(rest, out, err);
   if (command == "suggest") return Suggest(rest, out, err);
-  return Usage(err);
+  if (command.size() > 1 && command[0] == '-') return UnknownOption(err, command);
+  return UsageError(err, "unknown command '" + command + "'");
 }
 
 }  // namespace kdict

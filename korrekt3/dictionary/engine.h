@@ -117,14 +117,18 @@ inline constexpr uint32_t kUserFileLimit = kTextLimit - kUserReserve;
 // time), else baseName (so that the usual message follows). A name with a
 // folder in it is taken as it stands.
 std::string FindDictionaryBase(const std::string& baseName, pc::Files& files = pc::DiskFiles());
+// For a message after a failed load: "dictionary BASE" with the base that
+// was loaded, or, when its data file is in none of the folders, the
+// folders that were searched.
+std::string DictionaryWhereabouts(const std::string& baseName, pc::Files& files = pc::DiskFiles());
 
 // Loads the five files, the main ones from where FindDictionaryBase finds
 // them; false after a failure was shown in the error window.
 bool LoadDictionaries(Session& s, const std::string& baseName, const std::string& userName,
                       const DialogSettings& settings);
 // Writes the user dictionary back (messages in the error window) and
-// releases the engine's data.
-void SaveUserDictionary(Session& s);
+// releases the engine's data; false when it could not be written.
+bool SaveUserDictionary(Session& s);
 // The save without the error window: false leaves the message in
 // engine.ErrorText, and the file as it was. Nothing to write is success.
 bool WriteUserDictionary(DictionaryEngine& engine);

@@ -1,9 +1,12 @@
 // Opening the main dictionary, reading its index and the three word texts,
 // and holding as many blocks in memory as the budget allows.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <new>
+#include <system_error>
 
 #include "korrekt3/dictionary/engine.h"
 #include "korrekt3/dictionary/error_window.h"
@@ -237,20 +240,42 @@ bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& baseName,
   return true;
 }
 
-std::string FindDictionaryBase(const std::string& baseName, pc::Files& files) {
-  if (baseName.find('/') != std::string::npos) return baseName;
-  if (files.Exists(baseName + ".D")) return baseName;
-  std::string folders[2];
+namespace {
+
+// The folders searched after the current one: KORREKT3_DICT_DIR, then the
+// installed data folder; an empty entry is not set.
+std::array<std::string, 2> DataFolders() {
+  std::array<std::string, 2> folders;
   if (const char* dir = std::getenv("KORREKT3_DICT_DIR")) folders[0] = dir;
 #ifdef SUITE_DATA_DIR
   folders[1] = SUITE_DATA_DIR;
 #endif
-  for (const std::string& folder : folders) {
+  return folders;
+}
+
+}  // namespace
+
+std::string FindDictionaryBase(const std::string& baseName, pc::Files& files) {
+  if (baseName.find('/') != std::string::npos) return baseName;
+  if (files.Exists(baseName + ".D")) return baseName;
+  for (const std::string& folder : DataFolders()) {
     if (folder.empty()) continue;
     const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + baseName;
     if (files.Exists(candidate + ".D")) return candidate;
   }
   return baseName;
+}
+
+std::string DictionaryWhereabouts(const std::string& baseName, pc::Files& files) {
+  const std::string base = FindDictionaryBase(baseName, files);
+  if (base != baseName || baseName.find('/') != std::string::npos || files.Exists(base + ".D"))
+    return "dictionary " + base;
+  std::error_code ignored;
+  const std::string here = std::filesystem::current_path(ignored).string();
+  const std::array<std::string, 2> folders = DataFolders();
+  return "looked for " + baseName + ".D in the current folder" + (here.empty() ? "" : " " + here) +
+         ", in KORREKT3_DICT_DIR" + (folders[0].empty() ? " (not set)" : " " + folders[0]) +
+         " and in " + (folders[1].empty() ? "no installed folder" : folders[1]);
 }
 
 bool LoadDictionaries(Session& s, const std::string& baseName, const std::string& userName,

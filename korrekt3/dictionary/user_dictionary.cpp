@@ -200,10 +200,12 @@ bool WriteUserDictionary(DictionaryEngine& engine) {
   return true;
 }
 
-void SaveUserDictionary(Session& s) {
+bool SaveUserDictionary(Session& s) {
   s.Dictionary.DataFile.Close();
-  if (!WriteUserDictionary(s.Dictionary)) ShowError(s, s.Dictionary.ErrorText);
+  const bool saved = WriteUserDictionary(s.Dictionary);
+  if (!saved) ShowError(s, s.Dictionary.ErrorText);
   ReleaseDictionaries(s.Dictionary);
+  return saved;
 }
 
 }  // namespace korrekt3

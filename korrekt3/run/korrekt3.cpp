@@ -9,39 +9,91 @@
 
 namespace korrekt3 {
 
-// The stages in their order; a false result is a stop: the process ends at
-// once with exit code 0, windows left as they are drawn.
-int RunKorrekt3(Session& s, const std::vector<std::string>& args) {
+namespace {
+
+constexpr const char kBaseName[] = "dict";
+
+const char kHelp[] =
+    "Usage: korrekt3 FILE [CONFIG]\n"
+    "Check the spelling of the text file FILE word by word, with a correction\n"
+    "dialog for every word the dictionaries do not hold. CONFIG is an optional\n"
+    "28-byte configuration file (see 'man korrekt3').\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Any other argument is a file name; a file named --help, -h or --version\n"
+    "is reached as ./--help and so on.\n"
+    "Exit status: 0 checked to the end (or stopped with Exit), 1 stopped on a\n"
+    "failure, 2 wrong command line or no terminal.\n";
+
+const char kVersion[] = "korrekt3 (Korrektura suite) 1.0\n";
+
+}  // namespace
+
+// The stages in their order; a false result is a stop: the run ends at
+// once, windows left as they are drawn, with the code that says why.
+int RunKorrekt3(Session& s, const std::vector<std::string>& args, std::vector<std::string>& notes) {
   ChooseColours(s);
-  if (!ReadCommandLine(s, args)) return 0;
-  if (!ReadConfiguration(s)) return 0;
+  if (!ReadCommandLine(s, args)) {
+    return args.size() == 1 || args.size() == 2 ? kExitFailed : kExitUsage;
+  }
+  if (!ReadConfiguration(s)) return kExitFailed;
   DialogSettings settings = MakeDialogSettings(s.Config);
   settings.ContextProcedure = [&s] { ShowContext(s); };
-  if (!LoadDictionaries(s, "dict", "dict.u", settings)) return 0;
+  if (!LoadDictionaries(s, kBaseName, "dict.u", settings)) {
+    // The error window is gone with the screen; this line stays.
+    notes.push_back(s.Dictionary.ErrorText + " (" + DictionaryWhereabouts(kBaseName, s.console.files()) + ")");
+    return kExitFailed;
+  }
   if (!CheckDocument(s)) {
     // The words added before the pass broke off (a full disk) are the
     // user's work as well.
     if (s.Dictionary.UserList.length > s.Dictionary.UserLoadedLength) SaveUserDictionary(s);
-    return 0;
+    return kExitFailed;
   }
-  SaveUserDictionary(s);
+  const bool saved = SaveUserDictionary(s);
   if (s.TitleWindow != kNoWindow) s.windows.CloseWindow(s.TitleWindow);
   s.windows.ShowCursor();
-  return 0;
+  return saved ? kExitChecked : kExitFailed;
 }
 
-int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args) {
+int RunKorrekt3(Session& s, const std::vector<std::string>& args) {
+  std::vector<std::string> notes;
+  return RunKorrekt3(s, args, notes);
+}
+
+int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args,
+                 std::vector<std::string>& notes) {
   // A closed terminal or a polite kill finishes the check as Exit would, so
   // that the corrections and added words of the run are kept.
   console.ReportFinishSignals();
   // The session holds the dictionary engine and the line ring: too much
   // for the stack.
   auto session = std::make_unique<Session>(console);
-  int code = RunKorrekt3(*session, args);
+  int code = RunKorrekt3(*session, args, notes);
   // A stop leaves the screen as it is; make sure it is shown as it is.
   console.Present();
   if (const int sig = console.FinishSignal(); sig != 0) return 128 + sig;
   return code;
+}
+
+int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args) {
+  std::vector<std::string> notes;
+  return Korrekt3Main(console, args, notes);
+}
+
+int Korrekt3Program(const std::vector<std::string>& args, const pc::ConsoleOpener& open,
+                    std::FILE* out, std::FILE* err) {
+  switch (pc::AskedFor(args)) {
+    case pc::Asked::Help: return pc::WriteAnswer("korrekt3", kHelp, out, err);
+    case pc::Asked::Version: return pc::WriteAnswer("korrekt3", kVersion, out, err);
+    case pc::Asked::Nothing: break;
+  }
+  return pc::RunOnConsole("korrekt3", open, pc::ConsoleSettingWarnings(), err,
+                          [&args](pc::Console& console, std::vector<std::string>& notes) {
+                            return Korrekt3Main(console, args, notes);
+                          });
 }
 
 }  // namespace korrekt3

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/console.h"
 
@@ -47,5 +48,9 @@ Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* 
 // one: not when TERM is empty, "dumb", "linux" (the Linux console) or a
 // "vt" model number ("vt100"), nullptr standing for an unset variable.
 bool HasAlternateScreen(const char* term);
+
+// One line when PC_ADAPTER is set to no adapter, naming it and the adapter
+// used instead; else none.
+std::vector<std::string> TerminalSettingWarnings();
 
 }  // namespace pc

@@ -45,6 +45,15 @@ Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* 
   return Adapter::VGA;
 }
 
+std::vector<std::string> TerminalSettingWarnings() {
+  const char* forced = getenv("PC_ADAPTER");
+  Adapter adapter;
+  if (!forced || ParseAdapter(forced, adapter)) return {};
+  adapter = ChooseAdapter(nullptr, getenv("NO_COLOR"), getenv("TERM"));
+  return {std::string("PC_ADAPTER='") + forced +
+          "' is not MDA, HERCULES, CGA, EGA, MCGA or VGA; using " + AdapterLabel(adapter)};
+}
+
 bool HasAlternateScreen(const char* term) {
   std::string_view t = term ? term : "";
   return !(t.empty() || t == "dumb" || t == "linux" || IsVtModel(t));

@@ -91,7 +91,8 @@ for case in "1778:Unable to allocate memory for the application dictionary." \
   tmux_wait_for "$message" || fail "no message for a refused $size bytes"
   tmux_send x
   end_case "$d"
-  [ "$(cat "$d/rc")" = 0 ] || fail "exit $(cat "$d/rc") after the message for $size bytes"
+  [ "$(cat "$d/rc")" = 1 ] || fail "exit $(cat "$d/rc") after the message for $size bytes"
+  grep -qF "korrekt3: $message (dictionary dict)" "$d/err" || fail "standard error: $(cat "$d/err")"
   cmp -s "$d/dict.u" "$d/dict.u.orig" || fail "dict.u changed after a failed start"
 done
 

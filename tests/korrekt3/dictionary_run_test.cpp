@@ -142,8 +142,15 @@ TEST(DictionaryRun, LoadFailureIsShownAndStops) {
   ::setenv("KORREKT3_DICT_DIR", folder.Path().c_str(), 1);  // holds no dictionary either
   pc::HeadlessConsole console;
   console.Type("x");
-  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+  std::vector<std::string> notes;
+  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}, notes), kExitFailed);
   ::unsetenv("KORREKT3_DICT_DIR");
+  ASSERT_EQ(notes.size(), 1u);
+  // Then the installed folder, which this build does not know.
+  const std::string start = "Can not open the dictionary data file. (looked for dict.D in the current folder " +
+                            folder.Path() + ", in KORREKT3_DICT_DIR " + folder.Path() + " and in /";
+  EXPECT_EQ(notes[0].substr(0, start.size()), start);
+  EXPECT_EQ(notes[0].back(), ')');
   EXPECT_EQ(console.PendingEvents(), 0u);
   EXPECT_EQ(console.ExhaustedReads(), 0) << "no dialog after the error window";
   EXPECT_EQ(folder.Read("letter.txt"), "Zorp\r\n");

@@ -445,7 +445,7 @@ TEST(DocumentRun, RefusesABackupNameBeforeWritingAnything) {
   folder.Write("letter.bak", "zorp\n");
   pc::HeadlessConsole console;
   ASSERT_TRUE(console.Type("T{Ctrl+End}star{Enter}"));
-  EXPECT_EQ(Korrekt3Main(console, {"letter.bak"}), 0);
+  EXPECT_EQ(Korrekt3Main(console, {"letter.bak"}), kExitFailed);
   EXPECT_NE(console.screen().DumpText().find("Can not check a file named *.BAK or *.T$P: letter.bak"),
             std::string::npos);
   EXPECT_EQ(folder.Read("letter.bak"), "zorp\n");

@@ -40,16 +40,18 @@ struct FakeDisk {
     testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
     for (std::string ext : {".D", ".I", ".A", ".s"}) disk.Put("dict" + ext, folder.Read("dict" + ext));
   }
-  void Run(const std::string& keys, const std::string& name = "doc.txt") {
+  // The run's exit code.
+  int Run(const std::string& keys, const std::string& name = "doc.txt") {
     pc::HeadlessConsole console;
     console.SetFiles(&disk);
     EXPECT_TRUE(console.Type(keys));
     console.RecordScreens(true);  // an error window is gone by the end
-    EXPECT_EQ(Korrekt3Main(console, {name}), 0);
+    const int code = Korrekt3Main(console, {name});
     screen = console.screen().DumpText();
     for (const auto& shot : console.RecordedScreens()) screen += shot.screen.DumpText();
     exhausted = console.ExhaustedReads();
     pending = console.PendingEvents();
+    return code;
   }
   bool Shows(const std::string& text) const { return screen.find(text) != std::string::npos; }
 };
@@ -67,42 +69,43 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     std::string message;  // empty: none
     std::string docAfter;
     std::optional<std::string> userAfter;  // nullopt: no dict.u
+    int code;  // the exit code: 1 after a failure
   } cases[] = {
       {"another run holds the document", [](pc::MemoryFiles& d) { d.HoldLock("doc.txt"); }, doc, "",
-       "The input file is being checked in another run: doc.txt", doc, std::nullopt},
+       "The input file is being checked in another run: doc.txt", doc, std::nullopt, 1},
       {"a temporary file left by a break is replaced",
-       [](pc::MemoryFiles& d) { d.Put("doc.T$P", "stale"); }, doc, "a", "", done, "ZORP,\r\n"},
+       [](pc::MemoryFiles& d) { d.Put("doc.T$P", "stale"); }, doc, "a", "", done, "ZORP,\r\n", 0},
       {"a dict.u that cannot be read is never replaced",
        [](pc::MemoryFiles& d) {
          d.Put("dict.u", "OLD,\r\n");
          d.FailOn(Op::Open, "dict.u");
        },
-       doc, "a{Enter}", "Can not open the user dictionary.", done, "OLD,\r\n"},
+       doc, "a{Enter}", "Can not open the user dictionary.", done, "OLD,\r\n", 1},
       {"a dict.u that is a FIFO", [](pc::MemoryFiles& d) { d.PutFifo("dict.u"); }, doc, "a{Enter}",
-       "Can not open the user dictionary.", done, ""},
+       "Can not open the user dictionary.", done, "", 1},
       {"a list without its last comma: the end ends the entry",
        [](pc::MemoryFiles& d) { d.Put("dict.u", "FOO,DOGS"); }, "zorp dogs zorp\n", "a", "",
-       "zorp dogs zorp\r\n", "FOO,DOGS,ZORP,\r\n"},
+       "zorp dogs zorp\r\n", "FOO,DOGS,ZORP,\r\n", 0},
       {"a list near the load limit takes no word past it",
        [](pc::MemoryFiles& d) { d.Put("dict.u", std::string(29946, 'A') + ",\r\n"); }, doc, "a",
-       "", done, std::string(29946, 'A') + ",\r\n"},
+       "", done, std::string(29946, 'A') + ",\r\n", 0},
       {"a list with room for one more word",
        [](pc::MemoryFiles& d) { d.Put("dict.u", std::string(29942, 'A') + ",\r\n"); }, doc, "a",
-       "", done, std::string(29942, 'A') + ",\r\nZORP,\r\n"},
+       "", done, std::string(29942, 'A') + ",\r\nZORP,\r\n", 0},
       {"a full disk while the document is written: the added word is kept",
        [](pc::MemoryFiles& d) { d.SpaceLeft(20000); }, "zorp\n" + big, "a",
-       "Error writing the file: doc.T$P", "zorp\n" + big, "ZORP,\r\n"},
+       "Error writing the file: doc.T$P", "zorp\n" + big, "ZORP,\r\n", 1},
       {"a refused rename: the added word is kept",
        [](pc::MemoryFiles& d) { d.FailOn(Op::Rename, "doc.T$P"); }, doc, "a",
-       "Error Renaming Files.", doc, "ZORP,\r\n"},
+       "Error Renaming Files.", doc, "ZORP,\r\n", 1},
       {"a read-only folder", [](pc::MemoryFiles& d) { d.ReadOnlyFolder("."); }, doc, "",
-       "Can not open the input file: doc.txt", doc, std::nullopt},
+       "Can not open the input file: doc.txt", doc, std::nullopt, 1},
       {"a linked dict.u is replaced where it lies",
        [](pc::MemoryFiles& d) {
          d.PutLink("dict.u", "shared/dict.u");
          d.Put("shared/dict.u", "DOG,\r\n");
        },
-       doc, "a", "", done, "DOG,\r\nZORP,\r\n"},
+       doc, "a", "", done, "DOG,\r\nZORP,\r\n", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,7 +113,7 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     f.disk.Put("doc.txt", c.doc);
     c.setUp(f.disk);
     const size_t changesBefore = f.disk.Log().size();
-    f.Run(c.keys);
+    EXPECT_EQ(f.Run(c.keys), c.code);
     if (!c.message.empty()) {
       EXPECT_TRUE(f.Shows(c.message)) << f.screen;
     }
@@ -150,7 +153,7 @@ TEST(FileFaults, AFifoInPlaceOfADictionaryFileIsRefused) {
     FakeDisk f;
     f.disk.Put("doc.txt", "the zorp\n");
     f.disk.PutFifo(c.name);
-    f.Run("{Enter}");
+    EXPECT_EQ(f.Run("{Enter}"), 1);
     EXPECT_TRUE(f.Shows(c.message)) << f.screen;
     EXPECT_EQ(f.disk.Text("doc.txt"), "the zorp\n");
   }
@@ -161,7 +164,7 @@ TEST(FileFaults, AnUnchangedListKeepsItsBytesRunAfterRun) {
   f.disk.Put("dict.u", "DOG,\r\nCAT,");
   for (int run = 0; run < 3; ++run) {
     f.disk.Put("doc.txt", "the dog\n");
-    f.Run("");
+    EXPECT_EQ(f.Run(""), 0);
     EXPECT_EQ(f.disk.Text("dict.u"), "DOG,\r\nCAT,\r\n") << "run " << run;
   }
 }
@@ -202,13 +205,14 @@ TEST(FileFaults, ACrashAtAnyStepLeavesTheDocumentUnderItsName) {
     f.disk.Put("doc.txt", doc);
     f.disk.Put("dict.u", "OLD,\r\n");
     f.disk.CrashAfter(steps);
-    f.Run("t{Ctrl+Home}the{Enter}a{Enter}{Enter}{Enter}");
+    const int code = f.Run("t{Ctrl+Home}the{Enter}a{Enter}{Enter}{Enter}");
     ASSERT_TRUE(f.disk.Has("doc.txt"));
     const std::string now = f.disk.Text("doc.txt");
     EXPECT_TRUE(now == doc || now == "the zorp\r\n") << now;
     const std::string user = f.disk.Text("dict.u");
     EXPECT_TRUE(user == "OLD,\r\n" || user == "OLD,\r\nZORP,\r\n") << user;
     if (!f.disk.Crashed()) {
+      EXPECT_EQ(code, 0);
       EXPECT_EQ(now, "the zorp\r\n");
       EXPECT_EQ(user, "OLD,\r\nZORP,\r\n");
       break;
@@ -229,7 +233,7 @@ TEST(FileFaultsOnDisk, ASecondRunOnTheSameDocumentRefusesAtOnce) {
     suite_test::OtherRun first("doc.txt");
     ASSERT_TRUE(first.Holding());
     console.Type("a");
-    EXPECT_EQ(Korrekt3Main(console, {"doc.txt"}), 0);
+    EXPECT_EQ(Korrekt3Main(console, {"doc.txt"}), 1);
   }
   EXPECT_NE(console.screen().DumpText().find("The input file is being checked in another run"),
             std::string::npos);

@@ -48,9 +48,10 @@ class StartupTest : public ::testing::Test {
     console.screen().SetCursor(0, 3);
   }
 
-  std::string Run(const std::vector<std::string>& args) {
+  // code: the exit code the run must end with.
+  std::string Run(const std::vector<std::string>& args, int code = kExitChecked) {
     session = std::make_unique<Session>(console);
-    EXPECT_EQ(RunKorrekt3(*session, args), 0);
+    EXPECT_EQ(RunKorrekt3(*session, args), code);
     return console.screen().DumpText();
   }
   std::string Row(int row) { return console.screen().RowText(row); }
@@ -67,20 +68,21 @@ TEST_F(StartupTest, CommandLineMessages) {
     std::vector<std::string> args;
     int row;
     std::string message;
+    int code;
   } cases[] = {
-      {{}, 4, "Format: C:\\>KORREKT3 filename.ext"},  // after a line end
-      {{"a", "b", "c"}, 4, "Format: C:\\>KORREKT3 filename.ext"},
-      {{"missing.txt"}, 3, "Input file does not exist"},
-      {{"missing.txt", "missing.cfg"}, 3, "Input file does not exist"},
-      {{"folder"}, 3, "Input file does not exist"},
-      {{longName}, 3, "Input file does not exist"},
-      {{"letter.txt", "missing.cfg"}, 3, "Configuration file does not exist"},
-      {{"letter.txt", "folder"}, 3, "Configuration file does not exist"},
+      {{}, 4, "Format: C:\\>KORREKT3 filename.ext", kExitUsage},  // after a line end
+      {{"a", "b", "c"}, 4, "Format: C:\\>KORREKT3 filename.ext", kExitUsage},
+      {{"missing.txt"}, 3, "Input file does not exist", kExitFailed},
+      {{"missing.txt", "missing.cfg"}, 3, "Input file does not exist", kExitFailed},
+      {{"folder"}, 3, "Input file does not exist", kExitFailed},
+      {{longName}, 3, "Input file does not exist", kExitFailed},
+      {{"letter.txt", "missing.cfg"}, 3, "Configuration file does not exist", kExitFailed},
+      {{"letter.txt", "folder"}, 3, "Configuration file does not exist", kExitFailed},
   };
   for (const Case& c : cases) {
     console.screen().SetCursor(0, 3);
     for (int row = 3; row < 5; ++row) console.screen().PutText(0, row, std::string(80, ' '), 0x07);
-    Run(c.args);
+    Run(c.args, c.code);
     EXPECT_EQ(Row(c.row), Line(c.message)) << c.args.size() << " arguments";
     EXPECT_EQ(Row(2), Line("C:\\>korrekt3"));
     EXPECT_EQ(session->TitleWindow, kNoWindow);
@@ -116,7 +118,7 @@ TEST_F(StartupTest, ConfigurationFileSizesAndLimits) {
     folder.Write("k.cfg", c.bytes);
     console.screen().PutText(0, 3, std::string(80, ' '), 0x07);
     console.screen().SetCursor(0, 3);
-    std::string screen = Run({"letter.txt", "k.cfg"});
+    std::string screen = Run({"letter.txt", "k.cfg"}, c.accepted ? kExitChecked : kExitFailed);
     EXPECT_EQ(Row(3) == Line("Invalid Configuration file: k.cfg"), !c.accepted) << c.bytes.size();
     EXPECT_EQ(screen.find("Reading the Dictionary"), std::string::npos);
     EXPECT_EQ(session->TitleWindow, kNoWindow);
@@ -145,7 +147,7 @@ TEST_F(StartupTest, UnopenableConfigurationFile) {
   rlimit tight = saved;
   tight.rlim_cur = static_cast<rlim_t>(next);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-  Run({"letter.txt", "k.cfg"});
+  Run({"letter.txt", "k.cfg"}, kExitFailed);
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(Row(3), Line("Can not open the Configuration file: k.cfg"));
   EXPECT_FALSE(console.screen().CursorVisible());
@@ -241,9 +243,9 @@ TEST_F(StartupTest, AWholeRunGivesTheScreenBack) {
   EXPECT_TRUE(folder.Exists("letter.BAK"));  // the run went through to the end
 }
 
-TEST(Korrekt3MainTest, EndsWithZeroWithoutArguments) {
+TEST(Korrekt3MainTest, EndsWithTheUsageCodeWithoutArguments) {
   pc::HeadlessConsole console;
-  EXPECT_EQ(Korrekt3Main(console, {}), 0);
+  EXPECT_EQ(Korrekt3Main(console, {}), kExitUsage);
   EXPECT_EQ(console.screen().RowText(1).substr(0, 33), "Format: C:\\>KORREKT3 filename.ext");
 }
 

@@ -1,9 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "pc/terminal/terminal.h"
 
 namespace pc {
 namespace {
+
+// Sets (or, with nullptr, clears) a setting for one test and puts it back.
+class ScopedSetting {
+ public:
+  ScopedSetting(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    if (value) setenv(name, value, 1); else unsetenv(name);
+  }
+  ~ScopedSetting() {
+    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+  }
+  ScopedSetting(const ScopedSetting&) = delete;
+  ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 
 TEST(ChooseAdapter, SettingThenColourlessTerminalsThenVga) {
   struct Case {
@@ -21,7 +44,11 @@ TEST(ChooseAdapter, SettingThenColourlessTerminalsThenVga) {
       {nullptr, nullptr, "dumb", Adapter::MDA},
       {nullptr, nullptr, nullptr, Adapter::MDA},
       {nullptr, nullptr, "vt100", Adapter::MDA},
-      {nullptr, nullptr, "vte-256color", Adapter::VGA},  // a colour terminal
+      {nullptr, nullptr, "vt220", Adapter::MDA},
+      {nullptr, nullptr, "vt52", Adapter::MDA},
+      {nullptr, nullptr, "vte", Adapter::VGA},  // a colour terminal, no vt model
+      {nullptr, nullptr, "vte-256color", Adapter::VGA},
+      {nullptr, nullptr, "vt", Adapter::VGA},
       {nullptr, nullptr, "xterm-mono", Adapter::MDA},
       {"hercules", "1", "xterm", Adapter::Hercules},  // the setting wins
       {"cga", nullptr, "dumb", Adapter::CGA},
@@ -31,6 +58,26 @@ TEST(ChooseAdapter, SettingThenColourlessTerminalsThenVga) {
     SCOPED_TRACE(testing::Message() << (c.pc_adapter ? c.pc_adapter : "-") << " "
                                     << (c.no_color ? c.no_color : "-") << " " << (c.term ? c.term : "-"));
     EXPECT_EQ(ChooseAdapter(c.pc_adapter, c.no_color, c.term), c.expected);
+  }
+}
+
+TEST(TerminalSettingWarnings, NamesAnUnknownAdapterAndTheOneUsed) {
+  const struct {
+    const char* pc_adapter;
+    const char* term;
+    std::vector<std::string> warnings;
+  } rows[] = {
+      {"XGA", "xterm", {"PC_ADAPTER='XGA' is not MDA, HERCULES, CGA, EGA, MCGA or VGA; using VGA"}},
+      {"", "vt100", {"PC_ADAPTER='' is not MDA, HERCULES, CGA, EGA, MCGA or VGA; using MDA"}},
+      {"hercules", "xterm", {}},
+      {nullptr, "xterm", {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.pc_adapter ? row.pc_adapter : "(unset)");
+    ScopedSetting adapter("PC_ADAPTER", row.pc_adapter);
+    ScopedSetting term("TERM", row.term);
+    ScopedSetting no_color("NO_COLOR", nullptr);
+    EXPECT_EQ(TerminalSettingWarnings(), row.warnings);
   }
 }
 

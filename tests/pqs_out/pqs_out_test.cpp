@@ -31,7 +31,7 @@ TEST_F(PqsOut, UsageForALineWithoutTargetOrSeparator) {
                                   "print.prn" + kFF + ":"}) {
     pc::HeadlessConsole console;
     console.screen().Put(40, 10, 'Z', 0x4E);  // what the caller left goes
-    EXPECT_EQ(pqs::PqsOutMain(console, {line}, printer_), 0);
+    EXPECT_EQ(pqs::PqsOutMain(console, {line}, printer_), pqs::kExitUsage);
     pc::Screen& s = console.screen();
     EXPECT_EQ(s.RowText(0), pqs::Padded(" Tavix PQS_Out Printer Redirector  v2.06  ", 80));
     EXPECT_EQ(s.RowText(1), pqs::Padded("   must be run from an PQS-created EXE  ", 80));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -19,14 +20,48 @@ using testing::Kdict;
 using testing::Lines;
 using testing::Scratch;
 
-TEST(KdictCommands, PrintsItsUsageForAMissingOrWrongCommand) {
-  const std::vector<std::vector<std::string>> lines = {
-      {}, {"frob"}, {"build", "only-a-base"}, {"build", "--frob", "a", "b"}, {"dump"},
-      {"stats", "a", "b"}, {"list"}, {"list", "a", "b"}, {"suggest"}, {"suggest", "--lines", "x"}};
-  for (const auto& args : lines) {
-    const testing::Run run = Kdict(args);
-    EXPECT_EQ(run.code, 2) << ::testing::PrintToString(args);
-    EXPECT_EQ(run.err.rfind("usage: kdict", 0), 0u) << run.err;
+// Each command line: the stream that answers, the text it starts with, the
+// other stream empty, and the exit code.
+TEST(KdictCommands, CommandLines) {
+  const char* const tryHelp = "\nTry 'kdict --help'.\n";
+  const struct {
+    std::vector<std::string> args;
+    bool onOut;
+    std::string text;  // the whole text when it ends with a line end, else its start
+    int code;
+  } rows[] = {
+      {{"--help"}, true, "usage: kdict build", 0},
+      {{"-h"}, true, "usage: kdict build", 0},
+      {{"list", "--help"}, true, "usage: kdict build", 0},
+      {{"--version"}, true, "kdict (Korrektura suite) 1.0\n", 0},
+      {{}, false, std::string("kdict: no command given") + tryHelp, 2},
+      {{"frob"}, false, std::string("kdict: unknown command 'frob'") + tryHelp, 2},
+      {{"--bogus"}, false, std::string("kdict: unknown option '--bogus'") + tryHelp, 2},
+      {{"build", "--frob", "a", "b"}, false, std::string("kdict: unknown option '--frob'") + tryHelp, 2},
+      {{"suggest", "--lines", "x"}, false, std::string("kdict: unknown option '--lines'") + tryHelp, 2},
+      {{"dump", "--bogus", "x"}, false, std::string("kdict: unknown option '--bogus'") + tryHelp, 2},
+      {{"build", "--group-words", "0", "a", "b"}, false,
+       std::string("kdict: option '--group-words' needs a count from 1 to 999999999") + tryHelp, 2},
+      {{"list", "x", "--dict"}, false, std::string("kdict: option '--dict' needs a value") + tryHelp, 2},
+      {{"build", "only-a-base"}, false,
+       std::string("kdict: build needs at least one WORDLIST and a BASE") + tryHelp, 2},
+      {{"dump"}, false, std::string("kdict: dump needs one BASE") + tryHelp, 2},
+      {{"stats", "a", "b"}, false, std::string("kdict: stats needs one BASE") + tryHelp, 2},
+      {{"list"}, false, std::string("kdict: list needs one FILE") + tryHelp, 2},
+      {{"list", "a", "b"}, false, std::string("kdict: list needs one FILE") + tryHelp, 2},
+      {{"suggest"}, false, std::string("kdict: suggest needs at least one WORD") + tryHelp, 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.args));
+    const testing::Run run = Kdict(row.args);
+    EXPECT_EQ(run.code, row.code);
+    const std::string& answer = row.onOut ? run.out : run.err;
+    EXPECT_EQ(row.onOut ? run.err : run.out, "");
+    if (row.text.back() == '\n') {
+      EXPECT_EQ(answer, row.text);
+    } else {
+      EXPECT_EQ(answer.rfind(row.text, 0), 0u) << answer;
+    }
   }
 }
 
@@ -141,7 +176,9 @@ TEST_F(SmallDictionary, ListAndSuggestReportErrorsWithExitCodeTwo) {
     const char* message;
   };
   const Row rows[] = {
-      {{"list", "--dict", "missing", "words.txt"}, "Can not open the dictionary data file."},
+      {{"list", "--dict", "missing", "words.txt"},
+       "Can not open the dictionary data file. (looked for missing.D in the current folder "},
+      {{"list", "--dict", "./missing", "words.txt"}, "Can not open the dictionary data file. (dictionary ./missing)"},
       {{"list", "--dict", "t", "no-such-file.txt"}, "can not open no-such-file.txt"},
       {{"list", "--dict", "t", "."}, "can not open ."},
       {{"suggest", "--dict", "missing", "cat"}, "Can not open the dictionary data file."},
@@ -155,6 +192,19 @@ TEST_F(SmallDictionary, ListAndSuggestReportErrorsWithExitCodeTwo) {
     EXPECT_EQ(run.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists("u.D"));
+}
+
+TEST_F(SmallDictionary, AMemorySettingThatDoesNotParseIsNamed) {
+  const char* old = std::getenv("PC_FREE_MEMORY");
+  const std::string saved = old ? old : "";
+  ::setenv("PC_FREE_MEMORY", "-5", 1);
+  ::setenv("PC_EMS", "bad", 1);  // not read by kdict: not named
+  const testing::Run run = Kdict({"suggest", "--dict", "t", "cat"});
+  if (old) ::setenv("PC_FREE_MEMORY", saved.c_str(), 1); else ::unsetenv("PC_FREE_MEMORY");
+  ::unsetenv("PC_EMS");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, "cat: FOUND\n");
+  EXPECT_EQ(run.err, "kdict: PC_FREE_MEMORY='-5' is not a count of bytes; using the memory the system reports\n");
 }
 
 TEST_F(SmallDictionary, SuggestShowsFoundOrTheFittedSuggestions) {

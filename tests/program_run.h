@@ -1,0 +1,107 @@
+// A whole program run from its command line on a headless console, shared
+// by the test runners: what it wrote on each stream, its exit code, and the
+// screen it left and what standard error held when its console was closed.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/headless/headless.h"
+#include "pc/program.h"
+
+namespace suite_test {
+
+inline std::string Contents(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string text;
+  char buffer[512];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, got);
+  return text;
+}
+
+struct ProgramOutcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+  bool opened = false;      // a console was opened
+  std::string screen;       // its last screen, as text
+  std::string errAtClose;   // what standard error held when it was closed
+};
+
+// A console that keeps its last screen for after it was closed.
+class KeptConsole : public pc::HeadlessConsole {
+ public:
+  KeptConsole(ProgramOutcome& outcome, std::FILE* err) : outcome_(outcome), err_(err) {
+    outcome_.opened = true;
+  }
+  ~KeptConsole() override {
+    outcome_.screen = screen().DumpText();
+    outcome_.errAtClose = Contents(err_);
+  }
+
+ private:
+  ProgramOutcome& outcome_;
+  std::FILE* err_;
+};
+
+using ProgramEntry = std::function<int(const std::vector<std::string>& args, const pc::ConsoleOpener& open,
+                                       std::FILE* out, std::FILE* err)>;
+
+// Runs entry with keys typed on its console; terminal false: the opener
+// finds no terminal.
+inline ProgramOutcome RunProgram(const ProgramEntry& entry, const std::vector<std::string>& args,
+                                 const std::string& keys, bool terminal = true) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> err(std::tmpfile(), std::fclose);
+  ProgramOutcome o;
+  const pc::ConsoleOpener open = [&](std::string& error) -> std::unique_ptr<pc::Console> {
+    if (!terminal) {
+      error = "standard input is no terminal";
+      return nullptr;
+    }
+    auto console = std::make_unique<KeptConsole>(o, err.get());
+    console->Type(keys);
+    return console;
+  };
+  o.code = entry(args, open, out.get(), err.get());
+  o.out = Contents(out.get());
+  o.err = Contents(err.get());
+  return o;
+}
+
+// Sets a setting for one scope and puts it back; nullptr leaves it alone.
+class ScopedSetting {
+ public:
+  ScopedSetting(const char* name, const char* value) : name_(name) {
+    if (!value) return;
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value, 1);
+    set_ = true;
+  }
+  ~ScopedSetting() {
+    if (!set_) return;
+    if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
+  }
+  ScopedSetting(const ScopedSetting&) = delete;
+  ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+  bool set_ = false;
+};
+
+// text is the whole of actual when it ends with a line end or is empty,
+// else its start.
+inline bool Answers(const std::string& actual, const std::string& text) {
+  if (text.empty() || text.back() == '\n') return actual == text;
+  return actual.compare(0, text.size(), text) == 0;
+}
+
+}  // namespace suite_test
