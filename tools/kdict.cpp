@@ -387,22 +387,21 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
                                                          std::string_view lookup) {
     return blocks.MayHold(e, lookup);
   };
-  korrekt3::LineReader reader(file);
+  const korrekt3::Encoding encoding = korrekt3::Encoding::Cp437;
+  korrekt3::LineReader reader(file, encoding);
   char line[korrekt3::kLineBufferSize];
-  char word[korrekt3::kWordBufferSize];
+  korrekt3::FoundWord word;
   bool printed = false;
   bool failed = false;
-  for (unsigned long lineNumber = 1;; ++lineNumber) {
-    uint16_t length = 0;
-    const korrekt3::LineResult r = reader.ReadLine(line, length);
+  for (;;) {
+    korrekt3::Piece piece;
+    const korrekt3::LineResult r = reader.ReadPiece(line, piece);
     if (r == korrekt3::LineResult::End) break;
     if (r == korrekt3::LineResult::Error) return Fail(err, "error reading " + name);
-    uint16_t scan = 0;
-    uint16_t start = 0;
-    for (;;) {
-      const uint16_t n = korrekt3::NextWord(line, length, scan, start, word);
-      if (n == 0) break;
-      const std::string_view w(word, n);
+    korrekt3::ScanPosition scan;
+    scan.insideRun = piece.startsInRun;
+    while (korrekt3::NextWord(encoding, line, piece.length, scan, word)) {
+      const std::string_view w(word.key, word.keyLength);
       korrekt3::WordVerdict verdict;
       if (!memo.Find(w, verdict)) {
         // The block's hashes rule out the suggesting search for most
@@ -414,8 +413,12 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
         case korrekt3::WordVerdict::Accepted: break;
         case korrekt3::WordVerdict::Unrecognised:
           printed = true;
-          if (o.lines) std::fprintf(out, "%lu:%u ", lineNumber, start + 1u);
-          std::fwrite(word, 1, n, out);
+          // The line and column of the whole line, whatever piece holds the word.
+          if (o.lines) {
+            std::fprintf(out, "%lu:%lu ", static_cast<unsigned long>(piece.lineNumber),
+                         static_cast<unsigned long>(piece.column + word.column + 1));
+          }
+          std::fwrite(line + word.start, 1, word.length, out);
           std::fputc('\n', out);
           break;
         case korrekt3::WordVerdict::Failed:

@@ -210,7 +210,10 @@ void ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string
   const DialogSettings& d = s.Dialog;
   if (d.ContextProcedure) d.ContextProcedure();
   DialogWindow dw = OpenDialogWindow(s);
-  WriteLabel(s.windows, 1, 15, documentWord, d.HighlightColour, d.HighlightColour);
+  // The word as the document shows it (its accents), which can differ from
+  // the lookup form it is judged by.
+  const std::string_view shown = ShownWord(s, documentWord);
+  WriteLabel(s.windows, 1, 15, shown, d.HighlightColour, d.HighlightColour);
 
   SuggestionList& list = s.Suggestions;
   const int n = std::min<int>(list.count, 12);
@@ -247,7 +250,7 @@ void ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string
         flag = FlagChosen;
         break;
       case 'T':
-        if (TypeReplacement(s, documentWord)) flag = FlagTyped;
+        if (TypeReplacement(s, shown)) flag = FlagTyped;
         break;
       case 'M': MoveDialogWindow(s, dw); break;
       case 'E': flag = FlagExit; break;

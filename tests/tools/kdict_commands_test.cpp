@@ -114,6 +114,19 @@ TEST_F(SmallDictionary, ListPrintsTheWordsTheCheckerWouldStopAt) {
   }
 }
 
+// Words are cut as the spell checker cuts them, a long line in pieces that
+// never split a word, and --lines counts the lines of the file itself.
+TEST_F(SmallDictionary, ListGivesLinesAndColumnsOfTheFileWhateverTheLineLength) {
+  std::string the59;
+  for (int i = 0; i < 59; ++i) the59 += "the ";
+  // "horsez" stands across character 241; a lone CR ends a line too.
+  scratch_.Write("long.txt", the59 + "horsez cat\rdogz catt\r\n" + the59 + the59 + "catt\n");
+  const testing::Run run = Kdict({"list", "--lines", "--dict", "t", "long.txt"});
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{"1:237 horsez", "2:1 dogz", "2:6 catt", "3:473 catt"}));
+}
+
 TEST_F(SmallDictionary, ListAndSuggestReportErrorsWithExitCodeTwo) {
   struct Row {
     std::vector<std::string> args;
