@@ -45,8 +45,8 @@ Workload& Load() {
   // The lists are not what is measured.
   w.engine.ApplicationList.Release();
   w.engine.SmallWordList.Release();
-  pc::File file;
-  if (!file.Open(Setting("SPELL_BENCH_TEXT", "data/README"), pc::File::Access::Read)) return w;
+  pc::File file = pc::DiskFiles().Open(Setting("SPELL_BENCH_TEXT", "data/README"), pc::Access::Read);
+  if (!file.IsOpen()) return w;
   korrekt3::LineReader reader(file);
   char line[korrekt3::kLineBufferSize];
   korrekt3::FoundWord word;

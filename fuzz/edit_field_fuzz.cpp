@@ -1,9 +1,9 @@
 // The replacement entry under random keys, on a random buffer and width.
 // Afterwards the text ends with a 0 inside the field, no longer than the
-// field; without Enter in the keys it is the starting text again; and the
-// entry is left after at most two Esc once the keys have run out. A start
-// longer than the field never counts as unchanged, so Esc cannot leave it:
-// the script then ends with Enter.
+// field; without Enter in the keys it is the starting text again (cut to
+// the field); the entry is left after at most two Esc once the keys have
+// run out, a start longer than the field too; and no control character
+// gets in that the start did not hold.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -56,11 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (key == pc::EnterKey()) enter = true;
     console.AddKey(key);
   }
-  const bool longStart = startLength > field;
-  if (longStart) {
-    console.AddKey(pc::EnterKey());
-    enter = true;
-  }
   korrekt3::WindowService windows(console.screen());
   windows.OpenWindow(korrekt3::WindowDef{0, 10, 79, 14});
   windows.GotoXY(2, 2);
@@ -73,6 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (length > field) fuzz::Fail("text longer than the field");
   if (!enter && std::string(buffer.data(), length) != starting) {
     fuzz::Fail("Esc did not give back the starting text");
+  }
+  const auto control = [](char c) {
+    return static_cast<uint8_t>(c) < 32 || static_cast<uint8_t>(c) == 127;
+  };
+  if (std::none_of(starting.begin(), starting.end(), control) &&
+      std::any_of(buffer.data(), buffer.data() + length, control)) {
+    fuzz::Fail("a control character was typed into the text");
   }
   return 0;
 }

@@ -1,15 +1,14 @@
 #include "menu/services.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 
 #include "pc/files.h"
 #include "pc/process.h"
+#include "pc/text.h"
 
 namespace menu {
 
@@ -29,11 +28,6 @@ std::vector<std::string> SplitAtBlanks(std::string_view line) {
   return words;
 }
 
-bool IsExecutableFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
-}
-
 bool EndsWithBat(const std::string& name) {
   if (name.size() < 4) return false;
   std::string tail = name.substr(name.size() - 4);
@@ -43,11 +37,10 @@ bool EndsWithBat(const std::string& name) {
 
 // A file the system can start by itself: a binary, or a script that names
 // its own interpreter.
-bool RunsByItself(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+bool RunsByItself(pc::Files& files, const std::string& path) {
+  pc::File in = files.Open(path, pc::Access::Read);
   char head[4] = {};
-  in.read(head, sizeof head);
-  std::streamsize got = in.gcount();
+  long got = in.Read(head, sizeof head);
   if (got >= 2 && head[0] == '#' && head[1] == '!') return true;
   return got == 4 && head[0] == '\x7f' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
 }
@@ -80,7 +73,7 @@ CommandEnvironment CommandEnvironment::FromProcess() {
   return env;
 }
 
-CommandLookup FindCommand(std::string_view line, const CommandEnvironment& env) {
+CommandLookup FindCommand(std::string_view line, const CommandEnvironment& env, pc::Files& files) {
   CommandLookup result;
   result.path_missing = !env.path.has_value();
   std::vector<std::string> words = SplitAtBlanks(line);
@@ -93,11 +86,11 @@ CommandLookup FindCommand(std::string_view line, const CommandEnvironment& env) 
   static constexpr const char* kSuffixes[] = {"", ".COM", ".EXE", ".BAT"};
   for (const std::string& folder : SearchFolders(word, env)) {
     for (const char* suffix : kSuffixes) {
-      std::string path = pc::ResolveName(folder + base + suffix);
-      if (!IsExecutableFile(path)) continue;
+      std::string path = files.Resolve(folder + base + suffix);
+      if (!files.IsExecutable(path)) continue;
       result.found = true;
       std::vector<std::string> args(words.begin() + 1, words.end());
-      if (EndsWithBat(path) || !RunsByItself(path)) {
+      if (EndsWithBat(path) || !RunsByItself(files, path)) {
         result.launch.program = env.comspec && !env.comspec->empty() ? *env.comspec : "/bin/sh";
         args.insert(args.begin(), path);
       } else {
@@ -198,7 +191,7 @@ void Services::DrainKeys() {
   escape_ = false;
 }
 
-bool Services::FileExists(const std::string& name) { return pc::FileExists(name); }
+bool Services::FileExists(const std::string& name) { return console_.files().Exists(name); }
 
 void Services::RunCommand(std::string_view line) {
   // MNUSWAP named where the menu swapped itself out while a child ran. A
@@ -208,7 +201,7 @@ void Services::RunCommand(std::string_view line) {
 }
 
 void Services::RunCommand(std::string_view line, const CommandEnvironment& env) {
-  CommandLookup lookup = FindCommand(line, env);
+  CommandLookup lookup = FindCommand(line, env, console_.files());
   pc::Screen& s = screen();
   if (lookup.found) {
     pc::ChildResult child = pc::RunChild(console_, lookup.launch.program, lookup.launch.args);
@@ -217,7 +210,7 @@ void Services::RunCommand(std::string_view line, const CommandEnvironment& env) 
     s.TeletypeText("Path not found.\r\n");
   }
   s.TeletypeText("Unable to run ");
-  s.TeletypeText(lookup.word);
+  s.TeletypeText(pc::DisplayText(lookup.word));  // a name in whatever encoding it came
   s.TeletypeText("\r\n");
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pc/clock.h"
+#include "pc/files.h"
 #include "pc/keys.h"
 #include "pc/screen.h"
 #include "pc/system.h"
@@ -18,6 +19,8 @@ class Console {
   virtual Clock& clock() = 0;
   virtual Speaker& speaker() = 0;
   virtual System& system() = 0;
+  // The files: the real disk unless a back end hands in another.
+  virtual Files& files() { return DiskFiles(); }
 
   // Shows what changed on the screen now (back ends also do it by
   // themselves whenever the program waits).
@@ -26,6 +29,14 @@ class Console {
   // with the cursor shown, then is taken back and drawn again in full.
   virtual void ReleaseTerminal() = 0;
   virtual void ReclaimTerminal() = 0;
+
+  // SIGHUP and SIGTERM end a program at once unless it asks to hear of
+  // them. Once asked, the first of them is only recorded (FinishSignal gives
+  // its number, 0 while none came): nothing more is shown, and every wait
+  // for a key or for time returns at once (a key read gives Key{}), so that
+  // the program can finish its work and end.
+  virtual void ReportFinishSignals() {}
+  virtual int FinishSignal() const { return 0; }
 };
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "pqs_out/frame.h"
 
+#include "pc/text.h"
+
 namespace pqs {
 
 void Say(pc::Screen& screen, int col, int row, std::string_view text, uint8_t attr) {
@@ -49,7 +51,8 @@ void Frame::DrawProgress(int percent) {
 
 void Frame::ShowFailure(std::string_view label, const std::string& name, int col) {
   Say(screen_, 12, 18, Padded(label, 58), kFrameText);
-  Say(screen_, col, 18, name, kNameAttr);
+  // A name comes from the command line in whatever encoding its creator used.
+  Say(screen_, col, 18, pc::DisplayText(name), kNameAttr);
   shown_percent_ = -1;
 }
 

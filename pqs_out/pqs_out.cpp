@@ -93,11 +93,14 @@ class Redirector {
   bool OpenFiles(const CommandLine& line) {
     print_file_name_ = line.print_file;
     // The first open only tells whether the file is there.
-    if (!pc::FileExists(line.print_file) || !print_file_.Open(line.print_file, pc::File::Access::Read)) {
+    pc::Files& files = console_.files();
+    if (!files.Exists(line.print_file) ||
+        !(print_file_ = files.Open(line.print_file, pc::Access::Read)).IsOpen()) {
       return Fail("file not found:", line.print_file, 28);
     }
     print_file_.Close();
-    if (!print_file_.Open(line.print_file, pc::File::Access::ReadWrite)) {
+    print_file_ = files.Open(line.print_file, pc::Access::ReadWrite);
+    if (!print_file_.IsOpen()) {
       return Fail(" error opening:", line.print_file, 28);
     }
     if (!line.device && !opener_.Create(line.target, print_file_.Fd())) {
@@ -205,7 +208,7 @@ int PqsOutMain(pc::Console& console, const std::vector<std::string>& args, Targe
 }
 
 int PqsOutMain(pc::Console& console, const std::vector<std::string>& args) {
-  PosixTargetOpener opener;
+  PosixTargetOpener opener(1000, console.files());
   return PqsOutMain(console, args, opener);
 }
 

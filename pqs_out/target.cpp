@@ -29,14 +29,6 @@ std::string Setting(const std::string& port, const std::string& fallback) {
   return value && *value ? std::string(value) : fallback;
 }
 
-int OpenRetrying(const std::string& path, int flags, mode_t perms = 0) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, perms);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 class PosixTarget : public Target {
  public:
   PosixTarget(int fd, int wait_ms) : fd_(fd), wait_ms_(wait_ms) {
@@ -111,30 +103,44 @@ std::string DevicePath(const std::string& device_name) {
 }
 
 bool PosixTargetOpener::Create(const std::string& name, int guard_fd) {
-  std::string path = pc::ResolveName(name);
-  struct stat target, print_file;
-  if (guard_fd >= 0 && ::stat(path.c_str(), &target) == 0 && ::fstat(guard_fd, &print_file) == 0 &&
-      target.st_dev == print_file.st_dev && target.st_ino == print_file.st_ino) {
+  created_.Close();
+  struct stat print_file;
+  const pc::FileInfo target = files_.Info(name, true);
+  if (guard_fd >= 0 && target.kind != pc::FileInfo::Kind::Missing && ::fstat(guard_fd, &print_file) == 0 &&
+      target.id == pc::FileId{static_cast<uint64_t>(print_file.st_dev),
+                              static_cast<uint64_t>(print_file.st_ino)}) {
     return false;
   }
-  // Non-blocking, so that a FIFO nobody reads refuses instead of hanging.
-  int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY, 0666);
-  if (fd < 0) return false;
-  return ::close(fd) == 0;
+  // A FIFO a spooler reads, or a device named as a file, may be written;
+  // a FIFO nobody reads refuses instead of hanging.
+  created_ = files_.Create(name, pc::Make::Truncate, 0666, pc::Accept::Device);
+  if (!created_.IsOpen()) return false;
+  created_name_ = name;
+  return true;
 }
 
 std::unique_ptr<Target> PosixTargetOpener::Open(const std::string& name, bool device) {
-  std::string path = device ? DevicePath(name) : pc::ResolveName(name);
+  if (!device) {
+    if (!created_.IsOpen() || created_name_ != name) return nullptr;
+    int fd = ::fcntl(created_.Fd(), F_DUPFD_CLOEXEC, 0);
+    created_.Close();
+    if (fd < 0) return nullptr;
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    return std::make_unique<PosixTarget>(fd, wait_ms_);
+  }
+  std::string path = DevicePath(name);
   if (path.empty()) return nullptr;
-  int flags = O_RDWR;
-  struct stat st;
-  // A FIFO opened for reading as well would swallow the bytes itself when
-  // no spooler reads it; write-only, it refuses to open instead.
-  if (::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) flags = O_WRONLY;
+  // A port's setting may name its device (or a spool file) through a link.
+  if (files_.Info(path, true).kind == pc::FileInfo::Kind::Missing) return nullptr;
+  const std::string real = files_.RealPath(path);
   // A port is never emptied; one set to a plain file (a spool file) is
   // written at its end, so no earlier job is overwritten or left half in it.
-  if (device && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) flags = O_WRONLY | O_APPEND;
-  int fd = OpenRetrying(path, flags | O_NONBLOCK | O_NOCTTY);
+  pc::File port = files_.Create(real.empty() ? path : real, pc::Make::Append, 0666,
+                                pc::Accept::Device);
+  if (!port.IsOpen()) return nullptr;
+  int fd = ::fcntl(port.Fd(), F_DUPFD_CLOEXEC, 0);
+  port.Close();
   if (fd < 0) return nullptr;
   return std::make_unique<PosixTarget>(fd, wait_ms_);
 }

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "pc/files.h"
+
 namespace pqs {
 
 // The device file for a port name (any case, without its ":"); empty when
@@ -36,7 +38,8 @@ class Target {
 class TargetOpener {
  public:
   virtual ~TargetOpener() = default;
-  // File targets only: creates the file or empties it, then closes it.
+  // File targets only: creates the file or empties it, under its name in
+  // the case in which it came and never through a link planted there.
   // guard_fd is the open print file; a target that is the print file itself
   // is refused, since emptying it would lose what was to be printed.
   virtual bool Create(const std::string& name, int guard_fd) = 0;
@@ -46,15 +49,21 @@ class TargetOpener {
 
 // The real thing. Writes never block: a target that does not take a byte
 // within wait_ms has refused it, so an off-line printer brings up the
-// prompt instead of hanging the program.
+// prompt instead of hanging the program. A file target is the very file
+// Create made (not the name opened again); a port's setting may name its
+// device through a link.
 class PosixTargetOpener : public TargetOpener {
  public:
-  explicit PosixTargetOpener(int wait_ms = 1000) : wait_ms_(wait_ms) {}
+  explicit PosixTargetOpener(int wait_ms = 1000, pc::Files& files = pc::DiskFiles())
+      : wait_ms_(wait_ms), files_(files) {}
   bool Create(const std::string& name, int guard_fd) override;
   std::unique_ptr<Target> Open(const std::string& name, bool device) override;
 
  private:
   int wait_ms_;
+  pc::Files& files_;
+  std::string created_name_;
+  pc::File created_;
 };
 
 }  // namespace pqs

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
-#include "pc/files.h"
+#include "pc/replace.h"
 
 namespace kdict {
 
@@ -182,20 +183,8 @@ std::vector<uint8_t> IndexBytes(const DictionarySet& set) {
   return index;
 }
 
-namespace {
-
-bool WriteWhole(const std::string& name, const void* bytes, size_t size) {
-  pc::DeleteFile(name);  // a fresh file, not whatever a link there points to
-  pc::File file;
-  if (!file.Create(name, 0644)) return false;
-  const long wrote = size == 0 ? 0 : file.Write(bytes, size);
-  const bool ok = wrote >= 0 && static_cast<size_t>(wrote) == size && file.Sync();
-  return file.Close() && ok;
-}
-
-}  // namespace
-
-bool WriteDictionarySet(const DictionarySet& set, const std::string& base, std::string& error) {
+bool WriteDictionarySet(const DictionarySet& set, const std::string& base, std::string& error,
+                        pc::Files& files) {
   const std::vector<uint8_t> index = IndexBytes(set);
   struct Part {
     std::string extension;
@@ -208,23 +197,24 @@ bool WriteDictionarySet(const DictionarySet& set, const std::string& base, std::
       {".A", set.application.data(), set.application.size()},
       {".s", set.small.data(), set.small.size()},
   };
-  auto temporary = [&](const Part& p) { return base + p.extension + ".kdict-new"; };
-  auto removeTemporaries = [&] {
-    for (const Part& p : parts) pc::DeleteFile(temporary(p));
-  };
+  // The four belong together: a data file with another set's index would
+  // read the wrong bytes as words. A temporary file left by a build that
+  // broke off (or a link planted under its name) is removed, not followed.
+  std::vector<std::unique_ptr<pc::Replacement>> made;
+  std::vector<pc::Replacement*> together;
   for (const Part& p : parts) {
-    if (!WriteWhole(temporary(p), p.bytes, p.size)) {
-      error = "cannot write " + temporary(p);
-      removeTemporaries();
+    made.push_back(std::make_unique<pc::Replacement>(files));
+    pc::Replacement& r = *made.back();
+    const std::string target = base + p.extension;
+    if (!r.Begin(target, target + ".kdict-new", true) || !r.Write(p.bytes, p.size) || !r.Finish()) {
+      error = "cannot write " + r.temporary();
       return false;
     }
+    together.push_back(&r);
   }
-  for (const Part& p : parts) {
-    if (!pc::RenameFile(temporary(p), base + p.extension)) {
-      error = "cannot rename " + temporary(p) + " to " + base + p.extension;
-      removeTemporaries();
-      return false;
-    }
+  if (!pc::CommitTogether(files, together, ".kdict-old")) {
+    error = "cannot put the new files in place of " + base + ".D, .I, .A and .s";
+    return false;
   }
   return true;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/files.h"
 #include "tools/block_encoder.h"
 #include "tools/word_lists.h"
 
@@ -63,8 +64,9 @@ std::string ApplicationText(std::vector<std::string> words);
 std::string SmallWordText(std::vector<std::string> words);
 
 // Writes base + ".D", ".I", ".A" and ".s": each to a temporary file first,
-// renamed into place only when all four were written; false with a message
-// otherwise, the temporaries removed.
-bool WriteDictionarySet(const DictionarySet& set, const std::string& base, std::string& error);
+// all four put in place together or none (the old set stays whole); false
+// with a message otherwise, the temporary files removed.
+bool WriteDictionarySet(const DictionarySet& set, const std::string& base, std::string& error,
+                        pc::Files& files = pc::DiskFiles());
 
 }  // namespace kdict

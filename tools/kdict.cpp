@@ -376,8 +376,8 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   const std::string& name = o.rest[0];
   korrekt3::DictionaryEngine engine;
   if (!LoadForChecking(engine, o, err)) return kFailed;
-  pc::File file;
-  if (!pc::FileExists(name) || !file.Open(name, pc::File::Access::Read))
+  pc::File file = pc::DiskFiles().Open(name, pc::Access::Read);
+  if (!file.IsOpen())
     return Fail(err, "can not open " + name);
 
   korrekt3::SuggestionList suggestions;

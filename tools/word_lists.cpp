@@ -69,8 +69,8 @@ void AddWordText(CollectedWords& words, std::string_view text) {
 }
 
 bool ReadWordList(const std::string& path, CollectedWords& words, std::string& error) {
-  pc::File file;
-  if (!file.Open(path, pc::File::Access::Read)) {
+  pc::File file = pc::DiskFiles().Open(path, pc::Access::Read);
+  if (!file.IsOpen()) {
     error = "cannot open the word list " + path;
     return false;
   }

@@ -29,10 +29,25 @@ struct Label {
 constexpr Label kActionBar[] = {{"Add", 13},  {"Ignore", 18}, {"By-Pass", 26},
                                 {"Type", 35}, {"Exit", 41},   {"Move", 47}};
 
-// One dialog's window and where it now stands.
+// One dialog's window, where its layout now stands (corners may lie past
+// the screen), and how much of the layout the screen shows.
 struct DialogWindow {
   WindowHandle handle = kNoWindow;
   int left = 0, top = 0, right = 0, bottom = 0;
+  bool visible = false;   // at least its 3 by 3 corner is on the screen
+  bool cut = false;       // reaches past the right or bottom edge
+  int shownColumns = 0;   // layout columns 1..shownColumns lie inside the cut frame
+  int shownRows = 0;      // layout rows 1..shownRows likewise
+  bool rightFrame = false;  // column 64, the layout's own right frame, is on the screen
+};
+
+// What the dialog shows, so that a part coming into view can be drawn whole.
+struct DialogView {
+  std::string_view word;
+  int count = 0;        // suggestions
+  int highlighted = 0;
+  bool fieldShown = true;  // the field beside "==>" holds the highlighted entry
+  bool moving = false;     // row 8 holds the Move message
 };
 
 std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
@@ -54,42 +69,75 @@ void SetColour(WindowService& w, uint16_t attribute) {
   w.SetBackground(static_cast<uint8_t>((attribute >> 4) & 0x0F));
 }
 
-void WriteLabel(WindowService& w, int row, int column, std::string_view text, uint16_t hot,
-                uint16_t normal) {
-  text = UpToNul(text).substr(0, kLabelWidth);
-  SetColour(w, normal);
-  if (text.empty()) {
-    w.WriteAt(column, row, "", kLabelWidth);
+// Every write of the layout comes through here: what lies past the screen
+// is left out, and so is what would land on the frame drawn at a cut edge.
+void Put(Session& s, const DialogWindow& dw, int column, int row, std::string_view text,
+         int length) {
+  if (!dw.visible || row < 1 || row > dw.shownRows) return;
+  if (column == kWidth - 1) {
+    if (!dw.rightFrame) return;
+  } else if (column > dw.shownColumns) {
     return;
   }
-  w.WriteAt(column, row, text, static_cast<int>(text.size()));
+  s.windows.WriteAt(column, row, text, length);  // clipped at the interior's edge
+}
+
+bool RowShown(const DialogWindow& dw, int row) { return dw.visible && row <= dw.shownRows; }
+
+void WriteLabel(Session& s, const DialogWindow& dw, int row, int column, std::string_view text,
+                uint16_t hot, uint16_t normal) {
+  text = UpToNul(text).substr(0, kLabelWidth);
+  SetColour(s.windows, normal);
+  if (text.empty()) {
+    Put(s, dw, column, row, "", kLabelWidth);
+    return;
+  }
+  Put(s, dw, column, row, text, static_cast<int>(text.size()));
   if (hot != normal) {
-    SetColour(w, hot);
-    w.WriteAt(column, row, text.substr(0, 1), 1);
+    SetColour(s.windows, hot);
+    Put(s, dw, column, row, text.substr(0, 1), 1);
   }
 }
 
-void ShowSuggestion(Session& s, int i, uint16_t attribute) {
-  WriteLabel(s.windows, 3 + i / kColumns, 1 + 21 * (i % kColumns), Entry(s.Suggestions, i),
+void ShowSuggestion(Session& s, const DialogWindow& dw, int i, uint16_t attribute) {
+  WriteLabel(s, dw, 3 + i / kColumns, 1 + 21 * (i % kColumns), Entry(s.Suggestions, i),
              attribute, attribute);
 }
 
-void DrawActionBar(Session& s) {
+void DrawActionBar(Session& s, const DialogWindow& dw) {
   const DialogSettings& d = s.Dialog;
   // The band behind the labels takes the window's text colour.
   s.windows.SetBackground(static_cast<uint8_t>(d.WindowColour & 0x0F));
-  s.windows.GotoXY(1, 8);
-  s.windows.ClearToEndOfRow();
+  if (RowShown(dw, 8)) {
+    s.windows.GotoXY(1, 8);
+    s.windows.ClearToEndOfRow();
+  }
   for (const Label& label : kActionBar)
-    WriteLabel(s.windows, 8, label.column, label.text, d.BarHotColour, d.BarColour);
+    WriteLabel(s, dw, 8, label.column, label.text, d.BarHotColour, d.BarColour);
 }
+
+void DrawMoveMessage(Session& s, const DialogWindow& dw) {
+  const DialogSettings& d = s.Dialog;
+  s.windows.SetBackground(static_cast<uint8_t>((d.WindowColour >> 4) & 0x0F));
+  if (RowShown(dw, 8)) {
+    s.windows.GotoXY(1, 8);
+    s.windows.ClearToEndOfRow();
+  }
+  constexpr int kLength = static_cast<int>(sizeof kMoveMessage) - 1;
+  SetColour(s.windows, d.BarColour);
+  Put(s, dw, (kWidth - 1 - kLength) / 2, 8, kMoveMessage, kLength);
+}
+
+bool Finishing(Session& s) { return s.console.FinishSignal() != 0; }
 
 void Beep(Session& s) { s.console.speaker().Tone(150, 160); }
 
 // Waits for a key the dialog knows and gives it as one of the letters
-// A B C D E I L M R T U; every other key beeps.
+// A B C D E I L M R T U; every other key beeps. A request to finish (the
+// terminal went away) reads as E, Exit.
 char ReadDialogKey(Session& s) {
   for (;;) {
+    if (Finishing(s)) return 'E';
     uint8_t c = s.dos.ReadChar();
     if (c == 0 || c == 224) {
       switch (s.dos.ReadChar()) {
@@ -114,6 +162,67 @@ char ReadDialogKey(Session& s) {
 
 int ClampToCorner(int value) { return std::min(value, 0xFFFF); }
 
+// How much of the layout at dw's corners the screen shows. A window with
+// less than its 3 by 3 corner on the screen would be grown back onto it by
+// the window service, over cells the layout does not cover: it stays hidden.
+void MeasureView(DialogWindow& dw) {
+  constexpr int kLastColumn = pc::kColumns - 1, kLastRow = pc::kRows - 1;
+  dw.visible = dw.left + 2 <= kLastColumn && dw.top + 2 <= kLastRow;
+  dw.cut = dw.right > kLastColumn || dw.bottom > kLastRow;
+  dw.rightFrame = dw.right <= kLastColumn;
+  dw.shownColumns = dw.rightFrame ? kWidth - 2 : kLastColumn - dw.left - 1;
+  dw.shownRows = dw.bottom <= kLastRow ? kHeight - 2 : kLastRow - dw.top - 1;
+}
+
+// The separators, the fixed labels, the word, the grid, the field and row 8.
+void DrawLayout(Session& s, const DialogWindow& dw, const DialogView& v) {
+  const DialogSettings& d = s.Dialog;
+  SetColour(s.windows, d.WindowColour);
+  const std::string line(kWidth - 2, static_cast<char>(0xC4));
+  for (int row : {2, 7}) {
+    Put(s, dw, 1, row, line, kWidth - 2);
+    Put(s, dw, 0, row, "\xC3", 1);
+    Put(s, dw, kWidth - 1, row, "\xB4", 1);
+  }
+  WriteLabel(s, dw, 1, 1, "Current Word:", d.WindowColour, d.WindowColour);
+  WriteLabel(s, dw, 1, 39, "==>", d.WindowColour, d.WindowColour);
+  if (v.moving) {
+    DrawMoveMessage(s, dw);
+  } else {
+    DrawActionBar(s, dw);
+  }
+  WriteLabel(s, dw, 1, 15, v.word, d.HighlightColour, d.HighlightColour);
+  if (v.count == 0) {
+    ShowSuggestion(s, dw, 0, d.SuggestionColour);
+    return;
+  }
+  for (int i = 0; i < v.count; ++i)
+    ShowSuggestion(s, dw, i, i == v.highlighted ? d.HighlightColour : d.SuggestionColour);
+  if (v.fieldShown) {
+    WriteLabel(s, dw, 1, kFieldColumn, Entry(s.Suggestions, v.highlighted), d.HighlightColour,
+               d.HighlightColour);
+  }
+}
+
+// The window at dw's corners; hidden while too little of it is on the screen.
+WindowDef DialogDef(const DialogSettings& d, const DialogWindow& dw) {
+  WindowDef def;
+  def.X1 = static_cast<uint16_t>(ClampToCorner(dw.left));
+  def.Y1 = static_cast<uint16_t>(ClampToCorner(dw.top));
+  def.X2 = static_cast<uint16_t>(ClampToCorner(dw.right));
+  def.Y2 = static_cast<uint16_t>(ClampToCorner(dw.bottom));
+  def.Foreground = static_cast<uint8_t>(d.WindowColour & 0x0F);
+  def.Background = static_cast<uint8_t>((d.WindowColour >> 4) & 0x0F);
+  def.CursorOn = false;
+  def.WrapOn = false;
+  def.Hidden = !dw.visible;
+  def.FrameOn = true;
+  def.FrameChars = kSingleFrame;
+  def.FrameForeground = def.Foreground;
+  def.FrameBackground = def.Background;
+  return def;
+}
+
 DialogWindow OpenDialogWindow(Session& s) {
   const DialogSettings& d = s.Dialog;
   DialogWindow dw;
@@ -126,48 +235,38 @@ DialogWindow OpenDialogWindow(Session& s) {
   }
   dw.right = dw.left + kWidth - 1;
   dw.bottom = dw.top + kHeight - 1;
-
-  WindowDef def;
-  def.X1 = static_cast<uint16_t>(dw.left);
-  def.Y1 = static_cast<uint16_t>(dw.top);
-  def.X2 = static_cast<uint16_t>(ClampToCorner(dw.right));
-  def.Y2 = static_cast<uint16_t>(ClampToCorner(dw.bottom));
-  def.Foreground = static_cast<uint8_t>(d.WindowColour & 0x0F);
-  def.Background = static_cast<uint8_t>((d.WindowColour >> 4) & 0x0F);
-  def.CursorOn = false;
-  def.WrapOn = false;
-  def.Hidden = false;
-  def.FrameOn = true;
-  def.FrameChars = kSingleFrame;
-  def.FrameForeground = def.Foreground;
-  def.FrameBackground = def.Background;
-  dw.handle = s.windows.OpenWindow(def);
-
-  SetColour(s.windows, d.WindowColour);
-  const std::string line(kWidth - 2, static_cast<char>(0xC4));
-  for (int row : {2, 7}) {
-    s.windows.WriteAt(1, row, line, kWidth - 2);
-    s.windows.WriteAt(0, row, "\xC3", 1);
-    s.windows.WriteAt(kWidth - 1, row, "\xB4", 1);
-  }
-  WriteLabel(s.windows, 1, 1, "Current Word:", d.WindowColour, d.WindowColour);
-  WriteLabel(s.windows, 1, 39, "==>", d.WindowColour, d.WindowColour);
-  DrawActionBar(s);
+  MeasureView(dw);
+  dw.handle = s.windows.OpenWindow(DialogDef(d, dw));
   return dw;
 }
 
-void MoveDialogWindow(Session& s, DialogWindow& dw) {
-  const DialogSettings& d = s.Dialog;
-  s.windows.GotoXY(1, 8);
-  s.windows.SetBackground(static_cast<uint8_t>((d.WindowColour >> 4) & 0x0F));
-  s.windows.ClearToEndOfRow();
-  constexpr int kLength = static_cast<int>(sizeof kMoveMessage) - 1;
-  SetColour(s.windows, d.BarColour);
-  s.windows.WriteAt((kWidth - 1 - kLength) / 2, 8, kMoveMessage, kLength);
+// Puts the window at dw's corners. Wherever the screen showed less than the
+// whole layout, what comes into view is drawn afresh.
+void PlaceDialogWindow(Session& s, DialogWindow& dw, const DialogView& v) {
+  const DialogWindow before = dw;
+  dw.right = dw.left + kWidth - 1;
+  dw.bottom = dw.top + kHeight - 1;
+  MeasureView(dw);
+  if (before.visible != dw.visible) {
+    // A hidden window does not become a shown one: it is opened afresh.
+    s.windows.CloseWindow(dw.handle);
+    dw.handle = s.windows.OpenWindow(DialogDef(s.Dialog, dw));
+  } else {
+    s.windows.ChangeWindow(dw.handle, dw.left, dw.top, ClampToCorner(dw.right),
+                           ClampToCorner(dw.bottom));
+  }
+  if (before.cut || before.visible != dw.visible) DrawLayout(s, dw, v);
+}
+
+void MoveDialogWindow(Session& s, DialogWindow& dw, DialogView& v) {
+  v.moving = true;
+  DrawMoveMessage(s, dw);
   for (;;) {
+    if (Finishing(s)) return;
     switch (ReadDialogKey(s)) {
       case 'C':
-        DrawActionBar(s);
+        v.moving = false;
+        DrawActionBar(s, dw);
         return;
       case 'D':
         if (dw.bottom < pc::kRows - 1) ++dw.top;
@@ -184,24 +283,38 @@ void MoveDialogWindow(Session& s, DialogWindow& dw) {
       default:
         continue;  // the action letters mean nothing here
     }
-    dw.right = dw.left + kWidth - 1;
-    dw.bottom = dw.top + kHeight - 1;
-    s.windows.ChangeWindow(dw.handle, dw.left, dw.top, ClampToCorner(dw.right),
-                           ClampToCorner(dw.bottom));
+    PlaceDialogWindow(s, dw, v);
   }
 }
 
-// Lets the user type a replacement; false when the entry was left empty.
-bool TypeReplacement(Session& s, std::string_view documentWord) {
+enum class Typed { Replacement, Nothing, Finish };
+
+// Lets the user type a replacement. Nothing: the entry was left empty, or
+// left unchanged with a word too long for the field (its first 20 letters
+// are no replacement the user asked for).
+Typed TypeReplacement(Session& s, const DialogWindow& dw, DialogView& v) {
   const DialogSettings& d = s.Dialog;
-  WriteLabel(s.windows, 1, kFieldColumn, "", d.SuggestionColour, d.SuggestionColour);
+  WriteLabel(s, dw, 1, kFieldColumn, "", d.SuggestionColour, d.SuggestionColour);
+  v.fieldShown = false;
   s.windows.GotoXY(kFieldColumn, 1);
   std::array<char, kWordLimit + 1> buffer{};
-  documentWord = UpToNul(documentWord).substr(0, kWordLimit);
-  std::copy(documentWord.begin(), documentWord.end(), buffer.begin());
-  EditField(s.windows, s.console.keyboard(), buffer, kLabelWidth);
+  const std::string_view word = UpToNul(v.word).substr(0, kWordLimit);
+  std::copy(word.begin(), word.end(), buffer.begin());
+  FieldOptions options;
+  options.column = kFieldColumn;
+  options.row = 1;
+  options.shown = !dw.visible ? 0 : std::clamp(dw.shownColumns - kFieldColumn + 1, 0, kLabelWidth);
+  options.refuse = [&s] { Beep(s); };
+  options.stop = [&s] { return Finishing(s); };
+  if (!EditField(s.windows, s.console.keyboard(), buffer, kLabelWidth, options)) {
+    return Typed::Finish;
+  }
   s.ReplacementWord.assign(buffer.data(), std::strlen(buffer.data()));
-  return !s.ReplacementWord.empty();
+  const bool cutWord = UpToNul(v.word).size() > kLabelWidth;
+  if (cutWord && s.ReplacementWord == UpToNul(v.word).substr(0, kLabelWidth)) {
+    s.ReplacementWord.clear();
+  }
+  return s.ReplacementWord.empty() ? Typed::Nothing : Typed::Replacement;
 }
 
 }  // namespace
@@ -210,30 +323,34 @@ void ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string
   const DialogSettings& d = s.Dialog;
   if (d.ContextProcedure) d.ContextProcedure();
   DialogWindow dw = OpenDialogWindow(s);
-  // The word as the document shows it (its accents), which can differ from
-  // the lookup form it is judged by.
-  const std::string_view shown = ShownWord(s, documentWord);
-  WriteLabel(s.windows, 1, 15, shown, d.HighlightColour, d.HighlightColour);
 
   SuggestionList& list = s.Suggestions;
-  const int n = std::min<int>(list.count, 12);
-  int highlighted = 0, row = 0, column = 0;
+  DialogView v;
+  // The word as the document shows it (its accents), which can differ from
+  // the lookup form it is judged by.
+  v.word = ShownWord(s, documentWord);
+  v.count = std::min<int>(list.count, 12);
+  const int n = v.count;
   if (n >= 1) {
     for (int i = 0; i < n; ++i) {
       std::string fitted(Entry(list, i));
       FitReplacement(fitted, documentWord);
       SetEntry(list, i, fitted);
-      ShowSuggestion(s, i, i == highlighted ? d.HighlightColour : d.SuggestionColour);
     }
-    WriteLabel(s.windows, 1, kFieldColumn, Entry(list, 0), d.HighlightColour, d.HighlightColour);
   } else {
     SetEntry(list, 0, "No Suggested Words");
-    ShowSuggestion(s, 0, d.SuggestionColour);
+    v.fieldShown = false;
   }
+  DrawLayout(s, dw, v);
 
+  int row = 0, column = 0;
   uint16_t flag = 0;
   while (flag == 0) {
     char k = ReadDialogKey(s);
+    if (Finishing(s)) {
+      flag = FlagExit;
+      break;
+    }
     if (n == 0 && (k == 'U' || k == 'L' || k == 'R' || k == 'D' || k == 'C')) continue;
     switch (k) {
       case 'A':
@@ -246,13 +363,20 @@ void ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string
         flag = FlagBypass;
         break;
       case 'C':
-        s.ReplacementWord = Entry(list, highlighted);
+        s.ReplacementWord = Entry(list, v.highlighted);
         flag = FlagChosen;
         break;
       case 'T':
-        if (TypeReplacement(s, shown)) flag = FlagTyped;
+        switch (TypeReplacement(s, dw, v)) {
+          case Typed::Replacement: flag = FlagTyped; break;
+          case Typed::Finish: flag = FlagExit; break;
+          case Typed::Nothing: break;
+        }
         break;
-      case 'M': MoveDialogWindow(s, dw); break;
+      case 'M':
+        MoveDialogWindow(s, dw, v);
+        if (Finishing(s)) flag = FlagExit;
+        break;
       case 'E': flag = FlagExit; break;
       case 'U':
         if (row > 0) --row;
@@ -273,16 +397,17 @@ void ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string
     // The highlight refresh: row and column may have stepped past the row's
     // ends, the index says where they landed.
     int m = kColumns * row + column;
-    if (m != highlighted && m >= 0 && m < n) {
-      ShowSuggestion(s, highlighted, d.SuggestionColour);
-      highlighted = m;
-      ShowSuggestion(s, highlighted, d.HighlightColour);
-      WriteLabel(s.windows, 1, kFieldColumn, "", d.SuggestionColour, d.SuggestionColour);
-      WriteLabel(s.windows, 1, kFieldColumn, Entry(list, highlighted), d.HighlightColour,
+    if (m != v.highlighted && m >= 0 && m < n) {
+      ShowSuggestion(s, dw, v.highlighted, d.SuggestionColour);
+      v.highlighted = m;
+      ShowSuggestion(s, dw, v.highlighted, d.HighlightColour);
+      WriteLabel(s, dw, 1, kFieldColumn, "", d.SuggestionColour, d.SuggestionColour);
+      WriteLabel(s, dw, 1, kFieldColumn, Entry(list, v.highlighted), d.HighlightColour,
                  d.HighlightColour);
+      v.fieldShown = true;
     }
-    row = highlighted / kColumns;
-    column = highlighted % kColumns;
+    row = v.highlighted / kColumns;
+    column = v.highlighted % kColumns;
   }
   s.CorrectionFlags |= flag;
   s.windows.CloseWindow(dw.handle);

@@ -54,7 +54,10 @@ struct Entry {
   uint16_t cursor = 0;
   int startColumn = 0;
   int startRow = 0;
+  int shown = 0;             // cells drawn, from the start
   std::string startingText;  // at most 80 characters
+  std::string_view startingField;  // the starting text as the field took it
+  const std::function<void()>* refuse = nullptr;
   bool done = false;
 };
 
@@ -73,10 +76,21 @@ void Reset(Entry& e) {
   e.done = false;
 }
 
+// Where the window cuts the field, nothing is drawn past the cut and the
+// cursor shows only over a drawn cell.
 void Draw(WindowService& windows, const Entry& e) {
-  windows.GotoXY(e.startColumn + e.cursor, e.startRow);
-  windows.WriteAt(e.startColumn, e.startRow, std::string_view(e.buffer.data(), e.width), e.width);
+  const bool whole = e.shown >= e.width;
+  if (whole || e.cursor < e.shown) {
+    windows.GotoXY(e.startColumn + e.cursor, e.startRow);
+    windows.ShowCursor();
+  } else {
+    windows.HideCursor();
+  }
+  if (e.shown > 0)
+    windows.WriteAt(e.startColumn, e.startRow, std::string_view(e.buffer.data(), e.width), e.shown);
 }
+
+bool IsControl(uint16_t key) { return key < 32 || key == 127; }
 
 // The blank at width - 1 drops off.
 void InsertAt(Entry& e, uint16_t p, char ch) {
@@ -112,8 +126,7 @@ uint16_t WordLeft(const Entry& e) {
 }
 
 bool Unchanged(const Entry& e) {
-  return e.length == e.startingText.size() &&
-         std::string_view(e.buffer.data(), e.length) == e.startingText;
+  return std::string_view(e.buffer.data(), e.length) == e.startingField;
 }
 
 void RestoreStartingText(Entry& e) {
@@ -167,7 +180,10 @@ void Act(Entry& e, uint16_t key) {
       break;
     default:
       // The other command keys, and keys without meaning, are no keys here.
-      if (key >= 1 && key <= 255 && e.length < e.width) {
+      if (key >= 1 && key <= 255 && IsControl(key)) {
+        // It would go into the letter as a byte that means something else.
+        if (e.refuse && *e.refuse) (*e.refuse)();
+      } else if (key >= 1 && key <= 255 && e.length < e.width) {
         InsertAt(e, e.cursor, static_cast<char>(static_cast<uint8_t>(key)));
         ++e.cursor;
       }
@@ -177,24 +193,33 @@ void Act(Entry& e, uint16_t key) {
 
 }  // namespace
 
-void EditField(WindowService& windows, pc::Keyboard& keyboard, std::span<char> buffer,
-               uint16_t width) {
-  if (buffer.empty()) return;
+bool EditField(WindowService& windows, pc::Keyboard& keyboard, std::span<char> buffer,
+               uint16_t width, const FieldOptions& options) {
+  if (buffer.empty()) return true;
   Entry e;
   e.buffer = buffer;
   e.width = static_cast<uint16_t>(std::min<size_t>(width, buffer.size() - 1));
-  e.startColumn = windows.WhereX();
-  e.startRow = windows.WhereY();
+  e.startColumn = options.column >= 0 ? options.column : windows.WhereX();
+  e.startRow = options.row >= 0 ? options.row : windows.WhereY();
+  e.shown = options.shown >= 0 ? std::min<int>(options.shown, e.width) : e.width;
+  e.refuse = &options.refuse;
   e.startingText.assign(buffer.data(), std::min(TextLength(buffer), kStartingTextLimit));
+  e.startingField = std::string_view(e.startingText).substr(0, e.width);
   Reset(e);
   Draw(windows, e);
-  windows.ShowCursor();
+  bool stopped = false;
   while (!e.done) {
+    if (options.stop && options.stop()) {
+      e.buffer[e.length] = 0;
+      stopped = true;
+      break;
+    }
     Act(e, ReadKey(keyboard));
     Draw(windows, e);
   }
   Draw(windows, e);
   windows.HideCursor();
+  return !stopped;
 }
 
 }  // namespace korrekt3

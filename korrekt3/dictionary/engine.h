@@ -14,9 +14,12 @@
 //           letter - 1, column = code of the second (a = 1 .. ' = 27).
 //   base.A  capitalised words, each followed by a comma, at most 32000 bytes.
 //   base.s  ",", then two-letter words each followed by ",", at most 32000.
-//   dict.u  upper-case words each followed by a comma, written back as the
-//           whole text and CR LF; at most 29952 bytes, so that 2048 stay
-//           free for the words added in a run.
+//   dict.u  upper-case words each followed by a comma, line ends between
+//           the words of different runs; at most 29952 bytes, so that 2048
+//           stay free for the words added in a run. The save adds this
+//           run's words to the file as it is then (another run may have
+//           saved meanwhile) and ends it with CR LF unless it ends with a
+//           line end already.
 #pragma once
 
 #include <array>
@@ -64,6 +67,9 @@ struct CellRef {
 
 struct DictionaryEngine {
   std::string ErrorText;  // at most 100 characters; empty = none
+  // Where the files are read and written: the real disk unless a test
+  // hands in another; LoadDictionaries takes the console's.
+  pc::Files* FileService = &pc::DiskFiles();
 
   pc::File DataFile;  // open from start-up to the end of the run
   std::array<std::array<uint32_t, kCells>, kCells> IndexPointer{};
@@ -82,7 +88,8 @@ struct DictionaryEngine {
   WordText SmallWordList;
   WordText UserList;
   TextIndex UserIndex;
-  uint32_t UserListLimit = 0;  // length as loaded + 2047
+  uint32_t UserListLimit = 0;  // length as loaded + 2047, within what a save may write
+  uint32_t UserLoadedLength = 0;  // what this run added lies after it
   std::string UserDictionaryName;
   WordText AuxiliaryList;
 
@@ -96,12 +103,15 @@ struct DictionaryEngine {
 bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& baseName,
                          const std::string& userName, int64_t largestFreeBlock);
 
+// The most a user dictionary file may hold: what the load accepts.
+inline constexpr uint32_t kUserFileLimit = kTextLimit - kUserReserve;
+
 // The base name to load: baseName itself when its data file (".D") is in
 // the current folder (names matched ignoring case), else the same name in
 // the installed data folder (KORREKT3_DICT_DIR, else the folder set at build
 // time), else baseName (so that the usual message follows). A name with a
 // folder in it is taken as it stands.
-std::string FindDictionaryBase(const std::string& baseName);
+std::string FindDictionaryBase(const std::string& baseName, pc::Files& files = pc::DiskFiles());
 
 // Loads the five files, the main ones from where FindDictionaryBase finds
 // them; false after a failure was shown in the error window.
@@ -111,17 +121,18 @@ bool LoadDictionaries(Session& s, const std::string& baseName, const std::string
 // releases the engine's data.
 void SaveUserDictionary(Session& s);
 // The save without the error window: false leaves the message in
-// engine.ErrorText. Nothing to write is success.
+// engine.ErrorText, and the file as it was. Nothing to write is success.
 bool WriteUserDictionary(DictionaryEngine& engine);
 void ReleaseDictionaries(DictionaryEngine& engine);
 
-// Adds the lookup word to the user dictionary text when it fits.
+// Adds the lookup word to the user dictionary text when it fits; a word of
+// more than 25 letters, which no lookup would find there, is not stored.
 void AddToUserDictionary(DictionaryEngine& engine, std::string_view lookupWord);
 
 enum class DecisionKind { Ignore, Replace };
 // Remembers for the rest of the run that the lookup word was ignored or
-// replaced (replacement: lower case, without a final "'s" or "'"). An entry
-// that does not fit is not stored.
+// replaced (replacement: the form to fit to later occurrences, any text
+// but the codes 0, 1Ch and 1Dh). An entry that does not fit is not stored.
 void RememberDecision(DictionaryEngine& engine, std::string_view lookupWord, DecisionKind kind,
                       std::string_view replacement);
 // True when the lookup word has an entry; replacement gets the remembered

@@ -54,8 +54,8 @@ struct TextMessages {
 // Reads a whole word text of at most kTextLimit bytes.
 bool LoadText(DictionaryEngine& engine, const std::string& name, WordText& text,
               const TextMessages& messages) {
-  pc::File file;
-  if (!file.Open(name, pc::File::Access::Read)) return Fail(engine, messages.cannotOpen);
+  pc::File file = engine.FileService->Open(name, pc::Access::Read);
+  if (!file.IsOpen()) return Fail(engine, messages.cannotOpen);
   const std::optional<int64_t> size = file.Size();
   if (!size) return Fail(engine, messages.readShort);
   if (*size > kTextLimit) return Fail(engine, messages.tooLarge);
@@ -68,12 +68,19 @@ bool LoadText(DictionaryEngine& engine, const std::string& name, WordText& text,
   return true;
 }
 
+// A separator ends every entry; a text whose last entry has none (made by
+// hand) would run the first added word into it.
+bool EndsAnEntry(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
 bool LoadUserText(DictionaryEngine& engine, const std::string& name) {
   engine.UserDictionaryName = name;
   if (name.empty()) return true;
-  pc::File file;
+  // A file that is there but cannot be read (another user's, a FIFO, too
+  // many open files) starts the run empty as a missing one does; the save
+  // reads it again and never replaces what it cannot read.
+  pc::File file = engine.FileService->Open(name, pc::Access::Read);
   int64_t size = 0;
-  if (file.Open(name, pc::File::Access::Read)) {
+  if (file.IsOpen()) {
     const std::optional<int64_t> known = file.Size();
     if (!known) return Fail(engine, "Error reading the user dictionary file");
     size = *known;
@@ -86,9 +93,15 @@ bool LoadUserText(DictionaryEngine& engine, const std::string& name) {
   if (n > 0 && file.Read(engine.UserList.data.get(), n) != static_cast<long>(n)) {
     return Fail(engine, "Error reading the user dictionary file");
   }
-  engine.UserList.length = n;
-  engine.UserList.data[n] = 0;
-  engine.UserListLimit = n + kUserReserve - 1;
+  uint32_t length = n;
+  if (length > 0 && !EndsAnEntry(engine.UserList.data[length - 1])) {
+    engine.UserList.data[length++] = ',';
+  }
+  engine.UserList.length = length;
+  engine.UserList.data[length] = 0;
+  engine.UserLoadedLength = length;
+  // The save writes the text and a line end: what it writes must load again.
+  engine.UserListLimit = std::min(n + kUserReserve - 1, kUserFileLimit - 1);
   return true;
 }
 
@@ -150,13 +163,13 @@ bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& baseName,
   ReleaseDictionaries(engine);
   engine.ErrorText.clear();
 
-  if (!engine.DataFile.Open(baseName + ".D", pc::File::Access::Read)) {
-    return Fail(engine, "Can not open the dictionary data file.");
-  }
+  pc::Files& files = *engine.FileService;
+  engine.DataFile = files.Open(baseName + ".D", pc::Access::Read);
+  if (!engine.DataFile.IsOpen()) return Fail(engine, "Can not open the dictionary data file.");
 
   {
-    pc::File index;
-    if (!index.Open(baseName + ".I", pc::File::Access::Read)) {
+    pc::File index = files.Open(baseName + ".I", pc::Access::Read);
+    if (!index.IsOpen()) {
       return Fail(engine, "Can not open the dictionary index file.");
     }
     if (!ReadTable<uint32_t, kCells * kCells * 4>(index, engine.IndexPointer)) {
@@ -224,9 +237,9 @@ bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& baseName,
   return true;
 }
 
-std::string FindDictionaryBase(const std::string& baseName) {
+std::string FindDictionaryBase(const std::string& baseName, pc::Files& files) {
   if (baseName.find('/') != std::string::npos) return baseName;
-  if (pc::FileExists(baseName + ".D")) return baseName;
+  if (files.Exists(baseName + ".D")) return baseName;
   std::string folders[2];
   if (const char* dir = std::getenv("KORREKT3_DICT_DIR")) folders[0] = dir;
 #ifdef SUITE_DATA_DIR
@@ -235,7 +248,7 @@ std::string FindDictionaryBase(const std::string& baseName) {
   for (const std::string& folder : folders) {
     if (folder.empty()) continue;
     const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + baseName;
-    if (pc::FileExists(candidate + ".D")) return candidate;
+    if (files.Exists(candidate + ".D")) return candidate;
   }
   return baseName;
 }
@@ -243,7 +256,8 @@ std::string FindDictionaryBase(const std::string& baseName) {
 bool LoadDictionaries(Session& s, const std::string& baseName, const std::string& userName,
                       const DialogSettings& settings) {
   s.Dialog = settings;
-  const std::string base = FindDictionaryBase(baseName);
+  s.Dictionary.FileService = &s.console.files();
+  const std::string base = FindDictionaryBase(baseName, s.console.files());
   if (LoadDictionaryFiles(s.Dictionary, base, userName, s.console.system().LargestFreeBlock())) {
     return true;
   }
@@ -260,6 +274,7 @@ void ReleaseDictionaries(DictionaryEngine& engine) {
   engine.SmallWordList.Release();
   engine.UserList.Release();
   engine.UserListLimit = 0;
+  engine.UserLoadedLength = 0;
   engine.AuxiliaryList.Release();
   for (auto& row : engine.BlockAddress) {
     for (auto& block : row) block.reset();

@@ -41,6 +41,30 @@ bool HoldsEntry(std::string_view text, std::string_view key) {
   return false;
 }
 
+// The form a replacement is remembered in, to be fitted to each later
+// occurrence. A chosen suggestion got its capitals and ending from the
+// first occurrence: they go. A typed one keeps the user's capitals; only an
+// ending that answers the first occurrence's own goes, since the fitting
+// puts each occurrence's ending back.
+std::string RememberedForm(std::string_view replacement, std::string_view word, bool typed) {
+  std::string form(replacement);
+  if (!typed) {
+    std::transform(form.begin(), form.end(), form.begin(), Lower);
+    RemoveEnding(form);
+    return form;
+  }
+  const auto possessive = [](std::string_view w) {
+    return w.size() >= 2 && w[w.size() - 2] == '\'' && Lower(w.back()) == 's';
+  };
+  const auto apostrophe = [](std::string_view w) { return w.size() > 1 && w.back() == '\''; };
+  if (possessive(word) && possessive(form)) {
+    form.resize(form.size() - 2);
+  } else if (!possessive(word) && apostrophe(word) && apostrophe(form)) {
+    form.resize(form.size() - 1);
+  }
+  return form;
+}
+
 bool LookupLists(const DictionaryEngine& engine, std::string_view word) {
   if (word.size() <= 2) {
     std::string key = ",";
@@ -180,6 +204,11 @@ bool CheckWord(Session& s, std::string_view word) {
   s.ReplacementWord.clear();
   s.CorrectionFlags = 0;
   DictionaryEngine& engine = s.Dictionary;
+  // Asked to finish (the terminal went away): as after Exit.
+  if (s.console.FinishSignal() != 0) {
+    s.CorrectionFlags = FlagExit;
+    return false;
+  }
   const std::string lookup = MakeLookupWord(word);
   if (lookup.size() == 1) return true;
 
@@ -208,11 +237,14 @@ bool CheckWord(Session& s, std::string_view word) {
   if (s.CorrectionFlags & FlagIgnore) {
     RememberDecision(engine, lookup, DecisionKind::Ignore, {});
   } else if (s.CorrectionFlags & (FlagChosen | FlagTyped)) {
-    std::string stored = s.ReplacementWord;
-    std::transform(stored.begin(), stored.end(), stored.begin(), Lower);
-    RemoveEnding(stored);
+    const std::string stored =
+        RememberedForm(s.ReplacementWord, word, (s.CorrectionFlags & FlagTyped) != 0);
     // An empty replacement would read back as an ignored word.
     if (!stored.empty()) RememberDecision(engine, lookup, DecisionKind::Replace, stored);
+  } else if ((s.CorrectionFlags & FlagAdd) && lookup.size() > kMaxFoundWord) {
+    // Too long for the user dictionary, which could never match it: Add
+    // accepts it for the rest of the run instead.
+    RememberDecision(engine, lookup, DecisionKind::Ignore, {});
   }
   return false;
 }

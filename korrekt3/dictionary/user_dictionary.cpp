@@ -4,9 +4,9 @@
 // The auxiliary list is a text of entries "Word[replacement," (the lookup
 // word with its first letter in upper case; an ignored word has an empty
 // replacement), so the upper-case letter and the "[" make only a whole
-// entry match a key.
-#include <sys/stat.h>
-
+// entry match a key. A typed replacement may hold a comma or a "[": they are
+// stored as the codes 1Ch and 1Dh, which the entry never takes from a
+// keyboard, so that the replacement reads back whole.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -14,6 +14,7 @@
 #include "korrekt3/dictionary/engine.h"
 #include "korrekt3/dictionary/error_window.h"
 #include "korrekt3/run/session.h"
+#include "pc/replace.h"
 
 namespace korrekt3 {
 
@@ -22,6 +23,9 @@ namespace {
 constexpr size_t kMaxEntryWord = 25;
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+constexpr char kStoredComma = '\x1C';
+constexpr char kStoredBracket = '\x1D';
 
 void Append(WordText& text, std::string_view entry) {
   std::memcpy(text.data.get() + text.length, entry.data(), entry.size());
@@ -52,8 +56,9 @@ bool Fail(DictionaryEngine& engine, const char* message) {
 
 void AddToUserDictionary(DictionaryEngine& engine, std::string_view lookupWord) {
   WordText& list = engine.UserList;
-  if (!list.Exists() || lookupWord.empty()) return;
-  std::string entry(lookupWord.substr(0, kMaxEntryWord));
+  // A longer word is never looked up there: its entry would only take room.
+  if (!list.Exists() || lookupWord.empty() || lookupWord.size() > kMaxEntryWord) return;
+  std::string entry(lookupWord);
   entry.push_back(',');
   std::transform(entry.begin(), entry.end(), entry.begin(), Upper);
   if (list.length + entry.size() >= engine.UserListLimit) return;
@@ -68,7 +73,13 @@ void RememberDecision(DictionaryEngine& engine, std::string_view lookupWord, Dec
   if (!list.Exists() || lookupWord.empty()) return;
   std::string entry(lookupWord);
   entry.push_back('[');
-  if (kind == DecisionKind::Replace) entry.append(replacement);
+  if (kind == DecisionKind::Replace) {
+    for (char c : replacement) {
+      // A text that already holds the stand-ins would not read back as it was.
+      if (c == kStoredComma || c == kStoredBracket || c == 0) return;
+      entry.push_back(c == ',' ? kStoredComma : c == '[' ? kStoredBracket : c);
+    }
+  }
   entry.push_back(',');
   entry[0] = Upper(entry[0]);
   if (list.length + entry.size() >= list.capacity && !GrowAuxiliaryList(engine)) return;
@@ -85,44 +96,108 @@ bool LookupDecision(const DictionaryEngine& engine, std::string_view lookupWord,
   key.push_back('[');
   key[0] = Upper(key[0]);
   const std::string_view text = engine.AuxiliaryList.View();
-  const size_t at = text.find(key);
+  // An entry begins at the list's start or after the comma that ends the
+  // one before.
+  size_t at = text.find(key);
+  while (at != std::string_view::npos && at != 0 && text[at - 1] != ',') at = text.find(key, at + 1);
   if (at == std::string_view::npos) return false;
   const std::string_view rest = text.substr(at + key.size());
-  replacement = std::string(rest.substr(0, rest.find(',')));
+  for (char c : rest.substr(0, rest.find(',')))
+    replacement.push_back(c == kStoredComma ? ',' : c == kStoredBracket ? '[' : c);
   return true;
 }
 
-// Written to a new file beside the old one and renamed over it only once
-// it is whole on the disk, so a full disk or a crash leaves the old one.
+namespace {
+
+constexpr int kSaveLockWaitMs = 3000;  // another run's save takes a moment
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// True when text holds word as a whole entry.
+bool HasEntry(std::string_view text, std::string_view word) {
+  for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    const bool starts = at == 0 || text[at - 1] == ',' || IsLineEnd(text[at - 1]);
+    const size_t end = at + word.size();
+    if (starts && (end == text.size() || text[end] == ',' || IsLineEnd(text[end]))) return true;
+  }
+  return false;
+}
+
+// The file as it is now with this run's entries added that it does not hold
+// yet, and a line end after them; never more than the load accepts.
+std::string Merged(std::string text, std::string_view added) {
+  const size_t limit = kUserFileLimit;
+  auto lineEnd = [](const std::string& t) -> std::string_view {
+    if (!t.empty() && t.back() == '\n') return "";
+    return !t.empty() && t.back() == '\r' ? "\n" : "\r\n";
+  };
+  bool grew = false;
+  while (!added.empty()) {
+    const size_t comma = added.find(',');
+    const std::string_view word = added.substr(0, comma);
+    added = comma == std::string_view::npos ? std::string_view() : added.substr(comma + 1);
+    if (word.empty() || HasEntry(text, word)) continue;
+    // The end of the text ends its last entry, also without a comma.
+    std::string piece = !text.empty() && text.back() != ',' && !IsLineEnd(text.back()) ? "," : "";
+    piece.append(word).push_back(',');
+    if (text.size() + piece.size() + 2 > limit) break;  // full, as in the run
+    text += piece;
+    grew = true;
+  }
+  const std::string_view end = lineEnd(text);
+  if ((grew || !text.empty()) && text.size() + end.size() <= limit) text += end;
+  return text;
+}
+
+}  // namespace
+
+// Under the file's lock, what is there now is read again and this run's
+// words are added to it, so two runs in one folder keep each other's words;
+// the new text then replaces the file through a temporary file beside it.
 bool WriteUserDictionary(DictionaryEngine& engine) {
   engine.ErrorText.clear();
   const WordText& list = engine.UserList;
-  if (!list.Exists() || list.length == 0 || engine.UserDictionaryName.empty()) return true;
+  if (!list.Exists() || engine.UserDictionaryName.empty()) return true;
+  pc::Files& files = *engine.FileService;
+  const std::string_view text = list.View();
+  const std::string_view added =
+      engine.UserLoadedLength < text.size() ? text.substr(engine.UserLoadedLength) : "";
 
-  const std::string target = pc::ResolveName(engine.UserDictionaryName);
-  const std::string temporary = target + ".tmp";
-  // The new file keeps the old one's permission bits (a private word list
-  // stays private) and is made new, so a link planted under the temporary
-  // name is replaced, not followed.
-  struct stat old {};
-  const mode_t perms = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0666;
-  pc::DeleteFile(temporary);
-  pc::File file;
-  if (!file.CreateNew(temporary, perms)) return Fail(engine, "Can not open the user dictionary.");
-  const long length = static_cast<long>(list.length);
-  const bool written = file.Write(list.data.get(), list.length) == length &&
-                       file.Write("\r\n", 2) == 2 && file.Sync();
-  if (!file.Close() || !written || !pc::RenameFile(temporary, target)) {
-    pc::DeleteFile(temporary);
-    return Fail(engine, "Error writing the user dictionary file");
+  // A list reached through a link is replaced where it lies, in its own
+  // folder, and the link stays: a shared list stays shared.
+  std::string target = files.Resolve(engine.UserDictionaryName);
+  if (files.Info(target, false).kind == pc::FileInfo::Kind::Link) {
+    target = files.RealPath(target);
+    if (target.empty()) return Fail(engine, "Can not open the user dictionary.");
   }
-  // The rename itself on the disk; a folder that cannot be synced is no
-  // reason to report the save as failed.
-  const size_t slash = target.rfind('/');
-  pc::File folder;
-  if (folder.Open(slash == std::string::npos ? "." : target.substr(0, slash + 1),
-                  pc::File::Access::Read)) {
-    folder.Sync();
+  bool created = false;
+  pc::File now = pc::OpenLocked(files, target, kSaveLockWaitMs, !added.empty(), &created);
+  if (!now.IsOpen()) {
+    if (now.error() == pc::FileError::Missing && added.empty()) return true;
+    // There but not readable: replacing it would lose what it holds.
+    return Fail(engine, "Can not open the user dictionary.");
+  }
+  std::string current;
+  const std::optional<int64_t> size = now.Size();
+  if (!size || *size > kTextLimit) return Fail(engine, "Can not open the user dictionary.");
+  current.resize(static_cast<size_t>(*size));
+  if (!current.empty() && now.Read(current.data(), current.size()) != static_cast<long>(current.size())) {
+    return Fail(engine, "Can not open the user dictionary.");
+  }
+  const std::string merged = Merged(current, added);
+  if (merged == current) {
+    if (created) files.Remove(target);
+    return true;
+  }
+
+  pc::Replacement out(files);
+  if (!out.Begin(target, target + ".tmp", true)) {
+    if (created) files.Remove(target);
+    return Fail(engine, "Can not open the user dictionary.");
+  }
+  if (!out.Write(merged.data(), merged.size()) || !out.Commit()) {
+    if (created) files.Remove(target);
+    return Fail(engine, "Error writing the user dictionary file");
   }
   return true;
 }

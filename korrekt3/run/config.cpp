@@ -108,14 +108,14 @@ bool ReadCommandLine(Session& s, const std::vector<std::string>& args) {
   }
   // Names are taken whole: a cut name could point at another file.
   s.InputName = args[0];
-  if (!UsableName(s.InputName) || !pc::FileExists(s.InputName)) {
+  if (!UsableName(s.InputName) || !s.console.files().Exists(s.InputName)) {
     Message(s, "Input file does not exist");
     return false;
   }
   s.ConfigFileGiven = false;
   if (args.size() == 1) return true;
   s.ConfigName = args[1];
-  if (!UsableName(s.ConfigName) || !pc::FileExists(s.ConfigName)) {
+  if (!UsableName(s.ConfigName) || !s.console.files().Exists(s.ConfigName)) {
     Message(s, "Configuration file does not exist");
     return false;
   }
@@ -139,8 +139,8 @@ bool ReadConfiguration(Session& s) {
     s.Config.DialogColumn = defaults.DialogColumn;
     return true;
   }
-  pc::File file;
-  if (!file.Open(s.ConfigName, pc::File::Access::Read)) {
+  pc::File file = s.console.files().Open(s.ConfigName, pc::Access::Read);
+  if (!file.IsOpen()) {
     Message(s, "Can not open the Configuration file: " + s.ConfigName);
     return false;
   }

@@ -10,6 +10,7 @@
 #include "korrekt3/dictionary/lookup.h"
 #include "korrekt3/run/names.h"
 #include "korrekt3/run/session.h"
+#include "pc/replace.h"
 
 namespace korrekt3 {
 
@@ -190,10 +191,11 @@ bool CheckDocument(Session& s) {
 bool CheckDocument(Session& s, const WordCheck& check) {
   const std::string& shown = s.InputName;
   const std::string cantOpen = "Can not open the input file: " + shown;
+  pc::Files& files = s.console.files();
 
   // The file itself, followed through a link, so that it is the one
   // corrected and backed up beside it.
-  const std::string input = WorkingName(shown);
+  const std::string input = WorkingName(files, shown);
   if (input.empty()) return Fail(s, cantOpen);
   // Its own backup or temporary name would be its name (or the link's):
   // the renames would destroy it.
@@ -201,11 +203,22 @@ bool CheckDocument(Session& s, const WordCheck& check) {
     return Fail(s, "Can not check a file named *.BAK or *.T$P: " + shown);
   }
 
-  pc::File in;
-  if (!in.Open(input, pc::File::Access::Read)) return Fail(s, cantOpen);
+  // One run at a time on a document: a second one would make the first
+  // one's temporary file anew and the renames would lose a text. The lock
+  // is held until the renames are done.
+  pc::File lock = pc::OpenLocked(files, input, 0, false);
+  if (!lock.IsOpen()) {
+    if (lock.error() != pc::FileError::Busy) return Fail(s, cantOpen);
+    return Fail(s, "The input file is being checked in another run: " + shown);
+  }
+  pc::File in = files.Open(input, pc::Access::Read);
+  if (!in.IsOpen() || in.Id() != lock.Id()) return Fail(s, cantOpen);
   const std::string tempName = ChangeExtension(input, ".T$P");
-  TemporaryFile out;
-  if (!out.Create(tempName, in)) return Fail(s, cantOpen);
+  // A temporary file left by a run that broke off is made anew: the lock
+  // says no other run is writing it. Removed again on every way out but
+  // the renames.
+  pc::Replacement out(files);
+  if (!out.Begin(input, tempName, true)) return Fail(s, cantOpen);
 
   OpenCheckingWindow(s);
   switch (RunPass(
@@ -220,12 +233,9 @@ bool CheckDocument(Session& s, const WordCheck& check) {
   // an empty document.
   if (!out.Finish()) return Fail(s, "Error writing the file: " + tempName);
 
-  const std::string backupName = ChangeExtension(input, ".BAK");
-  if (pc::FileExists(backupName)) pc::DeleteFile(backupName);
-  if (!pc::RenameFile(input, backupName) || !pc::RenameFile(tempName, input)) {
-    return Fail(s, "Error Renaming Files.");
-  }
-  SyncFolderOf(input);
+  // The old text becomes the backup by a second name, so the document's
+  // name is never without a text, even when the program dies here.
+  if (!out.Commit(ChangeExtension(input, ".BAK"))) return Fail(s, "Error Renaming Files.");
   return true;
 }
 

@@ -18,7 +18,12 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args) {
   DialogSettings settings = MakeDialogSettings(s.Config);
   settings.ContextProcedure = [&s] { ShowContext(s); };
   if (!LoadDictionaries(s, "dict", "dict.u", settings)) return 0;
-  if (!CheckDocument(s)) return 0;
+  if (!CheckDocument(s)) {
+    // The words added before the pass broke off (a full disk) are the
+    // user's work as well.
+    if (s.Dictionary.UserList.length > s.Dictionary.UserLoadedLength) SaveUserDictionary(s);
+    return 0;
+  }
   SaveUserDictionary(s);
   if (s.TitleWindow != kNoWindow) s.windows.CloseWindow(s.TitleWindow);
   s.windows.ShowCursor();
@@ -26,12 +31,16 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args) {
 }
 
 int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args) {
+  // A closed terminal or a polite kill finishes the check as Exit would, so
+  // that the corrections and added words of the run are kept.
+  console.ReportFinishSignals();
   // The session holds the dictionary engine and the line ring: too much
   // for the stack.
   auto session = std::make_unique<Session>(console);
   int code = RunKorrekt3(*session, args);
   // A stop leaves the screen as it is; make sure it is shown as it is.
   console.Present();
+  if (const int sig = console.FinishSignal(); sig != 0) return 128 + sig;
   return code;
 }
 

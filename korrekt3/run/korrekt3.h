@@ -9,7 +9,8 @@
 namespace korrekt3 {
 
 // args are the command line's arguments (without the program name). The
-// result is the exit code, 0 on every path.
+// result is the exit code: 0 on every path, but 128 + the signal when a
+// SIGHUP or SIGTERM finished the run (as Exit does).
 int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args);
 
 struct Session;

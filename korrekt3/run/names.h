@@ -1,11 +1,8 @@
-// The pass's file names and the careful handling of its files: the
-// temporary file is made new (never through a planted link) with the
-// input's permission bits, flushed to the disk before the renames, and a
-// write that fails is reported instead of being lost.
+// The pass's file names: the temporary and backup names, the names the
+// pass refuses, and the file a name stands for. The files themselves are
+// written and replaced through pc/replace.h.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,37 +25,6 @@ bool HasPassExtension(const std::string& name);
 // service does, and for a symbolic link the file it points to (so that file
 // is the one corrected and backed up in its own folder). Empty when a link
 // cannot be followed.
-std::string WorkingName(const std::string& name);
-
-// The temporary file, written through a buffer.
-class TemporaryFile {
- public:
-  TemporaryFile() = default;
-  ~TemporaryFile();
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  // Removes any file or link of that name, then creates the file new,
-  // refusing to follow a link planted meanwhile. It gets the permission
-  // bits of the open input from the start (and its owner where allowed).
-  // A write past the file size limit fails instead of ending the process.
-  bool Create(const std::string& name, const pc::File& input);
-  // False once any write failed (a full disk, the size limit).
-  bool Write(const char* data, size_t count);
-  // Writes what is buffered, flushes it to the disk and closes the file.
-  bool Finish();
-
- private:
-  bool Flush();
-
-  int fd_ = -1;
-  bool failed_ = false;
-  size_t used_ = 0;
-  std::array<char, 8192> buffer_{};
-};
-
-// Flushes the folder entry changes of the folder holding name; where the
-// system cannot, nothing happens.
-void SyncFolderOf(const std::string& name);
+std::string WorkingName(pc::Files& files, const std::string& name);
 
 }  // namespace korrekt3

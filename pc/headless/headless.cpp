@@ -86,6 +86,37 @@ void HeadlessConsole::AddMouse(MouseEvent event) {
   events_.push_back(e);
 }
 
+void HeadlessConsole::AddSignal(int sig) {
+  Event e{};
+  e.at = script_end_;
+  e.kind = Event::Kind::Signal;
+  e.sig = sig;
+  events_.push_back(e);
+}
+
+void HeadlessConsole::Deliver(int sig) {
+  if (!report_finish_) {
+    if (unreported_signal_ == 0) unreported_signal_ = sig;
+  } else if (finish_signal_ == 0) {
+    finish_signal_ = sig;
+  }
+}
+
+bool HeadlessConsole::DeliverSignals(bool arrivedOnly) {
+  for (auto it = events_.begin(); it != events_.end();) {
+    if (arrivedOnly && it->at > now_) break;
+    if (it->kind == Event::Kind::Key) break;
+    if (it->kind == Event::Kind::Signal) {
+      if (it->at > now_) now_ = it->at;
+      Deliver(it->sig);
+      it = events_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return Finishing();
+}
+
 bool HeadlessConsole::Type(std::string_view script) {
   std::vector<Event> parsed;
   uint32_t end = script_end_;
@@ -103,6 +134,13 @@ bool HeadlessConsole::Type(std::string_view script) {
       i = close;
       if (name.substr(0, 6) == "Pause:") {
         end += static_cast<uint32_t>(std::strtoul(std::string(name.substr(6)).c_str(), nullptr, 10));
+        continue;
+      }
+      if (name.substr(0, 7) == "Signal:") {
+        e.kind = Event::Kind::Signal;
+        e.sig = static_cast<int>(std::strtol(std::string(name.substr(7)).c_str(), nullptr, 10));
+        e.at = end;
+        parsed.push_back(e);
         continue;
       }
       auto it = NamedKeys().find(name);
@@ -128,6 +166,7 @@ const HeadlessConsole::Event* HeadlessConsole::NextArrived() {
 }
 
 std::optional<Key> HeadlessConsole::PeekKey() {
+  if (DeliverSignals(true)) return std::nullopt;
   const Event* e = NextArrived();
   if (!e) return std::nullopt;
   return e->key;
@@ -139,7 +178,8 @@ void HeadlessConsole::RecordScreens(bool on) {
 }
 
 void HeadlessConsole::Record(Wait wait, uint32_t ticks) {
-  if (!recording_) return;
+  // After a finish request nothing is shown any more.
+  if (!recording_ || Finishing()) return;
   if (wait == Wait::Idle && !recorded_.empty() && screen_.Generation() == recorded_generation_)
     return;
   recorded_.push_back(RecordedScreen{wait, ticks, screen_});
@@ -148,6 +188,13 @@ void HeadlessConsole::Record(Wait wait, uint32_t ticks) {
 
 Key HeadlessConsole::ReadKey() {
   Record(Wait::Key, 0);
+  if (DeliverSignals(false)) {
+    if (++reads_after_finish_ > kMaxExhaustedReads) {
+      std::fprintf(stderr, "headless console: the program keeps reading keys after a finish signal\n");
+      std::abort();
+    }
+    return Key{};
+  }
   for (auto it = events_.begin(); it != events_.end(); ++it) {
     if (it->kind != Event::Kind::Key) continue;
     if (it->at > now_) now_ = it->at;
@@ -188,6 +235,7 @@ std::optional<MouseEvent> HeadlessConsole::PollMouse() {
 
 void HeadlessConsole::Idle() {
   Record(Wait::Idle, 0);
+  if (DeliverSignals(true)) return;
   if (events_.empty()) {
     // Nothing more will ever come: answer as a user who gives up would.
     if (++exhausted_reads_ > kMaxExhaustedReads) {
@@ -210,11 +258,13 @@ void HeadlessConsole::Idle() {
 
 void HeadlessConsole::WaitTicks(uint32_t n) {
   Record(Wait::Ticks, n);
+  if (DeliverSignals(true)) return;
   now_ += n;
 }
 
 bool HeadlessConsole::WaitTicksOrKey(uint32_t n) {
   Record(Wait::TicksOrKey, n);
+  if (DeliverSignals(true)) return false;
   uint32_t deadline = now_ + n;
   for (const Event& e : events_) {
     if (e.kind != Event::Kind::Key) continue;
@@ -229,6 +279,7 @@ bool HeadlessConsole::WaitTicksOrKey(uint32_t n) {
 }
 
 void HeadlessConsole::Tone(int hz, int ms) {
+  if (Finishing()) return;
   tones_.push_back(ToneRecord{now_, hz, ms});
   now_ += static_cast<uint32_t>(ms * kTicksPerSecond / 1000.0 + 0.5);
 }

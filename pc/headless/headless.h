@@ -50,11 +50,14 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   // Characters and named keys: "abc{Enter}{Esc}{Down}{Ctrl+Left}{F2}{Pause:18}".
   // Names: Enter Esc Tab ShiftTab Backspace Space Up Down Left Right Home End
   // PgUp PgDn Ins Del F1..F12 Ctrl+Home Ctrl+End Ctrl+PgUp Ctrl+PgDn
-  // Ctrl+Left Ctrl+Right; {Pause:N} waits N ticks; {{ is a brace.
+  // Ctrl+Left Ctrl+Right; {Pause:N} waits N ticks; {Signal:N} delivers
+  // signal N (SIGHUP 1, SIGTERM 15) when the program reaches it in its key
+  // reads; {{ is a brace.
   // Returns false (and adds nothing) on a name it does not know.
   bool Type(std::string_view script);
   void AddPause(uint32_t ticks);
   void AddMouse(MouseEvent event);
+  void AddSignal(int sig);
 
   // --- what happened ---
   uint32_t Now() const { return now_; }
@@ -64,6 +67,9 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   size_t PendingEvents() const { return events_.size(); }
   int ReleaseCount() const { return releases_; }
   bool MouseEnabled() const { return mouse_enabled_; }
+  // A signal delivered while the program did not ask to hear of it: a real
+  // terminal would have ended the program there (0: none).
+  int UnreportedSignal() const { return unreported_signal_; }
 
   // --- the screen while the program waits ---
   // A test looks at a dialog or notice while it is open through copies of
@@ -82,6 +88,8 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
 
   void SetSystem(System* system) { system_ = system ? system : &fake_system_; }
   FakeSystem& fake_system() { return fake_system_; }
+  // The real disk until a test hands in another (an in-memory one).
+  void SetFiles(Files* files) { files_ = files ? files : &DiskFiles(); }
 
   // --- Console ---
   Screen& screen() override { return screen_; }
@@ -89,16 +97,20 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   Clock& clock() override { return *this; }
   Speaker& speaker() override { return *this; }
   System& system() override { return *system_; }
+  Files& files() override { return *files_; }
   void Present() override {}
   void ReleaseTerminal() override { ++releases_; }
   void ReclaimTerminal() override { screen_.Invalidate(); }
+  void ReportFinishSignals() override { report_finish_ = true; }
+  int FinishSignal() const override { return finish_signal_; }
 
  private:
   struct Event {
     uint32_t at;
-    enum class Kind : uint8_t { Key, Mouse } kind;
+    enum class Kind : uint8_t { Key, Mouse, Signal } kind;
     Key key;
     MouseEvent mouse;
+    int sig = 0;
   };
 
   // Keyboard
@@ -116,11 +128,17 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   void Tone(int hz, int ms) override;
 
   const Event* NextArrived();
+  void Deliver(int sig);
+  // Delivers the signals that come before the next key; true once the
+  // program has been told to finish.
+  bool DeliverSignals(bool arrivedOnly);
+  bool Finishing() const { return finish_signal_ != 0; }
   void Record(Wait wait, uint32_t ticks);
 
   Screen screen_;
   FakeSystem fake_system_;
   System* system_;
+  Files* files_ = &DiskFiles();
   std::deque<Event> events_;
   uint32_t script_end_ = 0;  // arrival time of the next event added
   uint32_t now_ = 0;
@@ -128,6 +146,10 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   int exhausted_reads_ = 0;
   int releases_ = 0;
   bool mouse_enabled_ = false;
+  bool report_finish_ = false;
+  int finish_signal_ = 0;
+  int unreported_signal_ = 0;
+  int reads_after_finish_ = 0;
   bool recording_ = false;
   std::vector<RecordedScreen> recorded_;
   uint64_t recorded_generation_ = 0;  // the screen's generation at the last copy

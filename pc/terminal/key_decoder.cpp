@@ -1,6 +1,6 @@
 #include "pc/terminal/key_decoder.h"
 
-#include "pc/terminal/cp437.h"
+#include "pc/text.h"
 
 namespace pc::term {
 
@@ -252,30 +252,17 @@ Parsed ParseSs3(std::string_view b) {
 }
 
 Parsed ParseUtf8(std::string_view b) {
-  unsigned char lead = static_cast<unsigned char>(b[0]);
-  size_t need;
-  uint32_t code;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    need = 2;
-    code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    need = 3;
-    code = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    need = 4;
-    code = lead & 0x07u;
-  } else {
-    return MakeDrop(1);
+  Utf8Char c = DecodeUtf8(b.data(), b.size());
+  if (c.length == 0) {
+    size_t valid = Utf8ValidPrefix(b.data(), b.size());
+    if (valid == b.size()) return NeedMore();  // the rest of the character is still on its way
+    return MakeDrop(valid > 0 ? valid : 1);    // the wrong byte starts afresh
   }
-  for (size_t i = 1; i < need; ++i) {
-    if (i >= b.size()) return NeedMore();
-    unsigned char c = static_cast<unsigned char>(b[i]);
-    if ((c & 0xC0) != 0x80) return MakeDrop(i);
-    code = code << 6 | (c & 0x3Fu);
-  }
-  uint8_t ch = Cp437FromUnicode(code);
-  if (ch == 0) return MakeDrop(need);
-  return MakeKey(Key{ch, 0}, need);
+  // A key carries one CP437 byte: a character the code page cannot draw
+  // (€, ő, CJK) has no key to stand for it and is dropped.
+  uint8_t ch = c.code >= 0x80 ? pc::Cp437FromUnicode(c.code) : 0;
+  if (ch == 0) return MakeDrop(c.length);
+  return MakeKey(Key{ch, 0}, c.length);
 }
 
 Parsed ParsePlain(unsigned char c) {

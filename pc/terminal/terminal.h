@@ -24,6 +24,12 @@ struct TerminalOptions {
 // reason in error, when standard input or output is no terminal.
 std::unique_ptr<Console> OpenTerminalConsole(const TerminalOptions& options, std::string& error);
 
+// Gives the terminal back at once (its mode, colours, cursor), as the
+// signal handlers do, drawing nothing; for a program that must end where
+// its console can no longer help, e.g. when memory ran out. Safe anywhere,
+// also in a signal handler, and a no-op while no console holds the terminal.
+void GiveBackTerminalNow();
+
 // The adapter the settings above choose; nullptr stands for an unset
 // variable. TERM names no colours when it is empty, "dumb", a "vt" model or
 // ends in "-m" or "-mono".

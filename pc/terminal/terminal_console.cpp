@@ -84,6 +84,9 @@ struct RestoreState {
   volatile sig_atomic_t length[2] = {0, 0};
   volatile sig_atomic_t current = 0;
   int winch_pipe[2] = {-1, -1};
+  // SIGHUP and SIGTERM asked for as a request to finish, and the first that came.
+  volatile sig_atomic_t report_finish = 0;
+  volatile sig_atomic_t finish_signal = 0;
 };
 RestoreState g_restore;
 
@@ -102,6 +105,19 @@ void RestoreTerminalNow() {
 
 void OnEndingSignal(int sig) {
   int saved = errno;
+  if (g_restore.report_finish && (sig == SIGHUP || sig == SIGTERM)) {
+    // The program finishes its work by itself and gives the terminal back
+    // at its end (a frame being written now is finished first); the pipe
+    // wakes its waits.
+    if (!g_restore.finish_signal) g_restore.finish_signal = sig;
+    if (g_restore.winch_pipe[1] >= 0) {
+      char c = 'f';
+      ssize_t ignored = write(g_restore.winch_pipe[1], &c, 1);
+      (void)ignored;
+    }
+    errno = saved;
+    return;
+  }
   RestoreTerminalNow();
   // End the way the signal would have ended us, so the parent sees it.
   struct sigaction dfl{};
@@ -194,6 +210,8 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
     close(g_restore.winch_pipe[1]);
     g_restore.winch_pipe[0] = g_restore.winch_pipe[1] = -1;
     g_restore.active = 0;
+    g_restore.report_finish = 0;
+    g_restore.finish_signal = 0;
   }
 
   Screen& screen() override { return screen_; }
@@ -210,7 +228,11 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
     released_ = true;
   }
 
+  void ReportFinishSignals() override { g_restore.report_finish = 1; }
+  int FinishSignal() const override { return g_restore.finish_signal; }
+
   void ReclaimTerminal() override {
+    if (Finishing()) return;
     released_ = false;
     if (!EnterRawMode()) return;
     if (mouse_on_) Send(kMouseOn);
@@ -224,7 +246,8 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   // --- Keyboard ---
   Key ReadKey() override {
     Draw(true);
-    while (keys_.empty()) Pump(-1);
+    while (keys_.empty() && !Finishing()) Pump(-1);
+    if (Finishing()) return Key{};
     Key key = keys_.front();
     keys_.pop_front();
     return key;
@@ -233,7 +256,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   std::optional<Key> PeekKey() override {
     Draw(false);
     Pump(0);
-    if (keys_.empty()) return std::nullopt;
+    if (keys_.empty() || Finishing()) return std::nullopt;
     return keys_.front();
   }
 
@@ -259,7 +282,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
 
   void Idle() override {
     Draw(false);
-    if (keys_.empty() && mouse_.empty()) Pump(55);
+    if (keys_.empty() && mouse_.empty() && !Finishing()) Pump(55);
   }
 
   // --- Clock ---
@@ -268,16 +291,17 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   void WaitTicks(uint32_t n) override {
     Draw(true);
     int64_t until = MsOfTick(Ticks() + n);
-    for (int64_t now = MonotonicMs(); now < until; now = MonotonicMs()) Pump(static_cast<int>(until - now));
+    for (int64_t now = MonotonicMs(); now < until && !Finishing(); now = MonotonicMs())
+      Pump(static_cast<int>(until - now));
   }
 
   bool WaitTicksOrKey(uint32_t n) override {
     Draw(true);
     int64_t until = MsOfTick(Ticks() + n);
     Pump(0);
-    for (int64_t now = MonotonicMs(); keys_.empty() && now < until; now = MonotonicMs())
+    for (int64_t now = MonotonicMs(); keys_.empty() && now < until && !Finishing(); now = MonotonicMs())
       Pump(static_cast<int>(until - now));
-    return !keys_.empty();
+    return !keys_.empty() && !Finishing();
   }
 
   // --- Speaker ---
@@ -285,7 +309,8 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
     Draw(true);
     Send("\a");
     int64_t until = MonotonicMs() + ms;
-    for (int64_t now = MonotonicMs(); now < until; now = MonotonicMs()) Pump(static_cast<int>(until - now));
+    for (int64_t now = MonotonicMs(); now < until && !Finishing(); now = MonotonicMs())
+      Pump(static_cast<int>(until - now));
   }
 
   uint32_t TicksAt(int64_t ms) const {
@@ -299,12 +324,15 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
     return ms;
   }
 
+  // Asked to finish: nothing more is drawn; the terminal is given back at the end.
+  static bool Finishing() { return g_restore.finish_signal != 0; }
+
   void Send(std::string_view bytes) {
-    if (!released_) WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (!released_ && !Finishing()) WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
   }
 
   void Draw(bool force) {
-    if (released_) return;
+    if (released_ || Finishing()) return;
     if (!screen_.Claimed()) {
       SendConsoleText();
       return;
@@ -398,7 +426,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
       char drain[64];
       while (read(g_restore.winch_pipe[0], drain, sizeof drain) > 0) {
       }
-      OnResize();
+      if (!Finishing()) OnResize();
     }
     if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char buffer[4096];
@@ -406,7 +434,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
       if (got > 0) {
         last_byte_ms_ = MonotonicMs();
         decoder_.Feed(std::string_view(buffer, static_cast<size_t>(got)), events);
-      } else if ((fds[0].revents & (POLLHUP | POLLERR)) || (got < 0 && errno == EIO)) {
+      } else if (!Finishing() && ((fds[0].revents & (POLLHUP | POLLERR)) || (got < 0 && errno == EIO))) {
         // The terminal has gone: end as a hang-up would.
         raise(SIGHUP);
       }
@@ -444,6 +472,8 @@ void OnExit() {
 }
 
 }  // namespace
+
+void GiveBackTerminalNow() { RestoreTerminalNow(); }
 
 std::unique_ptr<Console> OpenTerminalConsole(const TerminalOptions& options, std::string& error) {
   if (g_restore.active) {

@@ -136,6 +136,27 @@ fault_check_terminal
 fault_report korrekt3 "input is a FIFO (no regular file)" \
   "refused with a message, FIFO kept, nothing created, exit $(fault_exit_code)"
 
+# --- two checks of one document: the second refuses at once ---
+d=$(case_folder twice)
+printf 'the zork cat\n' >"$d/doc.txt"; cp "$d/doc.txt" "$d/orig"
+tmux_run "cd '$d'"
+fault_run "$k3 doc.txt"
+tmux_wait_for "Current Word: zork" || fail "no dialog for zork"
+# The second one in a terminal of its own.
+(cd "$d" && TERM=xterm timeout 20 script -qfc "$k3 doc.txt" second.log </dev/null >/dev/null 2>&1) ||
+  fail "the second check did not end by itself"
+grep -q "The input file is being checked in another run" "$d/second.log" ||
+  fail "no message for the second check"
+same_bytes "$d/doc.txt" "$d/orig" || fail "the second check touched the document"
+[ -e "$d/doc.T\$P" ] || fail "the second check removed the first one's temporary file"
+tmux_send I
+fault_wait_end
+printf 'the zork cat\n' | cmp -s - "$d/doc.txt" || fail "the first check's result was lost"
+same_bytes "$d/doc.BAK" "$d/orig" || fail "no backup after the first check"
+fault_check_terminal
+fault_report korrekt3 "a second check of the same document meanwhile" \
+  "refused at once with a message, first check finished, exit $(fault_exit_code)"
+
 # --- the break key at the correction dialog ---
 d=$(case_folder breakdialog)
 printf 'the zork cat\n' >"$d/doc.txt"; cp "$d/doc.txt" "$d/orig"
@@ -165,20 +186,55 @@ fault_check_terminal
 fault_report korrekt3 "Ctrl-C during the pass over 17 MB / the save" \
   "input identical, terminal restored, exit $(fault_exit_code)"
 
+# --- killed at random moments: the document's name always holds a text ---
+# A watcher looks at the name all the time while the run goes on; each run
+# is killed at a random moment (or ends by itself first, through the
+# renames). The input is in its CR LF form, so old and new text are the
+# same bytes.
+d=$(case_folder killed)
+known_lines 400000 >"$d/orig"
+mid_pass=0
+for round in 1 2 3 4 5 6; do
+  cp "$d/orig" "$d/doc.txt"; rm -f "$d/doc.BAK" "$d/doc.T\$P" "$d/gone" "$d/stop" "$d/pid"
+  ( while [ ! -e "$d/stop" ]; do [ -e "$d/doc.txt" ] || echo gone >>"$d/gone"; done ) &
+  watcher=$!
+  tmux_run "cd '$d'"
+  fault_run "bash -c 'echo \$\$ >pid; exec $k3 doc.txt'; stty sane"
+  for _ in $(seq 100); do [ -s "$d/pid" ] && break; sleep 0.02; done
+  # Round 6 is never killed: its renames happen under the watcher's eyes.
+  if [ "$round" -lt 6 ]; then
+    sleep "0.$((RANDOM % 4 + 1))$((RANDOM % 10))"
+    kill -KILL "$(cat "$d/pid")" 2>/dev/null || true
+  fi
+  fault_wait_end 60
+  touch "$d/stop"; wait "$watcher" 2>/dev/null || true
+  [ ! -e "$d/gone" ] || fail "the document's name was empty for a moment (round $round)"
+  same_bytes "$d/doc.txt" "$d/orig" || fail "document damaged by a kill (round $round)"
+  if [ -e "$d/doc.T\$P" ]; then mid_pass=$((mid_pass + 1)); fi
+done
+[ -e "$d/doc.BAK" ] || fail "the last run did not finish its renames"
+fault_report korrekt3 "SIGKILL at random moments over 17 MB, name watched" \
+  "name always held its text ($mid_pass of 5 kills mid-pass)"
+
 # --- SIGTERM and SIGHUP at the dialog ---
 for sig in TERM HUP; do
   d=$(case_folder "sig$sig")
   printf 'the zork cat\n' >"$d/doc.txt"; cp "$d/doc.txt" "$d/orig"
   tmux_run "cd '$d'"
   fault_run "bash -c 'echo \$\$ >pid; exec $k3 doc.txt'"
+  # The last case's dialog stays on the screen: the pid comes after the clear.
+  for ((i = 0; i < 200; i++)); do [ -s "$d/pid" ] && break; sleep 0.05; done
   tmux_wait_for "Current Word: zork" || fail "no dialog for zork"
   kill -"$sig" "$(cat "$d/pid")"
   fault_wait_end
-  same_bytes "$d/doc.txt" "$d/orig" || fail "input changed after SIG$sig"
-  [ ! -e "$d/doc.BAK" ] || fail "a backup after SIG$sig"
+  # Finished as after Exit: the rest kept as it was, the input the backup.
+  printf 'the zork cat\n' | cmp -s - "$d/doc.txt" || fail "document wrong after SIG$sig"
+  same_bytes "$d/doc.BAK" "$d/orig" || fail "no backup of the input after SIG$sig"
+  [ "$(fault_exit_code)" = "$([ "$sig" = TERM ] && echo 143 || echo 129)" ] ||
+    fail "exit $(fault_exit_code) after SIG$sig"
   fault_check_terminal
   fault_report korrekt3 "SIG$sig at the correction dialog" \
-    "input identical, no backup, terminal restored, exit $(fault_exit_code)"
+    "finished as Exit, input kept as backup, terminal restored, exit $(fault_exit_code)"
 done
 
 # --- the terminal resized while the dialog is open ---

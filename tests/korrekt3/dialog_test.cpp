@@ -266,7 +266,13 @@ TEST_F(DialogTest, Typing) {
       {"Tx{Esc}{Esc}", "wrod", FlagTyped, "wrod"},
       {"T{Ctrl+End}{Enter}I", "wrod", FlagIgnore, ""},  // empty: no decision
       {"T{Ctrl+End}{Enter}{Enter}", "wrod", FlagChosen, "word"},
-      {"T{Esc}{Esc}{Enter}", "abcdefghijklmnopqrstuvwxyz", FlagTyped, "abcdefghijklmnopqrst"},
+      // A word longer than the field: left unchanged, with Esc or Enter, the
+      // entry decides nothing; changed, it is taken.
+      {"T{Esc}I", "abcdefghijklmnopqrstuvwxyz", FlagIgnore, ""},
+      {"T{Enter}B", "abcdefghijklmnopqrstuvwxyz", FlagBypass, ""},
+      {"T{Del}{Esc}{Esc}I", "abcdefghijklmnopqrstuvwxyz", FlagIgnore, ""},
+      {"T{End}{Backspace}{Enter}", "abcdefghijklmnopqrstuvwxyz", FlagTyped,
+       "abcdefghijklmnopqrs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -376,6 +382,100 @@ TEST_F(DialogTest, MovingAgainStartsFromTheMovedPlace) {
   EXPECT_EQ(Seen(last).At(15, 12).ch, 0xDA);
   EXPECT_EQ(Seen(last).At(79, 21).ch, 0xD9);
   EXPECT_EQ(s.CorrectionFlags, FlagBypass);
+}
+
+TEST_F(DialogTest, ControlCharactersInTheEntryBeep) {
+  Suggest({"word"});
+  ASSERT_TRUE(Run("T{Ctrl+Home}a\x1a\tb\x7f\x01{Enter}"));
+  EXPECT_EQ(s.CorrectionFlags, FlagTyped);
+  EXPECT_EQ(s.ReplacementWord, "ab");
+  EXPECT_EQ(Beeps(), 4u);
+}
+
+// Twelve suggestions, so that every grid row shows something.
+const std::vector<std::string> kTwelve{"aa", "bb", "cc", "dd", "ee", "ff",
+                                       "gg", "hh", "ii", "jj", "kk", "ll"};
+
+// The dialog's full layout at screen column left, row top, all rows on the
+// screen, as key i found it: frame, separators, labels, grid and row 8.
+void ExpectWhole(const pc::Screen& screen, int left, int top, const std::string& bar) {
+  EXPECT_EQ(screen.At(left, top).ch, 0xDA);
+  EXPECT_EQ(screen.At(left + 64, top + 9).ch, 0xD9);
+  EXPECT_EQ(screen.RowText(top + 1).substr(left + 1, 13), "Current Word:");
+  EXPECT_EQ(screen.RowText(top + 1).substr(left + 15, 4), "wrod");
+  EXPECT_EQ(screen.RowText(top + 1).substr(left + 43, 2), "aa");
+  for (int row : {2, 7}) {
+    EXPECT_EQ(screen.At(left, top + row).ch, 0xC3) << row;
+    EXPECT_EQ(screen.At(left + 32, top + row).ch, 0xC4) << row;
+    EXPECT_EQ(screen.At(left + 64, top + row).ch, 0xB4) << row;
+  }
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(screen.RowText(top + 3 + i / 3).substr(left + 1 + 21 * (i % 3), 2), kTwelve[i]) << i;
+  }
+  EXPECT_NE(screen.RowText(top + 8).find(bar), std::string::npos) << screen.RowText(top + 8);
+}
+
+// A fixed place partly or wholly past the screen: nothing of the layout
+// lands on the frame drawn at the cut or outside the window, and a Move
+// that brings it into view shows it whole.
+TEST_F(DialogTest, PartlyOffTheScreen) {
+  s.Dialog.AutoPlace = false;
+  Suggest(kTwelve);
+
+  {
+    SCOPED_TRACE("cut at the bottom, then moved up into view");
+    s.Dialog.FixedLeft = 8;
+    s.Dialog.FixedTop = 20;
+    console.RecordScreens(true);
+    ASSERT_TRUE(Run("M{Up}{Up}{Up}{Up}{Up}{Enter}I"));
+    const pc::Screen& cut = Seen(0);
+    // Rows 20-24: the top frame, layout rows 1 to 3, the frame at the cut.
+    EXPECT_EQ(cut.RowText(21).substr(9, 13), "Current Word:");
+    EXPECT_EQ(cut.At(8, 22).ch, 0xC3);
+    EXPECT_EQ(cut.RowText(23).substr(9, 2), "aa");
+    EXPECT_EQ(cut.RowText(24).substr(8, 65), "\xC0" + std::string(63, '\xC4') + "\xD9");
+    ExpectWhole(Seen(6), 8, 15, "Use Arrow Keys");  // before Enter
+    ExpectWhole(Seen(7), 8, 15, "Add  Ignore");
+  }
+  {
+    SCOPED_TRACE("wholly past the corner, then moved into view");
+    s.Dialog.FixedLeft = 81;
+    s.Dialog.FixedTop = 26;
+    s.CorrectionFlags = 0;
+    console.RecordScreens(true);
+    std::string keys = "M";
+    for (int i = 0; i < 4; ++i) keys += "{Left}{Up}";
+    for (int i = 0; i < 69; ++i) keys += "{Left}";
+    for (int i = 0; i < 7; ++i) keys += "{Up}";
+    ASSERT_TRUE(Run(keys + "{Enter}I"));
+    const pc::Screen blank;
+    for (int row = 0; row < pc::kRows; ++row)
+      EXPECT_EQ(Seen(0).RowText(row), blank.RowText(row)) << "nothing drawn, row " << row;
+    // Left 77, top 22: the corner, the frame at both cuts, one cell of the interior.
+    const pc::Screen& corner = Seen(9);
+    EXPECT_EQ(corner.At(77, 22).ch, 0xDA);
+    EXPECT_EQ(corner.At(78, 23).ch, 'C');
+    EXPECT_EQ(corner.At(79, 24).ch, 0xD9);
+    EXPECT_EQ(corner.RowText(21), blank.RowText(21));
+    ExpectWhole(Seen(KeysRead() - 2), 8, 15, "Use Arrow Keys");
+    ExpectWhole(Seen(KeysRead() - 1), 8, 15, "Add  Ignore");
+    EXPECT_EQ(s.CorrectionFlags, FlagIgnore);
+  }
+  {
+    SCOPED_TRACE("cut on the right: typing stops short of the frame");
+    s.Dialog.FixedLeft = 30;
+    s.Dialog.FixedTop = 5;
+    s.CorrectionFlags = 0;
+    console.RecordScreens(true);
+    ASSERT_TRUE(Run("T{Ctrl+Home}abcdefghij{Enter}"));
+    const pc::Screen& typing = Seen(KeysRead() - 1);
+    // Window columns 30-79: the field's first six cells, then the frame.
+    EXPECT_EQ(typing.RowText(6).substr(73, 6), "abcdef");
+    EXPECT_EQ(typing.At(79, 6).ch, 0xB3);
+    EXPECT_EQ(typing.At(79, 7).ch, 0xB3) << "no joint at the cut";
+    EXPECT_FALSE(typing.CursorVisible()) << "the cursor stands past the cut";
+    EXPECT_EQ(s.ReplacementWord, "abcdefghij");
+  }
 }
 
 TEST_F(DialogTest, CapitalsAndPossessiveAreFitted) {

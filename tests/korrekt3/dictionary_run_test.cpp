@@ -39,7 +39,7 @@ TEST(DictionaryRun, Decisions) {
        "ZORP,BLICK,\r\n"},
       {"an added word is known later", "Zorp zorp ZORP'S\r\n", "DOG,\r\n", "a", "Zorp zorp ZORP'S\r\n",
        "DOG,\r\nZORP,\r\n"},
-      {"nothing added", "The dog.\r\n", "DOG,\r\n", "", "The dog.\r\n", "DOG,\r\n\r\n"},
+      {"nothing added", "The dog.\r\n", "DOG,\r\n", "", "The dog.\r\n", "DOG,\r\n"},
       {"nothing added, empty file", "The dog.\r\n", "", "", "The dog.\r\n", ""},
       {"ignored once, accepted later", "Zorp zorp ZORP\r\n", nullptr, "i", "Zorp zorp ZORP\r\n",
        nullptr},
@@ -48,6 +48,35 @@ TEST(DictionaryRun, Decisions) {
       {"typed for a possessive", "Dgo's bark. DGO'S bark.\r\n", nullptr, "t{Ctrl+Home}dog{Enter}",
        "dog bark. DOG'S bark.\r\n", nullptr},
       {"passed by twice", "Zorp zorp\r\n", nullptr, "bb", "Zorp zorp\r\n", nullptr},
+      // A typed replacement reaches later occurrences as typed: capitals
+      // may be raised to fit the occurrence, never lowered; a comma or a
+      // bracket in it comes back whole.
+      {"typed with a comma", "zorblat the\r\nzorblat and\r\n", nullptr,
+       "t{Ctrl+Home}Smith, Jones{Enter}", "Smith, Jones the\r\nSmith, Jones and\r\n", nullptr},
+      {"typed with brackets", "zorblat zorblat\r\n", nullptr, "t{Ctrl+Home}[sic]{Enter}",
+       "[sic] [sic]\r\n", nullptr},
+      {"typed capitals stay, the occurrence raises more", "Snarfle's a SNARFLE'S snarfle\r\n",
+       nullptr, "t{Ctrl+Home}Gizmo{Enter}", "Gizmo a GIZMO'S Gizmo\r\n", nullptr},
+      {"typed in lower case for a capitalised word", "Zorblat zorblat ZORBLAT\r\n", nullptr,
+       "t{Ctrl+Home}smith{Enter}", "smith smith SMITH\r\n", nullptr},
+      {"typed with the word's own ending", "Dgo's bark dgo dgo's\r\n", nullptr,
+       "t{Ctrl+Home}McDog's{Enter}", "McDog's bark McDog McDog's\r\n", nullptr},
+      {"typed with an ending the word has not", "zorblat zorblat\r\n", nullptr,
+       "t{Ctrl+Home}Jones'{Enter}", "Jones' Jones'\r\n", nullptr},
+      // Add of a word the user dictionary could never match: no entry, and
+      // the word is not asked about again in the run.
+      {"added word of 26 letters", "abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz\r\n",
+       "DOG,\r\n", "a", "abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz\r\n",
+       "DOG,\r\n\r\n"},
+      {"added word of 30 letters, no dict.u", "Abcdefghijklmnopqrstuvwxyzabcd's x\r\n"
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD\r\n", nullptr, "a",
+       "Abcdefghijklmnopqrstuvwxyzabcd's x\r\nABCDEFGHIJKLMNOPQRSTUVWXYZABCD\r\n", nullptr},
+      {"added word of 25 letters", "abcdefghijklmnopqrstuvwxy abcdefghijklmnopqrstuvwxy\r\n",
+       nullptr, "a", "abcdefghijklmnopqrstuvwxy abcdefghijklmnopqrstuvwxy\r\n",
+       "ABCDEFGHIJKLMNOPQRSTUVWXY,\r\n"},
+      // Control characters never reach the letter.
+      {"ctrl+z in the entry", "zorblat the\r\n", nullptr, "t{Ctrl+Home}ab\x1a\tc{Enter}",
+       "abc the\r\n", nullptr},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;

@@ -47,9 +47,14 @@ TEST(DictionaryUser, AddedWordsAreFoundAndSaved) {
   EXPECT_FALSE(d.folder.Exists("dict.u.tmp"));
 }
 
-TEST(DictionaryUser, EntriesAreCutAndLimited) {
+TEST(DictionaryUser, EntriesAreLimited) {
   Loaded d;
+  // A lookup word of more than 25 letters is never looked up in the list:
+  // its entry is not written at all.
   AddToUserDictionary(d.engine, std::string(30, 'q'));
+  AddToUserDictionary(d.engine, std::string(26, 'q'));
+  EXPECT_EQ(d.engine.UserList.View(), "");
+  AddToUserDictionary(d.engine, std::string(25, 'q'));
   EXPECT_EQ(d.engine.UserList.View(), std::string(25, 'Q') + ",");
   // An empty user dictionary takes 2046 characters of entries in all: an
   // entry goes in while the used length and its length stay below 2047.
@@ -71,7 +76,8 @@ TEST(DictionaryUser, SaveWithoutAdditions) {
     const char* before;  // nullptr: no file
     const char* after;   // nullptr: still no file
   } cases[] = {
-      {"non-empty file gets one more line break", "DOG,\r\n", "DOG,\r\n\r\n"},
+      {"a file that ends with a line end stays as it is", "DOG,\r\n", "DOG,\r\n"},
+      {"a file without one gets it", "DOG,", "DOG,\r\n"},
       {"empty file is left alone", "", ""},
       {"missing file stays missing", nullptr, nullptr},
   };
@@ -180,6 +186,7 @@ TEST(DictionaryUser, SaveShowsItsFailureAndReleases) {
   pc::HeadlessConsole console;
   Session s(console);
   s.Dictionary = std::move(d.engine);
+  AddToUserDictionary(s.Dictionary, "new");
   ::mkdir((d.folder.Path() + "/dict.u.tmp").c_str(), 0700);
   console.Type("{Down}");
   SaveUserDictionary(s);
@@ -192,15 +199,21 @@ TEST(DictionaryUser, SaveShowsItsFailureAndReleases) {
 
 TEST(DictionaryUser, RememberedDecisions) {
   Loaded d;
+  // Replacements read back whole, capitals, commas and brackets as given;
+  // a key inside another entry's replacement is no entry.
+  RememberDecision(d.engine, "qux", DecisionKind::Replace, "Teh[x");
+  RememberDecision(d.engine, "zorblat", DecisionKind::Replace, "Smith, Jones");
   RememberDecision(d.engine, "teh", DecisionKind::Replace, "the");
   RememberDecision(d.engine, "cat", DecisionKind::Replace, "dog");
   RememberDecision(d.engine, "zork", DecisionKind::Ignore, "");
-  EXPECT_EQ(d.engine.AuxiliaryList.View(), "Teh[the,Cat[dog,Zork[,");
+  EXPECT_EQ(d.engine.AuxiliaryList.View(),
+            "Qux[Teh\x1Dx,Zorblat[Smith\x1C Jones,Teh[the,Cat[dog,Zork[,");
   const struct {
     const char* word;
     bool found;
     const char* replacement;
   } cases[] = {
+      {"qux", true, "Teh[x"}, {"zorblat", true, "Smith, Jones"},
       {"teh", true, "the"}, {"cat", true, "dog"}, {"zork", true, ""},
       {"dog", false, ""},   {"at", false, ""},    {"eh", false, ""},  {"zor", false, ""},
   };

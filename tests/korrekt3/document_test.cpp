@@ -331,8 +331,8 @@ TEST_F(DocumentPass, FailuresLeaveTheInputAlone) {
          WriteBytes("doc.T$P/x", "");
        },
        "Can not open the input file: doc.txt"},
-      {"input that cannot be read", "folder",
-       [] { mkdir("folder", 0755); }, "Error in reading the file: folder"},
+      {"input that is no file", "folder",
+       [] { mkdir("folder", 0755); }, "Can not open the input file: folder"},
       {"backup name taken by a folder", "doc.txt",
        [] {
          mkdir("doc.BAK", 0755);
@@ -350,8 +350,8 @@ TEST_F(DocumentPass, FailuresLeaveTheInputAlone) {
     EXPECT_NE(Screen().find(c.message), std::string::npos) << Screen();
     EXPECT_EQ(ReadBytes("doc.txt"), "teh\n");
   }
-  // The rename failed after a complete pass: the corrected text is kept.
-  EXPECT_EQ(ReadBytes("doc.T$P"), "the\n");
+  // The rename failed after a complete pass: nothing of the run is left.
+  EXPECT_FALSE(Exists("doc.T$P"));
 }
 
 TEST_F(DocumentPass, AFullDiskStopsThePassAndKeepsTheInput) {

@@ -141,7 +141,10 @@ TEST(EditField, Keys) {
       {"esc twice returns the start", "ab", 20, "{Ctrl+Home}xyz{Esc}{Esc}", "ab"},
       {"esc after deleting all", "ab", 20, "{Del}{Del}{Esc}{Esc}", "ab"},
       {"long start is cut to the width", "abcdefghij", 5, "{Enter}", "abcde"},
-      {"long start: esc never leaves", "abcdefghij", 5, "{Esc}{Esc}{Del}{Esc}{Enter}", "abcde"},
+      // Unchanged means as the field showed it, so a cut text can be left too.
+      {"long start: esc on the cut text leaves", "abcdefghij", 5, "{Esc}", "abcde"},
+      {"long start: esc restores the cut text, then leaves", "abcdefghij", 5, "{Del}{Esc}{Esc}",
+       "abcde"},
       {"keys left to us do nothing", "abcd", 20,
        "{Right}{Up}{Down}{PgUp}{PgDn}{Ctrl+PgUp}{Ctrl+PgDn}{F1}{F2}{F3}{F4}{F5}{Ins}X{Enter}",
        "aXbcd"},
@@ -170,6 +173,82 @@ TEST(EditField, CursorFollowsTheEntry) {
   EXPECT_EQ(windows.WhereX(), kColumn + 2);
   EXPECT_EQ(windows.WhereY(), kRow);
   EXPECT_STREQ(buffer, "abc");
+}
+
+TEST(EditField, ControlCharactersAreRefused) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* result;
+    int refused;
+  };
+  const Case cases[] = {
+      {"ctrl+z", "{End}\x1a{Enter}", "ab", 1},
+      {"tab and ctrl+a", "{Tab}\x01x{Enter}", "xab", 2},
+      {"code 127", "\x7f{Enter}", "ab", 1},
+      {"code 31, then 32", "\x1f {Enter}", " ab", 1},
+      {"letters of the upper half are taken", "\x81\xe9{Enter}", "\x81\xe9" "ab", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Field field;
+    ASSERT_TRUE(field.console.Type(c.keys));
+    char buffer[21] = "ab";
+    int refused = 0;
+    FieldOptions options;
+    options.refuse = [&refused] { ++refused; };
+    EXPECT_TRUE(EditField(field.windows, field.console.keyboard(), buffer, 20, options));
+    EXPECT_STREQ(buffer, c.result);
+    EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(field.console.PendingEvents(), 0u);
+  }
+}
+
+TEST(EditField, StopEndsTheEntryAsItStands) {
+  Field field;
+  ASSERT_TRUE(field.console.Type("{End}xy{Enter}"));
+  char buffer[21] = "ab";
+  int asked = 0;
+  FieldOptions options;
+  options.stop = [&asked] { return ++asked > 2; };  // after two keys
+  EXPECT_FALSE(EditField(field.windows, field.console.keyboard(), buffer, 20, options));
+  EXPECT_STREQ(buffer, "abx");
+  EXPECT_EQ(field.console.PendingEvents(), 2u) << "no key read after the stop";
+  EXPECT_FALSE(field.console.screen().CursorVisible());
+}
+
+// A field the window cuts: only its first cells are drawn, the cursor only
+// over them, and nothing lands past them (on the frame of a cut window).
+TEST(EditField, ShownCellsOnly) {
+  struct Case {
+    int shown;
+    const char* keys;
+    const char* cells;  // the 8 cells from the field's start
+    bool cursorOnZ;     // the cursor shown while the key after "z" was read
+  };
+  const Case cases[] = {
+      {3, "{End}z{Enter}", "abz#####", false},
+      {3, "z{Enter}", "zab#####", true},
+      {0, "z{Enter}", "########", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Field field;
+    field.windows.WriteAt(kColumn, kRow, std::string(30, '#'), 30);
+    field.console.RecordScreens(true);
+    ASSERT_TRUE(field.console.Type(c.keys));
+    char buffer[21] = "ab";
+    FieldOptions options;
+    options.column = kColumn;
+    options.row = kRow;
+    options.shown = c.shown;
+    EditField(field.windows, field.console.keyboard(), buffer, 20, options);
+    EXPECT_STREQ(buffer, std::string(c.keys).find("{End}") == 0 ? "abz" : "zab");
+    EXPECT_EQ(field.console.screen().RowText(kRow - 1).substr(kColumn - 1, 8), c.cells);
+    const auto& seen = field.console.RecordedScreens();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.back().screen.CursorVisible(), c.cursorOnZ);
+  }
 }
 
 TEST(EditField, NarrowBufferNarrowsTheField) {

@@ -193,8 +193,8 @@ TEST(LineReader, LongInputAcrossManyBuffers) {
 }
 
 TEST(LineReader, ReadFailureIsAnErrorAndStaysOne) {
-  pc::File file;
-  ASSERT_TRUE(file.Open("/proc/self/mem", pc::File::Access::Read));  // reading offset 0 fails
+  pc::File file = pc::DiskFiles().Open("/proc/self/mem", pc::Access::Read);
+  ASSERT_TRUE(file.IsOpen());  // reading offset 0 fails
   LineReader reader(file);
   char line[kLineBufferSize];
   Piece piece;

@@ -66,15 +66,21 @@ TEST(RunCommand, ReportsAProgramThatIsNotFound) {
   struct Case {
     std::optional<std::string> path_var;
     std::vector<std::string> rows;  // rows 1 and 2 afterwards
+    std::string line = "chain pl_m";
   };
   const Case cases[] = {
       {dir.Path(), {"Unable to run chain", ""}},
       {{}, {"Path not found.", "Unable to run chain"}},
+      // A UTF-8 name in the CP437 glyphs of its letters (ü 81h, ß E1h); a
+      // name in any other encoding as its bytes are.
+      {dir.Path(), {"Unable to run Gr\x81\xe1" "e.exe", ""}, "Gr\xc3\xbc\xc3\x9f" "e.exe x"},
+      {dir.Path(), {"Unable to run Gr\x81\xe1" "e.exe", ""}, "Gr\x81\xe1" "e.exe x"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
     pc::HeadlessConsole console;
     menu::Services s(console);
-    s.RunCommand("chain pl_m", CommandEnvironment{c.path_var, {}});
+    s.RunCommand(c.line, CommandEnvironment{c.path_var, {}});
     EXPECT_EQ(RowAt(console.screen(), 1), c.rows[0]);
     EXPECT_EQ(RowAt(console.screen(), 2), c.rows[1]);
     EXPECT_EQ(console.ReleaseCount(), 0);

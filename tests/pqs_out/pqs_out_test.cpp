@@ -149,6 +149,7 @@ TEST_F(PqsOut, OpeningFailuresNameWhatFailed) {
     std::string label;
     std::string name;
     int col;
+    std::string shown = "";  // the name's cells, when they differ from its bytes
   };
   const Case cases[] = {
       {"missing.prn" + kFF + "OUT.TXT", false, false, "file not found:", "missing.prn", 28},
@@ -157,6 +158,13 @@ TEST_F(PqsOut, OpeningFailuresNameWhatFailed) {
       {"print.prn" + kFF + "OUT.TXT", true, false, "  can't create:", "OUT.TXT", 28},
       {"print.prn" + kFF + "OUT.TXT", false, true, "can't output to:", "OUT.TXT", 29},
       {"print.prn" + kFF + "Lpt2:", false, true, "can't output to:", "Lpt2", 29},
+      // A UTF-8 name shows its letters in their CP437 glyphs (ä is 84h), a
+      // name in any other encoding shows its bytes as they are.
+      {"Rechnung-M\xc3\xa4rz.prn" + kFF + "OUT.TXT", false, false, "file not found:", "Rechnung-M\xc3\xa4rz.prn",
+       28, "Rechnung-M\x84rz.prn"},
+      {"Rechnung-M\x84rz.prn" + kFF + "OUT.TXT", false, false, "file not found:", "Rechnung-M\x84rz.prn", 28},
+      {"print.prn" + kFF + "Br\xc3\xbc" "cke\xe2\x80\x99s \xe2\x82\xac.txt", true, false, "  can't create:",
+       "Br\xc3\xbc" "cke\xe2\x80\x99s \xe2\x82\xac.txt", 28, "Br\x81" "cke's \xfe.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -166,12 +174,13 @@ TEST_F(PqsOut, OpeningFailuresNameWhatFailed) {
     printer.open_fails = c.open_fails;
     EXPECT_EQ(pqs::PqsOutMain(console, {c.line}, printer), 1);
     pc::Screen& s = console.screen();
+    const std::string& shown = c.shown.empty() ? c.name : c.shown;
     std::string row = pqs::Padded(c.label, 58);
-    row.replace(static_cast<size_t>(c.col - 12), c.name.size(), c.name);
+    row.replace(static_cast<size_t>(c.col - 12), shown.size(), shown);
     EXPECT_EQ(TextAt(s, 12, 18, 58), row);
     EXPECT_TRUE(SpanAttr(s, 12, 18, c.col - 12, 0x70));
-    EXPECT_TRUE(SpanAttr(s, c.col, 18, static_cast<int>(c.name.size()), 0x74));
-    EXPECT_EQ(AttrAt(s, c.col + static_cast<int>(c.name.size()), 18), 0x70);
+    EXPECT_TRUE(SpanAttr(s, c.col, 18, static_cast<int>(shown.size()), 0x74));
+    EXPECT_EQ(AttrAt(s, c.col + static_cast<int>(shown.size()), 18), 0x70);
     EXPECT_EQ(TextAt(s, 70, 18, 1), "\xBA");
     EXPECT_EQ(console.Now(), 90u);
     EXPECT_TRUE(printer.asked.empty());
@@ -180,9 +189,43 @@ TEST_F(PqsOut, OpeningFailuresNameWhatFailed) {
 
 TEST_F(PqsOut, TargetThatIsThePrintFileIsNotEmptied) {
   WriteFile("print.prn", "keep me");
-  EXPECT_EQ(RunReal({"print.prn" + kFF + "PRINT.PRN"}), 1);
+  EXPECT_EQ(RunReal({"print.prn" + kFF + "print.prn"}), 1);
   EXPECT_EQ(Row18(12, 15), "  can't create:");
   EXPECT_EQ(ReadFile("print.prn"), "keep me");
+}
+
+// A link planted under the target's name is not followed: what it points
+// to stays as it is (as root in a folder others may write, it could be any
+// file).
+TEST_F(PqsOut, ALinkPlantedAtTheTargetIsNotFollowed) {
+  WriteFile("print.prn", "the job");
+  WriteFile("victim", "precious");
+  ASSERT_EQ(symlink("victim", "OUT.TXT"), 0);
+  EXPECT_EQ(RunReal({"print.prn" + kFF + "OUT.TXT"}), 1);
+  EXPECT_EQ(Row18(12, 15), "  can't create:");
+  EXPECT_EQ(ReadFile("victim"), "precious");
+}
+
+// The target is made under its name as it came: a file whose name differs
+// only in case is another file and stays as it is.
+TEST_F(PqsOut, TargetInAnotherCaseIsAFileOfItsOwn) {
+  const struct {
+    const char* print_file;
+    const char* neighbour;
+    const char* target;
+  } cases[] = {
+      {"job.prn", "notes", "NOTES"},
+      {"print.prn", "print.prn", "PRINT.PRN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    WriteFile(c.print_file, "the job");
+    if (std::string(c.neighbour) != c.print_file) WriteFile(c.neighbour, "my notes");
+    const std::string before = ReadFile(c.neighbour);
+    EXPECT_EQ(RunReal({c.print_file + kFF + c.target}), 0);
+    EXPECT_EQ(ReadFile(c.neighbour), before);
+    EXPECT_EQ(ReadFile(c.target), "the job");
+  }
 }
 
 TEST_F(PqsOut, RefusedWritesPromptAndRetryTheSameChunk) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/files_fake.h"
 #include "tests/tools/kdict_scratch.h"
 
 namespace kdict {
@@ -175,3 +176,48 @@ TEST(DictionarySet, AFailedWriteLeavesTheOldSetWhole) {
 
 }  // namespace
 }  // namespace kdict
+
+namespace kdict {
+namespace {
+
+// Links planted under the temporary names, in the case asked for and in
+// another: the files they point to stay as they are.
+TEST(DictionarySet, FollowsNoLinkPlantedAtATemporaryName) {
+  testing::Scratch scratch;
+  DictionarySet set;
+  std::string error;
+  ASSERT_TRUE(MakeDictionarySet(Collect({"star", "an", "Boston"}), {}, set, error));
+  scratch.Write("victim", "precious");
+  scratch.Write("other", "precious too");
+  ASSERT_EQ(symlink("victim", "t.I.kdict-new"), 0);
+  ASSERT_EQ(symlink("other", "T.I.KDICT-NEW"), 0);
+  ASSERT_TRUE(WriteDictionarySet(set, "t", error)) << error;
+  EXPECT_EQ(testing::Scratch::Read("victim"), "precious");
+  EXPECT_EQ(testing::Scratch::Read("other"), "precious too");
+  EXPECT_EQ(testing::Scratch::Read("t.I").size(), kIndexSize);
+  EXPECT_FALSE(std::filesystem::is_symlink("t.I")) << "a file of its own";
+}
+
+// A rename that fails half way puts the old set back: the four files
+// still belong together.
+TEST(DictionarySet, AFailedRenameLeavesTheOldSetWhole) {
+  for (const char* failing : {"t.D.kdict-new", "t.I.kdict-new", "t.A.kdict-new", "t.s.kdict-new"}) {
+    SCOPED_TRACE(failing);
+    pc::MemoryFiles disk;
+    for (const char* ext : {".D", ".I", ".A", ".s"}) disk.Put(std::string("t") + ext, std::string("old") + ext);
+    const std::vector<std::string> before = disk.Names();
+    disk.FailOn(pc::MemoryFiles::Op::Rename, failing);
+    DictionarySet set;
+    std::string error;
+    ASSERT_TRUE(MakeDictionarySet(Collect({"star", "an", "Boston"}), {}, set, error));
+    EXPECT_FALSE(WriteDictionarySet(set, "t", error, disk));
+    for (const char* ext : {".D", ".I", ".A", ".s"}) {
+      EXPECT_EQ(disk.Text(std::string("t") + ext), std::string("old") + ext);
+    }
+    EXPECT_EQ(disk.Names(), before);
+  }
+}
+
+}  // namespace
+}  // namespace kdict
+

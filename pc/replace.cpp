@@ -1,0 +1,192 @@
+#include "pc/replace.h"
+
+#include <cstring>
+#include <set>
+
+namespace pc {
+
+bool Replacement::Begin(const std::string& target, const std::string& temporary,
+                        bool replace_stale) {
+  Abandon();
+  target_ = target;
+  temporary_ = temporary;
+  failed_ = finished_ = false;
+  error_ = FileError::None;
+  used_ = 0;
+  // The new text is never more readable than the old: it is made with at
+  // most the old file's bits (the umask may take more away), then given
+  // exactly those and the old owner where allowed.
+  const FileInfo old = files_.Info(target, false);
+  const bool regular = old.kind == FileInfo::Kind::Regular;
+  const uint32_t perms = regular ? old.mode : 0666;
+  file_ = files_.Create(temporary, Make::New, perms);
+  if (!file_.IsOpen() && file_.error() == FileError::Exists && replace_stale) {
+    files_.Remove(temporary);
+    file_ = files_.Create(temporary, Make::New, perms);
+  }
+  if (!file_.IsOpen()) {
+    error_ = file_.error();
+    return false;
+  }
+  made_ = true;
+  if (regular && !file_.Adopt(old.mode, old.owner, old.group)) {
+    error_ = FileError::Refused;
+    Abandon();
+    return false;
+  }
+  return true;
+}
+
+bool Replacement::Flush() {
+  if (used_ == 0) return true;
+  if (file_.Write(buffer_.data(), used_) != static_cast<long>(used_)) {
+    failed_ = true;
+    error_ = file_.error() == FileError::None ? FileError::NoSpace : file_.error();
+    return false;
+  }
+  used_ = 0;
+  return true;
+}
+
+bool Replacement::Write(const void* data, size_t count) {
+  if (!file_.IsOpen() || failed_) return false;
+  const char* from = static_cast<const char*>(data);
+  while (count > 0) {
+    if (used_ == buffer_.size() && !Flush()) return false;
+    size_t take = std::min(buffer_.size() - used_, count);
+    std::memcpy(buffer_.data() + used_, from, take);
+    used_ += take;
+    from += take;
+    count -= take;
+  }
+  return true;
+}
+
+bool Replacement::Finish() {
+  if (finished_) return true;
+  if (!file_.IsOpen()) return false;
+  // On the disk before any rename, so a power cut after it cannot leave
+  // an empty file under the target's name.
+  bool ok = !failed_ && Flush() && file_.Sync();
+  if (!file_.Close()) ok = false;
+  if (!ok && error_ == FileError::None) error_ = FileError::Io;
+  finished_ = ok;
+  failed_ = !ok;
+  return ok;
+}
+
+// The old text under name as well: a second link (the target's name stays
+// as it is), or a copy where the file system has no links.
+bool Replacement::Keep(const std::string& name) {
+  files_.Remove(name);
+  if (files_.Link(target_, name)) return true;
+  File old = files_.Open(target_, Access::Read);
+  const FileInfo info = files_.Info(target_, false);
+  File copy = files_.Create(name, Make::New, info.mode);
+  if (!old.IsOpen() || !copy.IsOpen()) return false;
+  char chunk[8192];
+  for (;;) {
+    long n = old.Read(chunk, sizeof chunk);
+    if (n < 0) return false;
+    if (n == 0) break;
+    if (copy.Write(chunk, static_cast<size_t>(n)) != n) {
+      copy.Close();
+      files_.Remove(name);
+      return false;
+    }
+  }
+  if (copy.Sync() && copy.Close()) return true;
+  files_.Remove(name);
+  return false;
+}
+
+bool Replacement::Commit(const std::string& backup) {
+  if (!Finish()) {
+    Abandon();
+    return false;
+  }
+  const bool hadOld = files_.Info(target_, false).kind != FileInfo::Kind::Missing;
+  if (!backup.empty() && hadOld && !Keep(backup)) {
+    error_ = FileError::Refused;
+    Abandon();
+    return false;
+  }
+  if (!files_.Rename(temporary_, target_)) {
+    error_ = FileError::Refused;
+    Abandon();
+    return false;
+  }
+  made_ = false;
+  files_.SyncFolder(target_);
+  return true;
+}
+
+void Replacement::Abandon() {
+  file_.Close();
+  if (made_) files_.Remove(temporary_);
+  made_ = false;
+  finished_ = false;
+}
+
+bool CommitTogether(Files& files, const std::vector<Replacement*>& set,
+                    const std::string& keep_suffix) {
+  auto abandonAll = [&] {
+    for (Replacement* r : set) r->Abandon();
+  };
+  for (Replacement* r : set) {
+    if (!r->Finish()) {
+      abandonAll();
+      return false;
+    }
+  }
+  std::vector<bool> kept(set.size(), false);
+  auto dropKept = [&] {
+    for (size_t i = 0; i < set.size(); ++i) {
+      if (kept[i]) files.Remove(set[i]->target_ + keep_suffix);
+    }
+  };
+  for (size_t i = 0; i < set.size(); ++i) {
+    Replacement& r = *set[i];
+    if (files.Info(r.target_, false).kind == FileInfo::Kind::Missing) continue;
+    if (!r.Keep(r.target_ + keep_suffix)) {
+      dropKept();
+      abandonAll();
+      return false;
+    }
+    kept[i] = true;
+  }
+  for (size_t i = 0; i < set.size(); ++i) {
+    Replacement& r = *set[i];
+    if (files.Rename(r.temporary_, r.target_)) {
+      r.made_ = false;
+      continue;
+    }
+    // Back to the old set: the kept names take their places again, and a
+    // file that was not there before goes.
+    for (size_t j = 0; j < i; ++j) {
+      Replacement& done = *set[j];
+      if (kept[j]) {
+        if (files.Rename(done.target_ + keep_suffix, done.target_)) kept[j] = false;
+      } else {
+        files.Remove(done.target_);
+      }
+    }
+    dropKept();
+    abandonAll();
+    return false;
+  }
+  dropKept();
+  std::set<std::string> folders;
+  for (Replacement* r : set) {
+    if (folders.insert(FolderOf(r->target_)).second) files.SyncFolder(r->target_);
+  }
+  return true;
+}
+
+bool ReplaceWhole(Files& files, const std::string& target, const std::string& suffix,
+                  const void* data, size_t count, bool replace_stale) {
+  Replacement r(files);
+  return r.Begin(target, target + suffix, replace_stale) && r.Write(data, count) && r.Commit();
+}
+
+}  // namespace pc

@@ -1,0 +1,81 @@
+// Replacing a file without ever losing it, the one way every program does
+// it: the new text goes to a temporary file made new beside the target
+// (never through a link planted there) with the target's permission bits
+// from the start; it is flushed to the disk; then it takes the target's
+// place in one rename, so that at every instant the target's name holds
+// the old text or the new one; then the folder is flushed. When the old
+// text is to be kept as a backup, it gets the backup name by a link before
+// the rename (the target's name stays). A failure removes the temporary
+// file and leaves the old file whole.
+//
+// Several files that belong together (a dictionary set) are put in place
+// together or not at all: the old ones are kept by links until every new
+// one is in place, and put back when one of them fails.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "pc/files.h"
+
+namespace pc {
+
+class Replacement {
+ public:
+  explicit Replacement(Files& files) : files_(files) {}
+  ~Replacement() { Abandon(); }
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  // Makes the temporary file for target. A file already at the temporary
+  // name is a leftover of a run that broke off: with replace_stale it is
+  // removed first (the caller holds the lock that makes that safe),
+  // otherwise the name being taken is a failure.
+  bool Begin(const std::string& target, const std::string& temporary, bool replace_stale);
+  // Buffered; false once any write failed (a full disk, the size limit).
+  bool Write(const void* data, size_t count);
+  // Writes what is buffered, flushes the file to the disk and closes it.
+  bool Finish();
+  // Finish, then puts the new text in the target's place; a non-empty
+  // backup name first gets the old text (an old backup is removed).
+  bool Commit(const std::string& backup = std::string());
+  // Removes the temporary file, if it is still ours.
+  void Abandon();
+
+  const std::string& target() const { return target_; }
+  const std::string& temporary() const { return temporary_; }
+  // Why the last step failed.
+  FileError error() const { return error_; }
+
+ private:
+  friend bool CommitTogether(Files& files, const std::vector<Replacement*>& set,
+                             const std::string& keep_suffix);
+  bool Flush();
+  bool Keep(const std::string& name);
+
+  Files& files_;
+  std::string target_;
+  std::string temporary_;
+  File file_;
+  bool made_ = false;      // the temporary file is ours and on the disk
+  bool finished_ = false;  // written whole and closed
+  bool failed_ = false;
+  FileError error_ = FileError::None;
+  size_t used_ = 0;
+  std::array<char, 8192> buffer_{};
+};
+
+// Puts every replacement of set in place, or none: each old target is
+// first kept under its name + keep_suffix, and when a rename fails the
+// ones already done are put back. The kept names are removed at the end.
+bool CommitTogether(Files& files, const std::vector<Replacement*>& set,
+                    const std::string& keep_suffix);
+
+// The whole new text of target at once, through a temporary file named
+// target + suffix; see Replacement.
+bool ReplaceWhole(Files& files, const std::string& target, const std::string& suffix,
+                  const void* data, size_t count, bool replace_stale);
+
+}  // namespace pc

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# build/korrekt3 short of memory, in a real terminal: each allocation of
+# the dictionaries that fails shows its own "Unable to allocate memory"
+# message; any other failure (a tight address-space limit) ends with one
+# line on standard error and the terminal given back, never an uncaught
+# exception and an abort. The document stays as it was.
+# Usage: korrekt3_memory_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$(cd "${1:?build dir}" && pwd)
+source_dir=$(cd "${2:?source dir}" && pwd)
+program="$build/korrekt3"
+kdict="$build/kdict"
+[[ -x $program ]] || { echo "no $program" >&2; exit 1; }
+[[ -x $kdict ]] || { echo "no $kdict" >&2; exit 1; }
+command -v cc >/dev/null || { echo "cc is not installed" >&2; exit 1; }
+source "$source_dir/tests/e2e/lib.sh"
+
+scratch=$(mktemp -d)
+trap 'tmux_kill; rm -rf "$scratch"' EXIT
+printf '%s\n' the and dog is red >"$scratch/words.txt"
+(cd "$scratch" && "$kdict" build words.txt dict >/dev/null) || fail "kdict build"
+# Word texts of sizes nothing else allocates, so that the shim below can
+# refuse exactly their memory: 1777 + 1, 1333 + 1 and 1000 + 2048 bytes.
+{ for ((i = 0; i < 253; i++)); do printf 'Abcdef,'; done; printf 'Abcde,'; } >"$scratch/dict.A"
+{ printf ',an,be,'; for ((i = 7; i < 1333; i++)); do printf 'x'; done; } >"$scratch/dict.s"
+for ((i = 0; i < 100; i++)); do printf 'QQQQQQQQQ,'; done >"$scratch/dict.u"
+
+# malloc that refuses one size, FAIL_MALLOC_SIZE.
+cat >"$scratch/fail.c" <<'C'
+#include <errno.h>
+#include <stdlib.h>
+extern void *__libc_malloc(size_t);
+void *malloc(size_t n) {
+  static long want = -2;
+  if (want == -2) {
+    const char *s = getenv("FAIL_MALLOC_SIZE");
+    want = s ? atol(s) : -1;
+  }
+  if ((long)n == want) {
+    errno = ENOMEM;
+    return NULL;
+  }
+  return __libc_malloc(n);
+}
+C
+cc -shared -fPIC -O1 -o "$scratch/fail.so" "$scratch/fail.c" || fail "cannot build the malloc shim"
+
+# A fresh folder with the dictionary and a document; prints its path.
+case_folder() {
+  local d="$scratch/$1"
+  rm -rf "$d"; mkdir "$d"
+  cp "$scratch"/dict.[DIAsu] "$d/"
+  printf 'zorblat the\n' >"$d/doc.txt"
+  echo "$d"
+}
+
+# The case's script: the command's exit status in "rc", its standard error
+# in "err", the terminal's mode before and after.
+start_case() {  # FOLDER COMMAND-LINE
+  cat >"$1/run" <<RUN
+cd '$1'
+stty -g >mode-before
+$2 2>err
+echo \$? >rc
+stty -g >mode-after
+RUN
+  tmux_run "clear; bash '$1/run'; echo case''ended"
+}
+
+end_case() {  # FOLDER
+  tmux_wait_for "caseended" || fail "the command did not end"
+  cmp -s "$1/mode-before" "$1/mode-after" || fail "terminal mode not restored"
+  ! tmux_capture | grep -qE "terminate called|Aborted|bad_alloc" || fail "an abort on the screen"
+  ! grep -qE "terminate called|bad_alloc" "$1/err" || fail "an abort on standard error: $(cat "$1/err")"
+  printf 'zorblat the\n' | cmp -s - "$1/doc.txt" || fail "the document changed"
+  [ ! -e "$1/doc.BAK" ] || fail "a backup without a check"
+}
+
+tmux_start
+
+# --- each allocation of the dictionaries, refused ---
+for case in "1778:Unable to allocate memory for the application dictionary." \
+            "1334:Unable to allocate memory for the small word dictionary." \
+            "3048:Unable to allocate memory FOR the user dictionary." \
+            "4096:Unable to allocate memory FOR the auxiliary list."; do
+  size=${case%%:*}
+  message=${case#*:}
+  d=$(case_folder "refused$size")
+  cp "$d/dict.u" "$d/dict.u.orig"
+  start_case "$d" "env LD_PRELOAD='$scratch/fail.so' FAIL_MALLOC_SIZE=$size '$program' doc.txt"
+  tmux_wait_for "$message" || fail "no message for a refused $size bytes"
+  tmux_send x
+  end_case "$d"
+  [ "$(cat "$d/rc")" = 0 ] || fail "exit $(cat "$d/rc") after the message for $size bytes"
+  cmp -s "$d/dict.u" "$d/dict.u.orig" || fail "dict.u changed after a failed start"
+done
+
+# --- address-space limits around where the program no longer fits: each
+# run either gets to the dialog or ends with that one line and exit 1 (or
+# the loader's own line, below what the libraries need), never an abort;
+# and some limit gives the line ---
+outcome() {  # FOLDER: waits until the run ends or shows its dialog
+  local tries=$((TMUX_WAIT * 20))
+  while [ "$tries" -gt 0 ]; do
+    [ -s "$1/rc" ] && return 0
+    tmux_capture | grep -qF "Current Word: zorblat" && return 0
+    sleep 0.05; tries=$((tries - 1))
+  done
+  fail "neither an end nor a dialog"
+}
+lines=0
+for limit in 3000 5000 5250 5500 5750 6000 6250 6500 6750 7000 8000 12000; do
+  d=$(case_folder "limit$limit")
+  start_case "$d" "bash -c 'ulimit -v $limit; exec \"$program\" doc.txt'"
+  outcome "$d"
+  if [ ! -s "$d/rc" ]; then
+    tmux_send b   # the dialog: pass the word by; the check ends normally
+    tmux_wait_for "caseended" || fail "limit $limit: the run did not end"
+    printf 'zorblat the\n' | cmp -s - "$d/doc.txt" || fail "limit $limit: the document is wrong"
+    [ "$(cat "$d/rc")" = 0 ] || fail "limit $limit: exit $(cat "$d/rc") after a whole check"
+    continue
+  fi
+  end_case "$d"
+  rc=$(cat "$d/rc")
+  case "$rc" in
+    1) [ "$(cat "$d/err")" = "korrekt3: out of memory" ] || fail "limit $limit: $(cat "$d/err")"
+       lines=$((lines + 1)) ;;
+    127) grep -q "error while loading shared libraries" "$d/err" || fail "limit $limit: exit 127" ;;
+    *) fail "limit $limit: exit $rc, $(cat "$d/err")" ;;
+  esac
+done
+[ "$lines" -gt 0 ] || fail "no limit ran out of memory inside the program"
+
+echo "PASS"

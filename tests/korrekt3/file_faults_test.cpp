@@ -1,0 +1,284 @@
+// Whole runs of the spell checker against a hostile disk: a second run on
+// the same document, a dict.u that cannot be read or is a FIFO, a list
+// near the load limit, two runs saving into one folder, a full disk, a
+// crash at any step. Most run on the in-memory disk; the lock between two
+// processes, the FIFO and the linked dict.u also on the real one.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "korrekt3/dictionary/engine.h"
+#include "korrekt3/run/korrekt3.h"
+#include "pc/files_fake.h"
+#include "pc/headless/headless.h"
+#include "tests/korrekt3/fixtures.h"
+#include "tests/other_run.h"
+
+namespace korrekt3 {
+namespace {
+
+using Op = pc::MemoryFiles::Op;
+using testing::ScratchFolder;
+
+const std::vector<std::string> kWords{"star", "stay", "the", "and", "dog"};
+
+// The in-memory disk with the dictionary on it.
+struct FakeDisk {
+  pc::MemoryFiles disk;
+  std::string screen;
+  int exhausted = 0;
+  size_t pending = 0;
+
+  FakeDisk() {
+    ScratchFolder folder;
+    testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+    for (std::string ext : {".D", ".I", ".A", ".s"}) disk.Put("dict" + ext, folder.Read("dict" + ext));
+  }
+  void Run(const std::string& keys, const std::string& name = "doc.txt") {
+    pc::HeadlessConsole console;
+    console.SetFiles(&disk);
+    EXPECT_TRUE(console.Type(keys));
+    console.RecordScreens(true);  // an error window is gone by the end
+    EXPECT_EQ(Korrekt3Main(console, {name}), 0);
+    screen = console.screen().DumpText();
+    for (const auto& shot : console.RecordedScreens()) screen += shot.screen.DumpText();
+    exhausted = console.ExhaustedReads();
+    pending = console.PendingEvents();
+  }
+  bool Shows(const std::string& text) const { return screen.find(text) != std::string::npos; }
+};
+
+TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
+  const std::string doc = "the zorp dog\n";
+  const std::string done = "the zorp dog\n";
+  std::string big;
+  for (int i = 0; i < 2000; ++i) big += "the dog and the star\n";
+  const struct {
+    const char* what;
+    std::function<void(pc::MemoryFiles&)> setUp;
+    std::string doc;
+    const char* keys;
+    std::string message;  // empty: none
+    std::string docAfter;
+    std::optional<std::string> userAfter;  // nullopt: no dict.u
+  } cases[] = {
+      {"another run holds the document", [](pc::MemoryFiles& d) { d.HoldLock("doc.txt"); }, doc, "",
+       "The input file is being checked in another run: doc.txt", doc, std::nullopt},
+      {"a temporary file left by a break is replaced",
+       [](pc::MemoryFiles& d) { d.Put("doc.T$P", "stale"); }, doc, "a", "", done, "ZORP,\r\n"},
+      {"a dict.u that cannot be read is never replaced",
+       [](pc::MemoryFiles& d) {
+         d.Put("dict.u", "OLD,\r\n");
+         d.FailOn(Op::Open, "dict.u");
+       },
+       doc, "a{Enter}", "Can not open the user dictionary.", done, "OLD,\r\n"},
+      {"a dict.u that is a FIFO", [](pc::MemoryFiles& d) { d.PutFifo("dict.u"); }, doc, "a{Enter}",
+       "Can not open the user dictionary.", done, ""},
+      {"a list without its last comma: the end ends the entry",
+       [](pc::MemoryFiles& d) { d.Put("dict.u", "FOO,DOGS"); }, "zorp dogs zorp\n", "a", "",
+       "zorp dogs zorp\n", "FOO,DOGS,ZORP,\r\n"},
+      {"a list near the load limit takes no word past it",
+       [](pc::MemoryFiles& d) { d.Put("dict.u", std::string(29946, 'A') + ",\r\n"); }, doc, "a",
+       "", done, std::string(29946, 'A') + ",\r\n"},
+      {"a list with room for one more word",
+       [](pc::MemoryFiles& d) { d.Put("dict.u", std::string(29942, 'A') + ",\r\n"); }, doc, "a",
+       "", done, std::string(29942, 'A') + ",\r\nZORP,\r\n"},
+      {"a full disk while the document is written: the added word is kept",
+       [](pc::MemoryFiles& d) { d.SpaceLeft(20000); }, "zorp\n" + big, "a",
+       "Error writing the file: doc.T$P", "zorp\n" + big, "ZORP,\r\n"},
+      {"a refused rename: the added word is kept",
+       [](pc::MemoryFiles& d) { d.FailOn(Op::Rename, "doc.T$P"); }, doc, "a",
+       "Error Renaming Files.", doc, "ZORP,\r\n"},
+      {"a read-only folder", [](pc::MemoryFiles& d) { d.ReadOnlyFolder("."); }, doc, "",
+       "Can not open the input file: doc.txt", doc, std::nullopt},
+      {"a linked dict.u is replaced where it lies",
+       [](pc::MemoryFiles& d) {
+         d.PutLink("dict.u", "shared/dict.u");
+         d.Put("shared/dict.u", "DOG,\r\n");
+       },
+       doc, "a", "", done, "DOG,\r\nZORP,\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDisk f;
+    f.disk.Put("doc.txt", c.doc);
+    c.setUp(f.disk);
+    const size_t changesBefore = f.disk.Log().size();
+    f.Run(c.keys);
+    if (!c.message.empty()) {
+      EXPECT_TRUE(f.Shows(c.message)) << f.screen;
+    }
+    EXPECT_EQ(f.exhausted, 0) << "asked once too often";
+    EXPECT_EQ(f.pending, 0u) << "asked too seldom";
+    EXPECT_EQ(f.disk.Text("doc.txt"), c.docAfter);
+    EXPECT_FALSE(f.disk.Has("doc.T$P"));
+    if (!c.userAfter) {
+      EXPECT_FALSE(f.disk.Has("dict.u"));
+    } else {
+      EXPECT_EQ(f.disk.Text("dict.u"), *c.userAfter);
+      EXPECT_LE(f.disk.Text("dict.u").size(), kUserFileLimit) << "more than the load accepts";
+    }
+    if (std::string(c.what).find("another run") != std::string::npos) {
+      EXPECT_EQ(f.disk.Log().size(), changesBefore) << "touched nothing";
+    }
+  }
+  // The link itself stays a link.
+  FakeDisk f;
+  f.disk.Put("doc.txt", doc);
+  f.disk.PutLink("dict.u", "shared/dict.u");
+  f.Run("a");
+  EXPECT_EQ(f.disk.KindOf("dict.u"), pc::FileInfo::Kind::Link);
+}
+
+TEST(FileFaults, AFifoInPlaceOfADictionaryFileIsRefused) {
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"dict.I", "Can not open the dictionary index file."},
+      {"dict.A", "Can not open the application dictionary file."},
+      {"dict.s", "Can not open the small word dictionary file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDisk f;
+    f.disk.Put("doc.txt", "the zorp\n");
+    f.disk.PutFifo(c.name);
+    f.Run("{Enter}");
+    EXPECT_TRUE(f.Shows(c.message)) << f.screen;
+    EXPECT_EQ(f.disk.Text("doc.txt"), "the zorp\n");
+  }
+}
+
+TEST(FileFaults, AnUnchangedListKeepsItsBytesRunAfterRun) {
+  FakeDisk f;
+  f.disk.Put("dict.u", "DOG,\r\nCAT,");
+  for (int run = 0; run < 3; ++run) {
+    f.disk.Put("doc.txt", "the dog\n");
+    f.Run("");
+    EXPECT_EQ(f.disk.Text("dict.u"), "DOG,\r\nCAT,\r\n") << "run " << run;
+  }
+}
+
+TEST(FileFaults, TwoRunsInOneFolderKeepEachOthersWords) {
+  FakeDisk f;
+  pc::MemoryFiles& disk = f.disk;
+  disk.Put("dict.u", "OLD,\r\n");
+  DictionaryEngine first, second;
+  for (DictionaryEngine* e : {&first, &second}) {
+    e->FileService = &disk;
+    ASSERT_TRUE(LoadDictionaryFiles(*e, "dict", "dict.u", 1 << 20)) << e->ErrorText;
+  }
+  AddToUserDictionary(first, "alpha");
+  AddToUserDictionary(first, "both");
+  AddToUserDictionary(second, "beta");
+  AddToUserDictionary(second, "both");
+  ASSERT_TRUE(WriteUserDictionary(second)) << second.ErrorText;
+  ASSERT_TRUE(WriteUserDictionary(first)) << first.ErrorText;
+  EXPECT_EQ(disk.Text("dict.u"), "OLD,\r\nBETA,BOTH,\r\nALPHA,\r\n");
+
+  // A save that cannot get the lock in time writes nothing.
+  DictionaryEngine third;
+  third.FileService = &disk;
+  ASSERT_TRUE(LoadDictionaryFiles(third, "dict", "dict.u", 1 << 20));
+  AddToUserDictionary(third, "gamma");
+  disk.HoldLock("dict.u");
+  EXPECT_FALSE(WriteUserDictionary(third));
+  EXPECT_EQ(third.ErrorText, "Can not open the user dictionary.");
+  EXPECT_EQ(disk.Text("dict.u"), "OLD,\r\nBETA,BOTH,\r\nALPHA,\r\n");
+}
+
+TEST(FileFaults, ACrashAtAnyStepLeavesTheDocumentUnderItsName) {
+  const std::string doc = "teh zorp\n";
+  for (int steps = 0;; ++steps) {
+    SCOPED_TRACE(steps);
+    FakeDisk f;
+    f.disk.Put("doc.txt", doc);
+    f.disk.Put("dict.u", "OLD,\r\n");
+    f.disk.CrashAfter(steps);
+    f.Run("t{Ctrl+Home}the{Enter}a{Enter}{Enter}{Enter}");
+    ASSERT_TRUE(f.disk.Has("doc.txt"));
+    const std::string now = f.disk.Text("doc.txt");
+    EXPECT_TRUE(now == doc || now == "the zorp\n") << now;
+    const std::string user = f.disk.Text("dict.u");
+    EXPECT_TRUE(user == "OLD,\r\n" || user == "OLD,\r\nZORP,\r\n") << user;
+    if (!f.disk.Crashed()) {
+      EXPECT_EQ(now, "the zorp\n");
+      EXPECT_EQ(user, "OLD,\r\nZORP,\r\n");
+      break;
+    }
+    ASSERT_LT(steps, 60);
+  }
+}
+
+// --- the real disk ---
+
+TEST(FileFaultsOnDisk, ASecondRunOnTheSameDocumentRefusesAtOnce) {
+  ScratchFolder folder;
+  testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+  folder.Write("doc.txt", "the zorp\n");
+  pc::HeadlessConsole console;
+  {
+    // The first run, in its dialog, holds the document's lock.
+    suite_test::OtherRun first("doc.txt");
+    ASSERT_TRUE(first.Holding());
+    console.Type("a");
+    EXPECT_EQ(Korrekt3Main(console, {"doc.txt"}), 0);
+  }
+  EXPECT_NE(console.screen().DumpText().find("The input file is being checked in another run"),
+            std::string::npos);
+  EXPECT_EQ(console.PendingEvents(), 1u) << "no dialog";
+  EXPECT_EQ(folder.Read("doc.txt"), "the zorp\n");
+  EXPECT_FALSE(folder.Exists("doc.T$P"));
+  EXPECT_FALSE(folder.Exists("doc.BAK"));
+  EXPECT_FALSE(folder.Exists("dict.u"));
+}
+
+TEST(FileFaultsOnDisk, AFifoNamedDictUDoesNotHangTheStart) {
+  ScratchFolder folder;
+  testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+  folder.Write("doc.txt", "the dog\n");
+  ASSERT_EQ(mkfifo("dict.u", 0644), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(10);  // a hang ends the child by a signal
+    pc::HeadlessConsole console;
+    Korrekt3Main(console, {"doc.txt"});
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "hung on the FIFO";
+  struct stat st {};
+  ASSERT_EQ(lstat("dict.u", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays";
+  EXPECT_EQ(folder.Read("doc.txt"), "the dog\n");
+}
+
+TEST(FileFaultsOnDisk, ALinkedDictUStaysALink) {
+  ScratchFolder folder;
+  testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+  folder.Write("doc.txt", "the zorp\n");
+  folder.Write("shared/dict.u", "DOG,\r\n", 0640);
+  ASSERT_EQ(symlink("shared/dict.u", "dict.u"), 0);
+  pc::HeadlessConsole console;
+  console.Type("a");
+  EXPECT_EQ(Korrekt3Main(console, {"doc.txt"}), 0);
+  struct stat st {};
+  ASSERT_EQ(lstat("dict.u", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(folder.Read("shared/dict.u"), "DOG,\r\nZORP,\r\n");
+  ASSERT_EQ(stat("shared/dict.u", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_FALSE(folder.Exists("shared/dict.u.tmp"));
+}
+
+}  // namespace
+}  // namespace korrekt3
