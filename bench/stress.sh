@@ -5,7 +5,9 @@
 #     single line), checked by the real program in a pseudo terminal; the
 #     peak memory and the throughput of each are printed side by side (the
 #     memory must not grow with the document or its lines) and each must
-#     come out byte for byte as it went in; with STRESS_BASELINE naming an
+#     come out byte for byte as it went in; the same in UTF-8, every third
+#     word with an accent (héllo, looked up as hello) and “quotes” — dashes
+#     between them, beside the ASCII figures; with STRESS_BASELINE naming an
 #     earlier korrekt3, that one is timed on the 100 MB CR LF document too;
 #  2. a document of one million unrecognised words (200,000 different ones,
 #     each five times), every dialog answered with Ignore by a headless
@@ -42,14 +44,22 @@ mb_per_s() { awk -v b="$1" -v t="$2" 'BEGIN { printf "%.1f MB/s", (t > 0 ? b / t
 
 # Known words: lower-case words of the default list, in lines of ten,
 # chosen by a fixed sequence so every run checks the same text. END is the
-# line end; "" makes the whole document one line.
-known_document() {  # BYTES FILE END
-  awk -v limit="$1" -v end="$3" '/^[a-z][a-z][a-z]+$/ && length($0) <= 14 && n < 20000 { w[n++] = $0 }
+# line end; "" makes the whole document one line. With utf8, every third
+# word gets its first e as e-acute and every line typographic quotes and a
+# dash (LC_ALL=C: awk counts bytes).
+known_document() {  # BYTES FILE END [utf8]
+  LC_ALL=C awk -v limit="$1" -v end="$3" -v utf8="${4:-}" \
+    '/^[a-z][a-z][a-z]+$/ && length($0) <= 14 && n < 20000 { w[n++] = $0 }
       END {
         s = 12345; size = 0; sep = end == "" ? " " : end
         while (size < limit) {
           line = ""
-          for (i = 0; i < 10; i++) { s = (s * 69069 + 1) % 4294967296; line = line (i ? " " : "") w[s % n] }
+          for (i = 0; i < 10; i++) {
+            s = (s * 69069 + 1) % 4294967296; word = w[s % n]
+            if (utf8 != "" && i % 3 == 0) sub(/e/, "\303\251", word)
+            if (utf8 != "" && i == 4) word = "\342\200\234" word "\342\200\235 \342\200\224"
+            line = line (i ? " " : "") word
+          }
           printf "%s%s", line, sep; size += length(line) + length(sep)
         }
       }' "$SRC/data/words.txt" >"$2"
@@ -57,9 +67,9 @@ known_document() {  # BYTES FILE END
 
 # One document through a korrekt3; its row. The document must come back
 # unchanged unless the program is a baseline (which may add CR LF).
-check_known() {  # PROGRAM MB END LABEL [baseline]
+check_known() {  # PROGRAM MB END LABEL [baseline] [utf8]
   local doc="$WORK/known.txt"
-  known_document $(($2 * 1000000)) "$doc" "$3"
+  known_document $(($2 * 1000000)) "$doc" "$3" "${6:-}"
   cp "$doc" "$WORK/orig"
   (cd "$WORK" && script -qec "/usr/bin/time -v -o '$WORK/time' '$1' known.txt" /dev/null </dev/null >/dev/null)
   local out="same"
@@ -79,6 +89,7 @@ check_known "$BUILD/korrekt3" 1 $'\r\n' "CR LF lines"
 check_known "$BUILD/korrekt3" 100 $'\r\n' "CR LF lines"
 check_known "$BUILD/korrekt3" 100 $'\n' "LF lines"
 check_known "$BUILD/korrekt3" 100 "" "one single line"
+check_known "$BUILD/korrekt3" 100 $'\r\n' "CR LF lines, UTF-8 with accents" "" utf8
 if [ -n "${STRESS_BASELINE:-}" ]; then
   check_known "$STRESS_BASELINE" 100 $'\r\n' "CR LF lines, STRESS_BASELINE" baseline
 fi

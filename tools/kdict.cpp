@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -387,7 +388,17 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
                                                          std::string_view lookup) {
     return blocks.MayHold(e, lookup);
   };
-  const korrekt3::Encoding encoding = korrekt3::Encoding::Cp437;
+  // The encoding as the spell checker decides it: from a first reading of
+  // the whole file, unless the setting names one.
+  korrekt3::Encoding encoding = korrekt3::Encoding::Cp437;
+  if (const auto given = korrekt3::ParseEncodingSetting(std::getenv("KORREKT3_ENCODING"))) {
+    encoding = *given;
+  } else {
+    const auto decided = korrekt3::DecideEncoding(
+        [&file](char* data, size_t count) { return file.Read(data, count); });
+    if (!decided || !file.Seek(0)) return Fail(err, "error reading " + name);
+    encoding = *decided;
+  }
   korrekt3::LineReader reader(file, encoding);
   char line[korrekt3::kLineBufferSize];
   korrekt3::FoundWord word;
@@ -438,10 +449,20 @@ int Suggest(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
   if (!ParseCheckOptions(args, false, o) || o.rest.empty()) return Usage(err);
   korrekt3::DictionaryEngine engine;
   if (!LoadForChecking(engine, o, err)) return kFailed;
+  const auto given = korrekt3::ParseEncodingSetting(std::getenv("KORREKT3_ENCODING"));
   korrekt3::SuggestionList list;
   bool failed = false;
   for (const std::string& word : o.rest) {
-    const korrekt3::WordVerdict verdict = korrekt3::JudgeWord(engine, list, word);
+    // A word the checker would cut as one is looked up as it would be
+    // (café as cafe, don’t as don't); anything else as it is given.
+    const korrekt3::Encoding encoding = given ? *given : korrekt3::EncodingOf(word);
+    korrekt3::FoundWord found;
+    korrekt3::ScanPosition scan;
+    const auto length = static_cast<uint16_t>(std::min<size_t>(word.size(), korrekt3::kLineBytes));
+    const bool whole = korrekt3::NextWord(encoding, word.data(), length, scan, found) &&
+                       found.start == 0 && found.length == word.size();
+    const std::string key = whole ? std::string(found.key, found.keyLength) : word;
+    const korrekt3::WordVerdict verdict = korrekt3::JudgeWord(engine, list, key);
     if (verdict == korrekt3::WordVerdict::Failed) {
       failed = true;
       Fail(err, word + ": " + engine.ErrorText);
@@ -453,8 +474,8 @@ int Suggest(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     } else {
       for (uint16_t i = 0; i < list.count && i < list.slots.size(); ++i) {
         std::string suggestion(list.slots[i].data());
-        korrekt3::FitReplacement(suggestion, word);
-        text += " " + suggestion;
+        korrekt3::FitReplacement(suggestion, key);
+        text += " " + korrekt3::EncodeCells(encoding, suggestion, whole ? found.apostrophe : 0);
       }
     }
     std::fprintf(out, "%s\n", text.c_str());

@@ -11,6 +11,7 @@
 #include "korrekt3/run/names.h"
 #include "korrekt3/run/session.h"
 #include "pc/replace.h"
+#include "pc/text.h"
 
 namespace korrekt3 {
 
@@ -28,7 +29,7 @@ int ContextWidth(const ConfigurationRecord& c) {
 }
 
 bool Fail(Session& s, const std::string& message) {
-  s.windows.WriteText(message);
+  s.windows.WriteText(pc::DisplayText(message));  // the file's name may be UTF-8
   s.windows.NewLine();
   return false;
 }
@@ -46,21 +47,27 @@ bool KeepChecking(uint16_t correctionFlags) {
 void ReplaceWord(PassState& pass, std::string_view replacement) {
   RingLine& line = pass.Current();
   const FoundWord& word = pass.Word;
-  const std::string_view written(line.text.data() + word.start, word.length);
-  if (replacement == written) return;
-  const int d = static_cast<int>(replacement.size()) - word.length;
-  if (d != 0 && line.length + d > kReplacedLineLimit) return;
+  // The word as shown, given back unchanged: its own bytes stay (a letter
+  // the screen shows by its plain form is not lost).
+  if (replacement == std::string_view(word.shown, word.characters)) return;
+  const Encoding encoding = pass.TextEncoding;
+  const std::string bytes = EncodeCells(encoding, replacement, word.apostrophe);
   char* text = line.text.data();
+  const int d = static_cast<int>(bytes.size()) - word.length;
   if (d != 0) {
+    const int characters = CountCharacters(encoding, std::string_view(text, line.length));
+    const int dCharacters = CountCharacters(encoding, bytes) - word.characters;
+    if (dCharacters != 0 && characters + dCharacters > kReplacedLineLimit) return;
+    if (line.length + d > kLineBytes) return;
     // The rest of the piece with its terminator.
     char* rest = text + word.start + word.length;
     const int restLength = line.length - word.start - word.length + 1;
     std::memmove(rest + d, rest, static_cast<size_t>(restLength));
     line.length = static_cast<uint16_t>(line.length + d);
     pass.Scan.byte = static_cast<uint16_t>(pass.Scan.byte + d);
-    pass.Scan.column = static_cast<uint16_t>(pass.Scan.column + d);
+    pass.Scan.column = static_cast<uint16_t>(pass.Scan.column + dCharacters);
   }
-  std::copy(replacement.begin(), replacement.end(), text + word.start);
+  std::copy(bytes.begin(), bytes.end(), text + word.start);
 }
 
 void OpenCheckingWindow(Session& s) {
@@ -94,18 +101,22 @@ void ShowContext(Session& s) {
   const uint16_t slots = p.SlotsInUse;
   const int column = c.TextLeft + 1;
   const FoundWord& word = p.Word;
+  // Columns count characters: each takes one cell.
+  const auto cellsOf = [&p](const RingLine& line) {
+    return DisplayCells(p.TextEncoding, UpToNul(line.text.data(), line.length));
+  };
 
-  const std::string_view current(p.Current().text.data(), p.Current().length);
+  const std::string current = cellsOf(p.Current());
   int k = 0;
   if (static_cast<int>(current.size()) > w) k = std::max(word.column + word.characters + 5 - w, 0);
 
   int row = c.TextTop + 1;
   uint16_t slot = static_cast<uint16_t>((p.CurrentSlot + 1) % slots);
   for (uint16_t i = 0; i < slots; ++i, ++row, slot = static_cast<uint16_t>((slot + 1) % slots)) {
-    const RingLine& line = p.Ring[slot];
-    const std::string_view text = UpToNul(line.text.data(), line.length);
+    const std::string cells = slot == p.CurrentSlot ? current : cellsOf(p.Ring[slot]);
     const size_t from = slot == p.CurrentSlot ? static_cast<size_t>(k) : 0;
-    WriteField(s.windows, row, column, from < text.size() ? text.substr(from) : std::string_view(), w,
+    WriteField(s.windows, row, column,
+               from < cells.size() ? std::string_view(cells).substr(from) : std::string_view(), w,
                c.TextColour);
   }
   const int currentRow = c.TextTop + slots;
@@ -127,11 +138,12 @@ PassSettings PassSettingsFromEnvironment() {
   if (const char* ends = std::getenv("KORREKT3_LINE_ENDS"); ends && strcasecmp(ends, "crlf") == 0) {
     settings.lineEnds = LineEnds::CrLf;
   }
+  settings.encoding = ParseEncodingSetting(std::getenv("KORREKT3_ENCODING"));
   return settings;
 }
 
-PassResult RunPass(Session& s, const ByteSource& read, const ByteSink& write,
-                   const WordCheck& check) {
+PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool()>& rewind,
+                   const ByteSink& write, const WordCheck& check) {
   PassState& p = s.Pass;
   p.Ring = {};
   p.SlotsInUse = SlotsInUse(s.Config);
@@ -140,7 +152,14 @@ PassResult RunPass(Session& s, const ByteSource& read, const ByteSink& write,
   p.Word = {};
   p.Asking = false;
   p.Stopping = false;
-  p.TextEncoding = Encoding::Cp437;
+  if (p.Settings.encoding) {
+    p.TextEncoding = *p.Settings.encoding;
+  } else {
+    // A first reading of the whole file: it is UTF-8 only when all of it is.
+    const std::optional<Encoding> decided = DecideEncoding(read);
+    if (!decided || !rewind()) return PassResult::ReadFailed;
+    p.TextEncoding = *decided;
+  }
 
   LineReader reader(read, p.TextEncoding, p.Settings.lineEnds);
   for (;;) {
@@ -221,9 +240,10 @@ bool CheckDocument(Session& s, const WordCheck& check) {
   if (!out.Begin(input, tempName, true)) return Fail(s, cantOpen);
 
   OpenCheckingWindow(s);
-  switch (RunPass(
-      s, [&in](char* data, size_t count) { return in.Read(data, count); },
-      [&out](const char* data, size_t count) { return out.Write(data, count); }, check)) {
+  const auto read = [&in](char* data, size_t count) { return in.Read(data, count); };
+  const auto rewind = [&in] { return in.Seek(0); };
+  const auto write = [&out](const char* data, size_t count) { return out.Write(data, count); };
+  switch (RunPass(s, read, rewind, write, check)) {
     case PassResult::Done: break;
     case PassResult::ReadFailed: return Fail(s, "Error in reading the file: " + shown);
     case PassResult::WriteFailed: return Fail(s, "Error writing the file: " + tempName);

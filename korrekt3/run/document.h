@@ -13,9 +13,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "korrekt3/run/encoding.h"
 #include "korrekt3/run/line_reader.h"
 #include "korrekt3/run/next_word.h"
 
@@ -39,9 +41,11 @@ struct RingLine {
 // The settings of the pass, from the environment in a real run.
 struct PassSettings {
   LineEnds lineEnds = LineEnds::AsRead;  // KORREKT3_LINE_ENDS=crlf: the DOS form
+  std::optional<Encoding> encoding;      // KORREKT3_ENCODING; none: the document decides
 };
 // KORREKT3_LINE_ENDS: "crlf" writes every line with CR LF; unset (or any
-// other value) keeps each line's own end.
+// other value) keeps each line's own end. KORREKT3_ENCODING: see
+// ParseEncodingSetting.
 PassSettings PassSettingsFromEnvironment();
 
 struct PassState {
@@ -77,11 +81,13 @@ bool KeepChecking(uint16_t correctionFlags);
 void ReplaceWord(PassState& pass, std::string_view replacement);
 
 // The pass between opening the files and renaming them: reads the input
-// through read, checks it and writes the document through write.
+// through read (once to decide its encoding when the settings leave that
+// open, then again from the start after rewind), checks it and writes the
+// document through write.
 enum class PassResult { Done, ReadFailed, WriteFailed };
 using ByteSink = std::function<bool(const char*, size_t)>;
-PassResult RunPass(Session& s, const ByteSource& read, const ByteSink& write,
-                   const WordCheck& check);
+PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool()>& rewind,
+                   const ByteSink& write, const WordCheck& check);
 
 // What the dialog shows for documentWord: the current word's screen cells
 // while the pass asks about it, else documentWord itself.

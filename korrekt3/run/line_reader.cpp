@@ -1,5 +1,7 @@
 #include "korrekt3/run/line_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -12,8 +14,21 @@ constexpr int kCR = 13;
 constexpr int kLF = 10;
 constexpr int kEndOfText = 26;
 
+// The bytes a line's reading must stop at: the line ends and the mark.
+constexpr std::array<bool, 256> MakeSpecial() {
+  std::array<bool, 256> special{};
+  special[kCR] = special[kLF] = special[kEndOfText] = true;
+  return special;
+}
+constexpr std::array<bool, 256> kSpecial = MakeSpecial();
+
 // A byte that continues the character before it rather than starting one.
-bool Continues(Encoding, int) { return false; }
+bool Continues(Encoding encoding, int b) {
+  return encoding == Encoding::Utf8 && (b & 0xC0) == 0x80;
+}
+bool Continues(Encoding encoding, char b) {
+  return Continues(encoding, static_cast<int>(static_cast<unsigned char>(b)));
+}
 }  // namespace
 
 LineReader::LineReader(ByteSource read, Encoding encoding, LineEnds ends)
@@ -23,18 +38,16 @@ LineReader::LineReader(pc::File& file, Encoding encoding, LineEnds ends)
     : LineReader([&file](char* data, size_t count) { return file.Read(data, count); }, encoding,
                  ends) {}
 
-int LineReader::Peek() {
-  if (pos_ == fill_) {
-    if (physicalEnd_) return kPhysicalEnd;
-    const long n = read_(buffer_.data(), buffer_.size());
-    if (n < 0) return kReadFailed;
-    if (n == 0) {
-      physicalEnd_ = true;
-      return kPhysicalEnd;
-    }
-    fill_ = static_cast<uint16_t>(n);
-    pos_ = 0;
+int LineReader::Refill() {
+  if (physicalEnd_) return kPhysicalEnd;
+  const long n = read_(buffer_.data(), buffer_.size());
+  if (n < 0) return kReadFailed;
+  if (n == 0) {
+    physicalEnd_ = true;
+    return kPhysicalEnd;
   }
+  fill_ = static_cast<uint16_t>(n);
+  pos_ = 0;
   return static_cast<unsigned char>(buffer_[pos_]);
 }
 
@@ -68,6 +81,26 @@ LineResult LineReader::ReadPiece(char* text, Piece& piece) {
   };
   bool lineOver = true;
   for (;;) {
+    // The bytes of the line itself straight from the buffer, as many as
+    // surely fit (a byte adds at most one character), up to one that needs
+    // a look of its own.
+    while (pos_ < fill_) {
+      const size_t room = std::min<size_t>(
+          {static_cast<size_t>(fill_ - pos_), static_cast<size_t>(kLineBytes - length),
+           static_cast<size_t>(kLineCapacity > characters ? kLineCapacity - characters : 0)});
+      const char* from = buffer_.data() + pos_;
+      size_t n = 0;
+      while (n < room && !kSpecial[static_cast<unsigned char>(from[n])]) ++n;
+      std::memcpy(text + length, from, n);
+      uint16_t added = static_cast<uint16_t>(n);
+      if (encoding_ == Encoding::Utf8) {
+        for (size_t i = 0; i < n; ++i) added = static_cast<uint16_t>(added - Continues(encoding_, from[i]));
+      }
+      length = static_cast<uint16_t>(length + n);
+      characters = static_cast<uint16_t>(characters + added);
+      pos_ = static_cast<uint16_t>(pos_ + n);
+      if (n < room || n == 0) break;
+    }
     const int b = Peek();
     if (b == kReadFailed) return fail();
     if (b == kPhysicalEnd) {

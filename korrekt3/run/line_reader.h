@@ -80,7 +80,8 @@ class LineReader {
   static constexpr int kPhysicalEnd = -1;
   static constexpr int kReadFailed = -2;
   // The next byte without taking it, or kPhysicalEnd, kReadFailed.
-  int Peek();
+  int Peek() { return pos_ < fill_ ? static_cast<unsigned char>(buffer_[pos_]) : Refill(); }
+  int Refill();
   void Take() { ++pos_; }
 
   ByteSource read_;

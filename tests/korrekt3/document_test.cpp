@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -354,6 +355,12 @@ TEST_F(DocumentPass, FailuresLeaveTheInputAlone) {
   EXPECT_FALSE(Exists("doc.T$P"));
 }
 
+TEST_F(DocumentPass, AUtf8FileNameIsShownACellACharacter) {
+  EXPECT_FALSE(Run("Rechnung-M\u00E4rz.txt"));
+  EXPECT_NE(Screen().find("Can not open the input file: Rechnung-M\x84rz.txt"), std::string::npos)
+      << Screen();
+}
+
 TEST_F(DocumentPass, AFullDiskStopsThePassAndKeepsTheInput) {
   std::string doc;
   for (int i = 0; i < 2000; ++i) doc += "line " + std::to_string(i) + "\n";
@@ -444,6 +451,56 @@ TEST_F(DocumentPass, ShowsThePieceThatHoldsTheWord) {
   EXPECT_EQ(s.CurrentLineRow, 3);
   for (int col = 2; col < 12; ++col) EXPECT_EQ(console.screen().At(col, 2).attr, 0x70) << col;
   EXPECT_EQ(console.screen().At(12, 2).attr, 0x1F);
+}
+
+// A UTF-8 line is shown a cell a character, the word highlighted at its
+// character's column.
+TEST_F(DocumentPass, ShowsAUtf8LineACellACharacter) {
+  WriteBytes("doc.txt", "caf\u00E9 \u201Cwr\u00F6ld\u201D \u65E5\n");
+  s.Config.ContextLines = 1;
+  s.InputName = "doc.txt";
+  std::string screen, shown;
+  ASSERT_TRUE(CheckDocument(s, [&](Session& session, std::string_view word) {
+    if (word != "wrold") return true;  // looked up without its accent
+    ShowContext(session);
+    screen = Screen();
+    shown = ShownWord(session, word);
+    session.CorrectionFlags = FlagBypass;
+    return false;
+  }));
+  EXPECT_EQ(screen.substr(81, 80), "  caf\x82 \"wr\x94ld\" \xFE" + std::string(64, ' '));
+  for (int x = 8; x < 13; ++x) EXPECT_EQ(console.screen().At(x, 1).attr, 0x70) << x;
+  EXPECT_EQ(console.screen().At(13, 1).attr, 0x1F);
+  // The dialog shows the word as written, one cell a character.
+  EXPECT_EQ(shown, "wr\x94ld");
+  EXPECT_EQ(ShownWord(s, "other"), "other");
+}
+
+TEST_F(DocumentPass, TheEncodingIsTheDocumentsOrTheSettings) {
+  struct Case {
+    const char* what;
+    std::optional<Encoding> setting;
+    std::string in, out;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {"UTF-8 by its bytes", std::nullopt, "caf\xC3\xA9 teh\n", "caf\xC3\xA9 th\xC3\xA9\n",
+       {"cafe", "teh"}},
+      {"ASCII is UTF-8", std::nullopt, "teh\n", "th\xC3\xA9\n", {"teh"}},
+      {"one byte above 127 that is no UTF-8: code page 437", std::nullopt,
+       "caf\xC3\xA9 teh \xE9\n", "caf\xC3\xA9 th\x82 \xE9\n", {"caf", "teh"}},
+      {"the setting says code page 437", Encoding::Cp437, "caf\xC3\xA9 teh\n",
+       "caf\xC3\xA9 th\x82\n", {"caf", "teh"}},
+      {"the setting says UTF-8", Encoding::Utf8, "teh \xE9\n", "th\xC3\xA9 \xE9\n", {"teh"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.Pass.Settings.encoding = c.setting;
+    WriteBytes("doc.txt", c.in);
+    // The user types "th" and e-acute, the cell 82h of the keyboard.
+    ASSERT_TRUE(Run("doc.txt", {{"teh", {FlagTyped, "th\x82"}}}));
+    EXPECT_EQ(ReadBytes("doc.txt"), c.out);
+    EXPECT_EQ(seen, c.seen);
+  }
 }
 
 // The DOS form of a document by its rules, written out plainly: CRs
@@ -558,6 +615,93 @@ TEST(DocumentRun, TheDosFormIsASetting) {
   }
   if (before) setenv("KORREKT3_LINE_ENDS", saved.c_str(), 1);
   else unsetenv("KORREKT3_LINE_ENDS");
+}
+
+// Whole runs on UTF-8 and code page 437 letters: what the user chose or
+// typed is written in the letter's own encoding, the rest as it was.
+TEST(DocumentRun, ReplacementsAreWrittenInTheDocumentsEncoding) {
+  struct Case {
+    const char* what;
+    std::string in, keys, out;
+  } cases[] = {
+      {"typed e-acute in a UTF-8 letter", "The wrold caf\xC3\xA9.\n", "T{Ctrl+Home}w\x82rld{Enter}",
+       "The w\xC3\xA9rld caf\xC3\xA9.\n"},
+      {"typed e-acute in an ASCII letter", "The wrold.\n", "T{Ctrl+Home}w\x82rld{Enter}",
+       "The w\xC3\xA9rld.\n"},
+      {"typed e-acute in a code page 437 letter", "The wrold caf\xE9.\n",
+       "T{Ctrl+Home}w\x82rld{Enter}", "The w\x82rld caf\xE9.\n"},
+      {"a suggestion for a word with U+2019 keeps it", "This does\u2019nt matter.\n", "{Enter}",
+       "This doesn\u2019t matter.\n"},
+      {"a typed apostrophe in such a word too", "This does\u2019nt matter.\n",
+       "T{Ctrl+Home}doesn't{Enter}", "This doesn\u2019t matter.\n"},
+      {"the word given back as shown keeps its bytes", "Erd\u0151s wrote.\n", "T{Esc}",
+       "Erd\u0151s wrote.\n"},
+      {"a remembered replacement in another case", "wrold, Wrold\u2019s WROLD\n",
+       "T{Ctrl+Home}w\x82rld{Enter}", "w\xC3\xA9rld, W\xC3\xA9rld\u2019s W\xC3\xA9RLD\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchFolder folder;
+    testing::WriteDictionary(
+        "dict", testing::DictionaryOf({"the", "this", "cafe", "caf", "doesn't", "matter", "wrote"}));
+    folder.Write("letter.txt", c.in);
+    pc::HeadlessConsole console;
+    ASSERT_TRUE(console.Type(c.keys));
+    EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+    EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
+    EXPECT_EQ(console.PendingEvents(), 0u);
+    EXPECT_EQ(folder.Read("letter.txt"), c.out);
+    EXPECT_EQ(folder.Read("letter.BAK"), c.in);
+  }
+}
+
+TEST(DocumentRun, TheDialogShowsTheWordAsWrittenAndTypesFromIt) {
+  testing::ScratchFolder folder;
+  testing::WriteDictionary("dict", testing::DictionaryOf({"world"}));
+  folder.Write("letter.txt", "wr\u00F6ld\n");
+  pc::HeadlessConsole console;
+  // The entry starts from the word's cells: End, then a letter typed after it.
+  ASSERT_TRUE(console.Type("T{End}s{Enter}"));
+  console.RecordScreens(true);
+  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+  ASSERT_FALSE(console.RecordedScreens().empty());
+  const std::string shown = console.RecordedScreens().front().screen.DumpText();
+  EXPECT_NE(shown.find("Current Word: wr\x94ld "), std::string::npos) << shown;
+  EXPECT_EQ(folder.Read("letter.txt"), "wr\u00F6lds\n");
+}
+
+// A letter as a modern mail program writes it: its one misspelling asked
+// about, with the word shown as written, and every other byte kept.
+TEST(DocumentRun, AUtf8LetterKeepsEveryByteButTheCorrection) {
+  testing::ScratchFolder folder;
+  const std::string letter =
+      folder.Read(std::string(SUITE_SOURCE_DIR) + "/tests/korrekt3/letter_utf8.txt");
+  ASSERT_NE(letter.find("recieved"), std::string::npos);
+  testing::TestDictionary dictionary = testing::DictionaryOf(
+      {"dear", "don't", "know", "the", "cafe", "naive", "senor", "place", "they", "say",
+       "pinata", "arrived", "yesterday", "and", "received", "parcel", "too", "yours",
+       "sincerely"});
+  dictionary.small = ",mr,we,it,";
+  dictionary.application = "Muller,\r\nZum,\r\nLowen,\r\nJose,";
+  testing::WriteDictionary("dict", dictionary);
+  folder.Write("letter.txt", letter);
+  pc::HeadlessConsole console;
+  ASSERT_TRUE(console.Type("{Enter}"));
+  console.RecordScreens(true);
+  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+  EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
+  EXPECT_EQ(console.PendingEvents(), 0u);
+  std::string expected = letter;
+  expected.replace(expected.find("recieved"), 8, "received");
+  EXPECT_EQ(folder.Read("letter.txt"), expected);
+  EXPECT_EQ(folder.Read("letter.BAK"), letter);
+  ASSERT_FALSE(console.RecordedScreens().empty());
+  const std::string shown = console.RecordedScreens().front().screen.DumpText();
+  EXPECT_NE(shown.find("Current Word: recieved"), std::string::npos) << shown;
+  // The context lines show the letter's characters, one cell each.
+  EXPECT_NE(shown.find("We don't know the caf\x82 \"Zum L\x94wen\" - it's the na\x8Bve"),
+            std::string::npos)
+      << shown;
 }
 
 TEST(DocumentRun, RefusesABackupNameBeforeWritingAnything) {

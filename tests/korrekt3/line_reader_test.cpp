@@ -20,9 +20,12 @@ namespace {
 std::string Escaped(std::string_view bytes) {
   std::string out;
   for (char c : bytes) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else out += c;
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
   }
   return out;
 }
@@ -33,20 +36,22 @@ struct ReadOut {
   std::vector<std::string> pieces;
   std::vector<Piece> info;
   std::vector<std::string> texts;  // as read
-  std::string written;  // every piece with its end, then what CopyRest hands on
+  std::string written;             // every piece with its end, then what CopyRest hands on
 };
 
-ReadOut ReadAll(const std::string& bytes, LineEnds ends = LineEnds::AsRead) {
+ReadOut ReadAll(const std::string& bytes, LineEnds ends = LineEnds::AsRead,
+                Encoding encoding = Encoding::Cp437) {
   size_t at = 0;
   LineReader reader(
       [&](char* data, size_t count) {
         // Small reads, so pieces and line ends fall across the buffer's edge.
         count = std::min<size_t>({count, bytes.size() - at, 7 + at % 5});
-        std::copy(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + count), data);
+        std::copy(bytes.begin() + static_cast<long>(at),
+                  bytes.begin() + static_cast<long>(at + count), data);
         at += count;
         return static_cast<long>(count);
       },
-      Encoding::Cp437, ends);
+      encoding, ends);
   ReadOut out;
   char text[kLineBufferSize];
   for (;;) {
@@ -91,7 +96,9 @@ TEST(LineReader, KeepsEachLineWithItsOwnEnd) {
       {"a\rb\r\n\r", {"a|\\r", "b|\\r\\n", "|\\r", "<end>"}},
       {"last", {"last|", "<end>"}},
       {"\n\n", {"|\\n", "|\\n", "<end>"}},
-      {"one\n\x1A" "after\n", {"one|\\n", "<mark>"}},
+      {"one\n\x1A"
+       "after\n",
+       {"one|\\n", "<mark>"}},
       {"in\x1Aside\x01\t\xFF\n", {"in\x1Aside\x01\t\xFF|\\n", "<end>"}},
       {"\x1A", {"<mark>"}},
       {"\r\x1A", {"|\\r", "<mark>"}},
@@ -121,11 +128,19 @@ TEST(LineReader, GivesTheDosFormOnRequest) {
   } cases[] = {
       {"one\ntwo", {"one|\\r\\n", "two|\\r\\n", "<end>"}, "one\r\ntwo\r\n"},
       {"o\rne\r\r\n", {"one|\\r\\n", "<end>"}, "one\r\n"},
-      {"on\x1A" "e\n", {"on|\\r\\n", "e|\\r\\n", "<end>"}, "on\r\ne\r\n"},
+      {"on\x1A"
+       "e\n",
+       {"on|\\r\\n", "e|\\r\\n", "<end>"},
+       "on\r\ne\r\n"},
       {"one\n\x1A", {"one|\\r\\n", "<mark>"}, "one\r\n"},
-      {"one\n\x1A" "tail", {"one|\\r\\n", "<mark>"}, "one\r\n\x1A" "tail"},
+      {"one\n\x1A"
+       "tail",
+       {"one|\\r\\n", "<mark>"},
+       "one\r\n\x1A"
+       "tail"},
       {k241 + "\r\n", {k241 + "|\\r\\n", "<end>"}, k241 + "\r\n"},
-      {good47 + "wonderful news.\n", {good47 + "|\\r\\n+", "wonderful news.|\\r\\n", "<end>"},
+      {good47 + "wonderful news.\n",
+       {good47 + "|\\r\\n+", "wonderful news.|\\r\\n", "<end>"},
        good47 + "\r\nwonderful news.\r\n"},
   };
   for (const auto& c : cases) {
@@ -134,6 +149,32 @@ TEST(LineReader, GivesTheDosFormOnRequest) {
     EXPECT_EQ(out.pieces, c.pieces);
     EXPECT_EQ(out.written, c.written);
   }
+}
+
+// In UTF-8 a piece holds 241 characters, whatever their bytes, and never
+// ends inside one.
+TEST(LineReader, CountsCharactersInUtf8) {
+  const std::string e = "\xC3\xA9", k241 = Repeat(e, 241);
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {k241 + "\n", {k241 + "|\\n", "<end>"}},
+      // 120 times "é " and one more "éé" stand across character 241.
+      {Repeat(e + " ", 120) + e + e + " x\n",
+       {Repeat(e + " ", 120) + "|+", e + e + " x|\\n", "<end>"}},
+      {k241 + e + "\r", {k241 + "|+", e + "|\\r", "<end>"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    const ReadOut out = ReadAll(c.bytes, LineEnds::AsRead, Encoding::Utf8);
+    EXPECT_EQ(out.pieces, c.pieces);
+    EXPECT_EQ(out.written, c.bytes);
+  }
+  const ReadOut columns =
+      ReadAll(Repeat(e + " ", 120) + e + e + " x\n", LineEnds::AsRead, Encoding::Utf8);
+  ASSERT_EQ(columns.info.size(), 2u);
+  EXPECT_EQ(columns.info[1].column, 240u);
 }
 
 TEST(LineReader, NumbersTheLinesAndCountsColumnsAcrossPieces) {
@@ -151,8 +192,19 @@ TEST(LineReader, NumbersTheLinesAndCountsColumnsAcrossPieces) {
 // 241 characters that end between words.
 TEST(LineReader, AnyDocumentComesBackWhole) {
   std::mt19937 random(11);
-  const std::string parts[] = {"a", "b'", " ", "-", "\r", "\n", "\r\n", "\t", "\x1A", "\x01", "\xE9",
-                               std::string(300, 'w'), std::string(40, 'q')};
+  const std::string parts[] = {"a",
+                               "b'",
+                               " ",
+                               "-",
+                               "\r",
+                               "\n",
+                               "\r\n",
+                               "\t",
+                               "\x1A",
+                               "\x01",
+                               "\xE9",
+                               std::string(300, 'w'),
+                               std::string(40, 'q')};
   int cuts = 0;
   for (int round = 0; round < 300; ++round) {
     std::string doc;
@@ -174,7 +226,9 @@ TEST(LineReader, AnyDocumentComesBackWhole) {
       ASSERT_LT(i + 1, out.info.size());
       const std::string& next = out.texts[i + 1];
       ASSERT_FALSE(text.empty() || next.empty());
-      const auto isWord = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '\''; };
+      const auto isWord = [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) || c == '\'';
+      };
       const bool between = !isWord(text.back()) || !isWord(next[0]) || out.info[i + 1].startsInRun;
       EXPECT_TRUE(between) << text << " / " << next;
       ++cuts;
@@ -236,6 +290,66 @@ TEST(NextWord, CutsWordsAsTheCheckerSeesThem) {
       {"Mixed CASE", {"0:Mixed", "6:CASE"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Words(c.line), c.words) << c.line;
+}
+
+// Every word of a UTF-8 line as "column:key|shown", the key being what the
+// dictionary looks up and shown the screen's cells.
+std::vector<std::string> Utf8Words(const std::string& text) {
+  std::vector<std::string> out;
+  ScanPosition scan;
+  FoundWord word;
+  const auto n = static_cast<uint16_t>(text.size());
+  while (NextWord(Encoding::Utf8, text.data(), n, scan, word)) {
+    EXPECT_EQ(word.key[word.keyLength], 0);
+    EXPECT_EQ(word.shown[word.characters], 0);
+    out.push_back(std::to_string(word.column) + ":" + std::string(word.key, word.keyLength) + "|" +
+                  std::string(word.shown, word.characters));
+  }
+  return out;
+}
+
+TEST(NextWord, CutsAndFoldsUtf8Words) {
+  const std::string e = "\xC3\xA9";
+  struct Case {
+    std::string line;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"don\u2019t it\u2019s dogs\u2019 \u02BCtis",
+       {"0:don't|don't", "6:it's|it's", "11:dogs|dogs", "18:tis|tis"}},
+      {"can\u02BCt rock\u2019n\u2019roll", {"0:can't|can't", "6:rock'n'roll|rock'n'roll"}},
+      {"caf\u00E9 na\u00EFve M\u00FCller's r\u00E9sum\u00E9",
+       {"0:cafe|caf\x82", "5:naive|na\x8Bve", "11:Muller's|M\x81ller's", "20:resume|r\x82sum\x82"}},
+      {"Stra\u00DFe \u0152uvre Erd\u0151s",
+       {"0:Strasse|Stra\xE1"
+        "e",
+        "7:OEuvre|Ouvre", "13:Erdos|Erdos"}},
+      // Letters with no plain form: the word is passed over whole.
+      {"\u041F\u0440\u0438\u0432\u0435\u0442 \u65E5\u672C ok", {"10:ok|ok"}},
+      {"Moskva-\u041C\u043E\u0441\u043A\u0432\u0430 ab\u0434", {"0:Moskva|Moskva"}},
+      // Bytes that are no character separate words, one column each.
+      {"ab\x80"
+       "cd ab\xC0\xAF"
+       "cd",
+       {"0:ab|ab", "3:cd|cd", "6:ab|ab", "10:cd|cd"}},
+      {"\u201Cquoted\u201D \u2014 a\u00A0b\u2026", {"1:quoted|quoted", "11:a|a", "13:b|b"}},
+      // A combining accent belongs to its letter.
+      {"cafe\u0301 x", {"0:cafe|cafe\xFE", "6:x|x"}},
+      // The length limit counts characters.
+      {Repeat(e, 32) + " " + Repeat(e, 33) + " z",
+       {"0:" + std::string(32, 'e') + "|" + std::string(32, '\x82'), "67:z|z"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8Words(c.line), c.words) << c.line;
+
+  // The apostrophe a word is written with, for writing a replacement back.
+  ScanPosition scan;
+  FoundWord word;
+  const std::string line = "it's don\u2019t can\u02BCt";
+  const auto n = static_cast<uint16_t>(line.size());
+  const char32_t expected[] = {0, U'\u2019', U'\u02BC'};
+  for (char32_t apostrophe : expected) {
+    ASSERT_TRUE(NextWord(Encoding::Utf8, line.data(), n, scan, word));
+    EXPECT_EQ(word.apostrophe, apostrophe);
+  }
 }
 
 TEST(NextWord, StopsAtTheGivenLength) {
