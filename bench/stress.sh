@@ -89,9 +89,9 @@ check_known "$BUILD/korrekt3" 1 $'\r\n' "CR LF lines"
 check_known "$BUILD/korrekt3" 100 $'\r\n' "CR LF lines"
 check_known "$BUILD/korrekt3" 100 $'\n' "LF lines"
 check_known "$BUILD/korrekt3" 100 "" "one single line"
-check_known "$BUILD/korrekt3" 100 $'\r\n' "CR LF lines, UTF-8 with accents" "" utf8
+check_known "$BUILD/korrekt3" 100 $'\r\n' "UTF-8 with accents" "" utf8
 if [ -n "${STRESS_BASELINE:-}" ]; then
-  check_known "$STRESS_BASELINE" 100 $'\r\n' "CR LF lines, STRESS_BASELINE" baseline
+  check_known "$STRESS_BASELINE" 100 $'\r\n' "CR LF lines, the baseline" baseline
 fi
 
 # One million unrecognised words: "zq" and four letters, 200,000 of them,

@@ -670,6 +670,31 @@ TEST(DocumentRun, TheDialogShowsTheWordAsWrittenAndTypesFromIt) {
   EXPECT_EQ(folder.Read("letter.txt"), "wr\u00F6lds\n");
 }
 
+// Add and Ignore work on the folded word: the user dictionary gets the
+// plain capitals, and the same word with or without its accent is known.
+TEST(DocumentRun, AddAndIgnoreTakeTheFoldedWord) {
+  struct Case {
+    const char* keys;
+    const char* user;  // nullptr: no dict.u written
+  } cases[] = {{"A", "ZORPE,\r\n"}, {"I", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testing::ScratchFolder folder;
+    testing::WriteDictionary("dict", testing::DictionaryOf({"cafe"}));
+    const std::string letter = "caf\u00E9 zorp\u00E9 Zorpe ZORP\u00C9\n";
+    folder.Write("letter.txt", letter);
+    pc::HeadlessConsole console;
+    ASSERT_TRUE(console.Type(c.keys));
+    EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+    EXPECT_EQ(console.ExhaustedReads(), 0) << "asked again about the same word";
+    EXPECT_EQ(folder.Read("letter.txt"), letter);
+    EXPECT_EQ(folder.Exists("dict.u"), c.user != nullptr);
+    if (c.user) {
+      EXPECT_EQ(folder.Read("dict.u"), c.user);
+    }
+  }
+}
+
 // A letter as a modern mail program writes it: its one misspelling asked
 // about, with the word shown as written, and every other byte kept.
 TEST(DocumentRun, AUtf8LetterKeepsEveryByteButTheCorrection) {
