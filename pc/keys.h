@@ -13,7 +13,9 @@ struct Key {
   uint8_t ascii = 0;
   uint8_t scan = 0;
   uint16_t Word() const { return static_cast<uint16_t>(scan << 8 | ascii); }
-  bool Extended() const { return ascii == 0 || ascii == 0xE0; }
+  // E0h with a scan code is a grey key of the enhanced keyboard; E0h alone
+  // is the character α (typed, or from a terminal's UTF-8).
+  bool Extended() const { return ascii == 0 || (ascii == 0xE0 && scan != 0); }
   friend bool operator==(const Key&, const Key&) = default;
 };
 

@@ -131,7 +131,6 @@ std::string Merged(std::string text, std::string_view added) {
     if (!t.empty() && t.back() == '\n') return "";
     return !t.empty() && t.back() == '\r' ? "\n" : "\r\n";
   };
-  bool grew = false;
   while (!added.empty()) {
     const size_t comma = added.find(',');
     const std::string_view word = added.substr(0, comma);
@@ -142,10 +141,9 @@ std::string Merged(std::string text, std::string_view added) {
     piece.append(word).push_back(',');
     if (text.size() + piece.size() + 2 > limit) break;  // full, as in the run
     text += piece;
-    grew = true;
   }
   const std::string_view end = lineEnd(text);
-  if ((grew || !text.empty()) && text.size() + end.size() <= limit) text += end;
+  if (!text.empty() && text.size() + end.size() <= limit) text += end;
   return text;
 }
 
@@ -159,7 +157,7 @@ bool WriteUserDictionary(DictionaryEngine& engine) {
   const WordText& list = engine.UserList;
   if (!list.Exists() || engine.UserDictionaryName.empty()) return true;
   pc::Files& files = *engine.FileService;
-  const std::string_view text = list.View();
+  const std::string_view text(list.data.get(), list.length);
   const std::string_view added =
       engine.UserLoadedLength < text.size() ? text.substr(engine.UserLoadedLength) : "";
 

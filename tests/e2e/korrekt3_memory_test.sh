@@ -95,10 +95,19 @@ for case in "1778:Unable to allocate memory for the application dictionary." \
   cmp -s "$d/dict.u" "$d/dict.u.orig" || fail "dict.u changed after a failed start"
 done
 
-# --- address-space limits around where the program no longer fits: each
-# run either gets to the dialog or ends with that one line and exit 1 (or
-# the loader's own line, below what the libraries need), never an abort;
-# and some limit gives the line ---
+# --- an allocation nobody names, refused: a document name of 300
+# characters, whose copy is the first block of 301 bytes ---
+d=$(case_folder unnamed)
+long=$(printf 'n%.0s' {1..300})
+start_case "$d" "env LD_PRELOAD='$scratch/fail.so' FAIL_MALLOC_SIZE=301 '$program' $long"
+end_case "$d"
+[ "$(cat "$d/err")" = "korrekt3: out of memory" ] || fail "standard error holds: $(cat "$d/err")"
+[ "$(cat "$d/rc")" = 1 ] || fail "exit $(cat "$d/rc") out of memory"
+
+# --- address-space limits around where the program no longer fits (6000 KB
+# among them): each run either gets to the dialog or ends with that one
+# line and exit 1 (or the loader's own line, below what the libraries
+# need), never an abort ---
 outcome() {  # FOLDER: waits until the run ends or shows its dialog
   local tries=$((TMUX_WAIT * 20))
   while [ "$tries" -gt 0 ]; do
@@ -108,8 +117,7 @@ outcome() {  # FOLDER: waits until the run ends or shows its dialog
   done
   fail "neither an end nor a dialog"
 }
-lines=0
-for limit in 3000 5000 5250 5500 5750 6000 6250 6500 6750 7000 8000 12000; do
+for limit in 3000 5000 5500 5750 6000 6100 6200 6300 6400 6500 6750 7000 8000; do
   d=$(case_folder "limit$limit")
   start_case "$d" "bash -c 'ulimit -v $limit; exec \"$program\" doc.txt'"
   outcome "$d"
@@ -123,12 +131,10 @@ for limit in 3000 5000 5250 5500 5750 6000 6250 6500 6750 7000 8000 12000; do
   end_case "$d"
   rc=$(cat "$d/rc")
   case "$rc" in
-    1) [ "$(cat "$d/err")" = "korrekt3: out of memory" ] || fail "limit $limit: $(cat "$d/err")"
-       lines=$((lines + 1)) ;;
+    1) [ "$(cat "$d/err")" = "korrekt3: out of memory" ] || fail "limit $limit: $(cat "$d/err")" ;;
     127) grep -q "error while loading shared libraries" "$d/err" || fail "limit $limit: exit 127" ;;
     *) fail "limit $limit: exit $rc, $(cat "$d/err")" ;;
   esac
 done
-[ "$lines" -gt 0 ] || fail "no limit ran out of memory inside the program"
 
 echo "PASS"

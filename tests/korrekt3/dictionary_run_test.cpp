@@ -67,7 +67,7 @@ TEST(DictionaryRun, Decisions) {
       // the word is not asked about again in the run.
       {"added word of 26 letters", "abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz\r\n",
        "DOG,\r\n", "a", "abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz\r\n",
-       "DOG,\r\n\r\n"},
+       "DOG,\r\n"},
       {"added word of 30 letters, no dict.u", "Abcdefghijklmnopqrstuvwxyzabcd's x\r\n"
        "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD\r\n", nullptr, "a",
        "Abcdefghijklmnopqrstuvwxyzabcd's x\r\nABCDEFGHIJKLMNOPQRSTUVWXYZABCD\r\n", nullptr},

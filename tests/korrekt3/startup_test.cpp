@@ -134,6 +134,7 @@ TEST_F(StartupTest, UnopenableConfigurationFile) {
     // session is made; let them have it before the descriptors run out.
     pc::HeadlessConsole warm;
     korrekt3::Session unused(warm);
+    (void)warm.files().Exists("k.cfg");
   }
   // No file descriptor left: the open fails even for root.
   rlimit saved{};

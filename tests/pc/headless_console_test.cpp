@@ -124,6 +124,40 @@ TEST(HeadlessConsole, RecordsTheScreenAtEachWait) {
   EXPECT_TRUE(c.RecordedScreens().empty()) << "switching on starts afresh";
 }
 
+// A script's signal, as the terminal back end would deliver SIGHUP or
+// SIGTERM: unasked for, it is only noted (the program would have ended
+// there); asked for, it is the finish request, and no wait waits any more.
+TEST(HeadlessConsole, SignalsInTheScript) {
+  {
+    HeadlessConsole c;
+    ASSERT_TRUE(c.Type("a{Signal:15}b"));
+    EXPECT_EQ(c.keyboard().ReadKey(), pc::CharKey('a'));
+    EXPECT_EQ(c.keyboard().ReadKey(), pc::CharKey('b'));
+    EXPECT_EQ(c.UnreportedSignal(), 15);
+    EXPECT_EQ(c.FinishSignal(), 0);
+  }
+  {
+    HeadlessConsole c;
+    c.ReportFinishSignals();
+    ASSERT_TRUE(c.Type("a{Pause:5}{Signal:1}b"));
+    c.AddSignal(15);
+    EXPECT_EQ(c.keyboard().ReadKey(), pc::CharKey('a'));
+    EXPECT_EQ(c.FinishSignal(), 0);
+    c.RecordScreens(true);
+    EXPECT_EQ(c.keyboard().ReadKey(), Key{}) << "the key after the signal is not given";
+    EXPECT_EQ(c.FinishSignal(), 1) << "the first signal counts";
+    EXPECT_EQ(c.Now(), 5u);
+    EXPECT_FALSE(c.keyboard().PeekKey());
+    c.clock().WaitTicks(100);
+    EXPECT_FALSE(c.clock().WaitTicksOrKey(100));
+    c.speaker().Tone(150, 160);
+    EXPECT_EQ(c.Now(), 5u) << "waits return at once";
+    EXPECT_TRUE(c.Tones().empty());
+    EXPECT_EQ(c.RecordedScreens().size(), 1u) << "only the wait that met the signal";
+    EXPECT_EQ(c.UnreportedSignal(), 0);
+  }
+}
+
 TEST(DosInput, ExtendedKeyArrivesAsZeroThenScanCode) {
   HeadlessConsole c;
   c.Type("{Up}q");

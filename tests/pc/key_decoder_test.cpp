@@ -86,6 +86,18 @@ TEST(KeyDecoder, DecodesTableWholeAndByteByByte) {
   }
 }
 
+TEST(KeyDecoder, TypedCharactersOfTheHighHalfAreCharacters) {
+  // α is E0h, the byte that also marks the enhanced keyboard's grey keys.
+  KeyDecoder d;
+  std::vector<InputEvent> out;
+  d.Feed("\xce\xb1\xc3\xa9", out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].key, (Key{0xE0, 0}));
+  EXPECT_FALSE(out[0].key.Extended());
+  EXPECT_FALSE(out[1].key.Extended());
+  EXPECT_TRUE((Key{0xE0, 0x48}).Extended());  // grey Up
+}
+
 TEST(KeyDecoder, LoneEscWaitsFiftyMilliseconds) {
   KeyDecoder d;
   std::vector<InputEvent> out;
