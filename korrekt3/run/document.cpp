@@ -54,19 +54,24 @@ void ReplaceWord(PassState& pass, std::string_view replacement) {
   const std::string bytes = EncodeCells(encoding, replacement, word.apostrophe);
   char* text = line.text.data();
   const int d = static_cast<int>(bytes.size()) - word.length;
+  // The length rule counts characters, which in UTF-8 can change while the
+  // bytes do not (and the other way round).
+  const int dCharacters = CountCharacters(encoding, bytes) - word.characters;
+  if (dCharacters != 0 &&
+      CountCharacters(encoding, std::string_view(text, line.length)) + dCharacters >
+          kReplacedLineLimit) {
+    return;
+  }
+  if (line.length + d > kLineBytes) return;
   if (d != 0) {
-    const int characters = CountCharacters(encoding, std::string_view(text, line.length));
-    const int dCharacters = CountCharacters(encoding, bytes) - word.characters;
-    if (dCharacters != 0 && characters + dCharacters > kReplacedLineLimit) return;
-    if (line.length + d > kLineBytes) return;
     // The rest of the piece with its terminator.
     char* rest = text + word.start + word.length;
     const int restLength = line.length - word.start - word.length + 1;
     std::memmove(rest + d, rest, static_cast<size_t>(restLength));
     line.length = static_cast<uint16_t>(line.length + d);
-    pass.Scan.byte = static_cast<uint16_t>(pass.Scan.byte + d);
-    pass.Scan.column = static_cast<uint16_t>(pass.Scan.column + dCharacters);
   }
+  pass.Scan.byte = static_cast<uint16_t>(pass.Scan.byte + d);
+  pass.Scan.column = static_cast<uint16_t>(pass.Scan.column + dCharacters);
   std::copy(bytes.begin(), bytes.end(), text + word.start);
 }
 

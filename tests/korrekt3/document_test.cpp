@@ -476,6 +476,25 @@ TEST_F(DocumentPass, ShowsAUtf8LineACellACharacter) {
   EXPECT_EQ(ShownWord(s, "other"), "other");
 }
 
+// A replacement of as many bytes but more characters still moves the
+// columns of the words after it.
+TEST_F(DocumentPass, ColumnsFollowAReplacementByCharacters) {
+  WriteBytes("doc.txt", "zq\u00E9\u00E9 wrold\n");
+  s.InputName = "doc.txt";
+  int column = -1;
+  ASSERT_TRUE(CheckDocument(s, [&](Session& session, std::string_view word) {
+    if (word == "zqee") {
+      session.CorrectionFlags = FlagTyped;
+      session.ReplacementWord = "zqabcd";
+      return false;
+    }
+    if (word == "wrold") column = session.Pass.Word.column;
+    return true;
+  }));
+  EXPECT_EQ(ReadBytes("doc.txt"), "zqabcd wrold\n");
+  EXPECT_EQ(column, 7);
+}
+
 TEST_F(DocumentPass, TheEncodingIsTheDocumentsOrTheSettings) {
   struct Case {
     const char* what;
