@@ -48,7 +48,7 @@ tmux_wait_for "==> word" || fail "typed text not in the field"
 tmux_send Enter
 tmux_wait_for "EXIT=0" || fail "korrekt3 did not end with 0"
 tmux_wait_prompt || fail "no prompt after the run"
-# The pass writes its lines with CR LF; the backup is the input as it was.
+# Only the replaced words change; the backup is the input as it was.
 expect_file "$scratch/letter.txt" 'Dear Sir,\nThe hose is red and the word is blue.\n'
 expect_file "$scratch/letter.BAK" 'Dear Sir,\nThe hosue is red and the wrod is blue.\n'
 
