@@ -94,7 +94,9 @@ LineResult LineReader::ReadPiece(char* text, Piece& piece) {
       std::memcpy(text + length, from, n);
       uint16_t added = static_cast<uint16_t>(n);
       if (encoding_ == Encoding::Utf8) {
-        for (size_t i = 0; i < n; ++i) added = static_cast<uint16_t>(added - Continues(encoding_, from[i]));
+        for (size_t i = 0; i < n; ++i) {
+          added = static_cast<uint16_t>(added - Continues(encoding_, from[i]));
+        }
       }
       length = static_cast<uint16_t>(length + n);
       characters = static_cast<uint16_t>(characters + added);

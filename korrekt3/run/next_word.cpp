@@ -10,7 +10,9 @@ namespace korrekt3 {
 
 namespace {
 
-constexpr bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool IsAsciiLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // What one character is to the cutter.
 enum class Kind : uint8_t {

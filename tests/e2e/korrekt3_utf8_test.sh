@@ -35,9 +35,10 @@ tmux_wait_for "==> received" || fail "received is not the first suggestion"
 tmux_send Enter
 tmux_wait_for "EXIT=0" || fail "korrekt3 did not end with 0 (another dialog?)"
 tmux_wait_prompt || fail "no prompt after the run"
-sed 's/recieved/received/' "$source_dir/tests/korrekt3/letter_utf8.txt" | cmp -s - "$scratch/letter.txt" ||
+letter="$source_dir/tests/korrekt3/letter_utf8.txt"
+sed 's/recieved/received/' "$letter" | cmp -s - "$scratch/letter.txt" ||
   fail "more than the misspelling changed: $(od -c "$scratch/letter.txt" | head -20)"
-cmp -s "$source_dir/tests/korrekt3/letter_utf8.txt" "$scratch/letter.BAK" || fail "no whole backup"
+cmp -s "$letter" "$scratch/letter.BAK" || fail "no whole backup"
 
 # --- an e-acute typed in the entry is written as UTF-8 ---
 printf 'The wrold caf\xc3\xa9.\n' >"$scratch/v.txt"
