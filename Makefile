@@ -3,19 +3,33 @@ BUILD ?= build
 PREFIX ?= /usr/local
 DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The README check's nested build of a fresh clone takes the same figure.
+export JOBS
 
-.PHONY: all build test demo install uninstall clean
+.PHONY: all setup build test check-readme demo install uninstall clean
 
 all: build
 
-$(BUILD)/build.ninja:
+# What the goals need is checked first, and on Debian and Ubuntu installed
+# (tools/setup.sh holds the list): the tests need more than the build.
+SETUP_LEVEL := $(if $(filter test check-readme,$(MAKECMDGOALS)),test,$(if $(filter demo,$(MAKECMDGOALS)),demo,build))
+
+setup:
+	@bash tools/setup.sh $(SETUP_LEVEL)
+
+$(BUILD)/build.ninja: | setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-build: $(BUILD)/build.ninja
+build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Unit, whole-program and end-to-end tests; the README check is apart.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE readme
+
+# The README's own commands on a fresh clone of the committed tree.
+check-readme: build
+	cd $(BUILD) && ctest --output-on-failure -L readme
 
 demo: build
 	@bash tools/demo.sh $(BUILD)

@@ -1,6 +1,8 @@
 // The redirector copying a large print file to a file, run whole through
-// the headless console. bench/pqs_copy.sh sets the print file and compares
-// the time with a plain copy of the same chunk size.
+// the headless console, whose clock does not really wait: the figure is
+// the copy alone, without the closing pause. bench/pqs_copy.sh times the
+// real binary in a terminal against a plain copy of the same chunk size,
+// and prints this figure beside it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

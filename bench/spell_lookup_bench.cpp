@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "korrekt3/dictionary/block_reader.h"
 #include "korrekt3/dictionary/engine.h"
 #include "korrekt3/dictionary/lookup.h"
 #include "korrekt3/run/line_reader.h"
@@ -42,7 +43,8 @@ Workload& Load() {
     std::fprintf(stderr, "spell_lookup_bench: %s (%s)\n", w.engine.ErrorText.c_str(), base.c_str());
     return w;
   }
-  // The lists are not what is measured.
+  // The lists and the memory of found words are not what is measured.
+  w.engine.Found = korrekt3::WordMemory(0);
   w.engine.ApplicationList.Release();
   w.engine.SmallWordList.Release();
   pc::File file = pc::DiskFiles().Open(Setting("SPELL_BENCH_TEXT", "data/README"), pc::Access::Read);
@@ -82,6 +84,29 @@ void BM_ExactLookupOfTextWords(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * w.words.size()));
 }
 BENCHMARK(BM_ExactLookupOfTextWords)->Unit(benchmark::kMillisecond);
+
+// Every block read whole, as a suggesting search reads one.
+void BM_ReadEveryBlockWhole(benchmark::State& state) {
+  Workload& w = Load();
+  if (w.words.empty()) {
+    state.SkipWithError("no dictionary or no words (set SPELL_BENCH_DICT and SPELL_BENCH_TEXT)");
+    return;
+  }
+  size_t words = 0;
+  for (auto _ : state) {
+    for (int r = 0; r < korrekt3::kCells - 1; ++r) {
+      for (int c = 0; c < korrekt3::kCells; ++c) {
+        const uint16_t size = w.engine.IndexSize[r][c];
+        const uint8_t* block = w.engine.BlockAddress[r][c].get();
+        if (size == 0 || block == nullptr) continue;
+        korrekt3::BlockReader reader(block, size, 0, size);
+        while (reader.Next()) words += reader.Length();
+      }
+    }
+  }
+  benchmark::DoNotOptimize(words);
+}
+BENCHMARK(BM_ReadEveryBlockWhole)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -64,6 +64,25 @@ std::vector<std::string> SearchFolders(const std::string& word, const CommandEnv
   return folders;
 }
 
+// The command interpreter for batch files and scripts. A bare name is
+// found as a shell would find it, on PATH; one found nowhere is kept, so
+// that running it fails and the menu says it is unable to run.
+std::string Interpreter(const CommandEnvironment& env, pc::Files& files) {
+  if (!env.comspec || env.comspec->empty()) return "/bin/sh";
+  const std::string& name = *env.comspec;
+  if (name.find('/') != std::string::npos || !env.path) return name;
+  std::string_view rest = *env.path;
+  while (true) {
+    size_t colon = rest.find(':');
+    std::string folder(rest.substr(0, colon));
+    if (folder.empty()) folder = ".";
+    if (folder.back() != '/') folder += '/';
+    if (files.IsExecutable(folder + name)) return folder + name;
+    if (colon == std::string_view::npos) return name;
+    rest = rest.substr(colon + 1);
+  }
+}
+
 }  // namespace
 
 CommandEnvironment CommandEnvironment::FromProcess() {
@@ -91,7 +110,7 @@ CommandLookup FindCommand(std::string_view line, const CommandEnvironment& env, 
       result.found = true;
       std::vector<std::string> args(words.begin() + 1, words.end());
       if (EndsWithBat(path) || !RunsByItself(files, path)) {
-        result.launch.program = env.comspec && !env.comspec->empty() ? *env.comspec : "/bin/sh";
+        result.launch.program = Interpreter(env, files);
         args.insert(args.begin(), path);
       } else {
         result.launch.program = path;

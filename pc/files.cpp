@@ -36,6 +36,7 @@ FileError ErrorOf(int e) {
     case EIO:
       return FileError::Io;
     case EWOULDBLOCK:
+    case EBUSY:  // a device in use
       return FileError::Busy;
     default:
       return FileError::Refused;

@@ -36,7 +36,10 @@ bool ParseAdapter(std::string_view text, Adapter& out) {
   return false;
 }
 
-Screen::Screen(Adapter adapter) : adapter_(adapter) {}
+Screen::Screen(Adapter adapter) : adapter_(adapter) {
+  for (auto& row : cells_)
+    for (Cell& cell : row) cell.foreign = true;
+}
 
 Cell Screen::At(int col, int row) const {
   if (col < 0 || col >= kColumns || row < 0 || row >= kRows) return Cell{};
@@ -44,13 +47,31 @@ Cell Screen::At(int col, int row) const {
 }
 
 void Screen::Put(int col, int row, uint8_t ch, uint8_t attr) {
+  Put(col, row, Cell{ch, attr, writing_console_text_});
+}
+
+void Screen::Put(int col, int row, const Cell& cell) {
   if (col < 0 || col >= kColumns || row < 0 || row >= kRows) return;
-  claimed_ = true;
+  if (!cell.foreign) claimed_ = true;
   Cell& c = cells_[row][col];
-  if (c.ch == ch && c.attr == attr) return;
-  c.ch = ch;
-  c.attr = attr;
+  if (c == cell) return;
+  c = cell;
   ++generation_;
+}
+
+void Screen::GiveBackAll() {
+  for (auto& row : cells_)
+    for (Cell& cell : row) cell.foreign = true;
+  Invalidate();
+}
+
+bool Screen::OwnsAll(int cols, int rows) const {
+  cols = std::clamp(cols, 0, kColumns);
+  rows = std::clamp(rows, 0, kRows);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c)
+      if (cells_[r][c].foreign) return false;
+  return true;
 }
 
 void Screen::PutChar(int col, int row, uint8_t ch) {
@@ -85,7 +106,7 @@ void Screen::ScrollUp(int left, int top, int right, int bottom, int lines, uint8
     for (int col = r.left; col <= r.right; ++col) {
       int from = row + lines;
       if (from <= r.bottom) {
-        Put(col, row, cells_[from][col].ch, cells_[from][col].attr);
+        Put(col, row, cells_[from][col]);
       } else {
         Put(col, row, ' ', attr);
       }
@@ -102,7 +123,7 @@ void Screen::ScrollDown(int left, int top, int right, int bottom, int lines, uin
     for (int col = r.left; col <= r.right; ++col) {
       int from = row - lines;
       if (from >= r.top) {
-        Put(col, row, cells_[from][col].ch, cells_[from][col].attr);
+        Put(col, row, cells_[from][col]);
       } else {
         Put(col, row, ' ', attr);
       }
@@ -128,9 +149,12 @@ void Screen::SetCursorShape(uint8_t start, uint8_t end) {
 
 void Screen::Teletype(uint8_t ch) {
   if (!claimed_) {
+    // The terminal shows this text where its own cursor is, so the cells
+    // it fills here stay the terminal's.
     console_text_ += static_cast<char>(ch);
+    writing_console_text_ = true;
     TeletypeCell(ch);
-    claimed_ = false;  // the cells below were written by the teletype
+    writing_console_text_ = false;
     return;
   }
   TeletypeCell(ch);

@@ -4,6 +4,14 @@
 // This is the video memory itself; both back ends share it. The terminal
 // back end draws it (diffed) when the program waits; the headless back end
 // only lets tests read it back. Columns and rows here are 0-based.
+//
+// The terminal is shared with whoever ran before us and with our children,
+// as video memory was on the PC. So every cell also knows whose it is: a
+// cell the program never wrote, or one a child may have written since, is
+// foreign. The terminal keeps showing its own text there; the program reads
+// back what it last knew of the cell (a blank at the start). A window that
+// saves the cells it covers and puts them back restores that mark too, and
+// with it whatever the terminal showed there.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +26,7 @@ inline constexpr int kRows = 25;
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
+  bool foreign = false;  // the terminal's own, not the program's (above)
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -37,13 +46,17 @@ class Screen {
 
   // Video memory. Writes outside the screen are dropped, reads give a blank.
   Cell At(int col, int row) const;
+  // Put makes the cell the program's.
   void Put(int col, int row, uint8_t ch, uint8_t attr);
+  // Puts back a cell as it was read, whose-ever it was (a closing window).
+  void Put(int col, int row, const Cell& cell);
   void PutChar(int col, int row, uint8_t ch);  // keeps the cell's attribute
   // Writes along one row without wrapping; what passes column 79 is dropped.
   void PutText(int col, int row, std::string_view text, uint8_t attr);
 
   // BIOS scroll (INT 10h AH=06h/07h) of the inclusive rectangle; lines 0 or
   // more than the height clears it. Corners are clamped to the screen.
+  // A foreign cell moves as foreign (its text is not ours to move).
   void ScrollUp(int left, int top, int right, int bottom, int lines, uint8_t attr);
   void ScrollDown(int left, int top, int right, int bottom, int lines, uint8_t attr);
   void Clear(uint8_t attr);
@@ -86,8 +99,13 @@ class Screen {
 
   // Rises on every change, so a renderer can tell whether to look at all.
   uint64_t Generation() const { return generation_; }
-  // Set after the terminal was lost (a child ran, a resize): draw everything.
+  // Set after the terminal was lost (a resize): what it shows is not known.
   void Invalidate() { ++generation_; full_redraw_ = true; }
+  // A child had the terminal: every cell is foreign now, so what it left
+  // stays on show until the program draws over it.
+  void GiveBackAll();
+  // True when the program owns every cell of the cols x rows top-left part.
+  bool OwnsAll(int cols, int rows) const;
   bool TakeFullRedraw() { bool r = full_redraw_; full_redraw_ = false; return r; }
 
   // For tests: 25 lines of 80 characters, code page 437 bytes as they are
@@ -111,6 +129,7 @@ class Screen {
   uint64_t generation_ = 0;
   bool full_redraw_ = true;
   bool claimed_ = false;
+  bool writing_console_text_ = false;  // the teletype before the claim
   std::string console_text_;
 };
 

@@ -208,7 +208,8 @@ int PqsOutMain(pc::Console& console, const std::vector<std::string>& args, Targe
 }
 
 int PqsOutMain(pc::Console& console, const std::vector<std::string>& args) {
-  PosixTargetOpener opener(1000, console.files());
+  // A key typed while a write waits for the printer is answered at once.
+  PosixTargetOpener opener(1000, console.files(), [&console] { return !console.keyboard().PeekKey(); });
   return PqsOutMain(console, args, opener);
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,7 +44,10 @@ class TargetOpener {
   // guard_fd is the open print file; a target that is the print file itself
   // is refused, since emptying it would lose what was to be printed.
   virtual bool Create(const std::string& name, int guard_fd) = 0;
-  // Opens the target for the copy; nullptr when it cannot be opened.
+  // Opens the target for the copy; nullptr when it cannot be opened. A port
+  // whose device is there but not ready (a FIFO whose spooler has not
+  // started, a busy or off-line printer) is a printer that does not accept
+  // characters yet: its writes are refused until it opens.
   virtual std::unique_ptr<Target> Open(const std::string& name, bool device) = 0;
 };
 
@@ -51,17 +55,21 @@ class TargetOpener {
 // within wait_ms has refused it, so an off-line printer brings up the
 // prompt instead of hanging the program. A file target is the very file
 // Create made (not the name opened again); a port's setting may name its
-// device through a link.
+// device through a link. While a write waits it asks keep_waiting about
+// once a tick; false (a key was typed) ends the wait as a refusal, so the
+// user's answer is read at once.
 class PosixTargetOpener : public TargetOpener {
  public:
-  explicit PosixTargetOpener(int wait_ms = 1000, pc::Files& files = pc::DiskFiles())
-      : wait_ms_(wait_ms), files_(files) {}
+  explicit PosixTargetOpener(int wait_ms = 1000, pc::Files& files = pc::DiskFiles(),
+                             std::function<bool()> keep_waiting = {})
+      : wait_ms_(wait_ms), files_(files), keep_waiting_(std::move(keep_waiting)) {}
   bool Create(const std::string& name, int guard_fd) override;
   std::unique_ptr<Target> Open(const std::string& name, bool device) override;
 
  private:
   int wait_ms_;
   pc::Files& files_;
+  std::function<bool()> keep_waiting_;
   std::string created_name_;
   pc::File created_;
 };

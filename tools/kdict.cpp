@@ -7,7 +7,6 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
-#include <unordered_set>
 
 #include "korrekt3/dictionary/block_reader.h"
 #include "korrekt3/dictionary/engine.h"
@@ -264,64 +263,6 @@ bool LoadForChecking(korrekt3::DictionaryEngine& engine, const CheckOptions& o, 
   return Load(engine, korrekt3::FindDictionaryBase(o.dict), o.user, system.LargestFreeBlock(), err);
 }
 
-// The verdicts of words met before in a list run: nothing changes the
-// dictionaries while it runs, so a word gets the same answer every time.
-// Accepted words sit in a small table (a later word of the same slot takes
-// its place); unrecognised words, whose check includes the suggestion
-// search of a whole block, are kept up to a bound.
-class VerdictMemo {
- public:
-  static constexpr size_t kSlots = 32768;
-  static constexpr size_t kMaxUnrecognised = 32768;
-
-  // True when the verdict is known.
-  bool Find(std::string_view word, korrekt3::WordVerdict& verdict) const {
-    const Slot& slot = accepted_[Hash(word) % kSlots];
-    if (slot.length == word.size() && std::memcmp(slot.word.data(), word.data(), word.size()) == 0) {
-      verdict = korrekt3::WordVerdict::Accepted;
-      return true;
-    }
-    if (!unrecognised_.empty() && unrecognised_.find(word) != unrecognised_.end()) {
-      verdict = korrekt3::WordVerdict::Unrecognised;
-      return true;
-    }
-    return false;
-  }
-
-  void Remember(std::string_view word, korrekt3::WordVerdict verdict) {
-    if (verdict == korrekt3::WordVerdict::Accepted && word.size() <= kWordMax) {
-      Slot& slot = accepted_[Hash(word) % kSlots];
-      std::memcpy(slot.word.data(), word.data(), word.size());
-      slot.length = static_cast<uint8_t>(word.size());
-    } else if (verdict == korrekt3::WordVerdict::Unrecognised &&
-               unrecognised_.size() < kMaxUnrecognised) {
-      unrecognised_.emplace(word);
-    }
-  }
-
- private:
-  // Common words are short; longer ones are looked up each time.
-  static constexpr size_t kWordMax = 15;
-  struct Slot {
-    std::array<char, kWordMax> word{};
-    uint8_t length = 0xFF;  // no word
-  };
-
-  static size_t Hash(std::string_view word) {
-    uint32_t h = 2166136261u;
-    for (char c : word) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-    return h;
-  }
-
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view word) const { return Hash(word); }
-  };
-
-  std::vector<Slot> accepted_ = std::vector<Slot>(kSlots);
-  std::unordered_set<std::string, TextHash, std::equal_to<>> unrecognised_;
-};
-
 // What the suggesting search of JudgeWord could accept: it accepts a word
 // only when the whole block holds it (for a well-made block the exact search
 // has found it already). The hashes of every word of a block held in memory,
@@ -382,8 +323,13 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     return Fail(err, "can not open " + name);
 
   korrekt3::SuggestionList suggestions;
-  VerdictMemo memo;
+  // Nothing changes the dictionaries while a list runs, so a word
+  // unrecognised once is unrecognised every time; the engine itself
+  // remembers the words it found.
+  korrekt3::WordMemory unrecognised(8192);
   BlockHashes blocks;
+  // A word the block's hashes rule out needs no suggesting search, which
+  // is where a batch run would spend its time.
   const korrekt3::SuggestingFilter mayAccept = [&blocks](korrekt3::DictionaryEngine& e,
                                                          std::string_view lookup) {
     return blocks.MayHold(e, lookup);
@@ -413,13 +359,8 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     scan.insideRun = piece.startsInRun;
     while (korrekt3::NextWord(encoding, line, piece.length, scan, word)) {
       const std::string_view w(word.key, word.keyLength);
-      korrekt3::WordVerdict verdict;
-      if (!memo.Find(w, verdict)) {
-        // The block's hashes rule out the suggesting search for most
-        // unknown words, which is where a batch run would spend its time.
-        verdict = korrekt3::JudgeWord(engine, suggestions, w, mayAccept);
-        memo.Remember(w, verdict);
-      }
+      const korrekt3::WordVerdict verdict =
+          korrekt3::JudgeWord(engine, suggestions, w, mayAccept, &unrecognised);
       switch (verdict) {
         case korrekt3::WordVerdict::Accepted: break;
         case korrekt3::WordVerdict::Unrecognised:

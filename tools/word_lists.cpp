@@ -1,6 +1,7 @@
 #include "tools/word_lists.h"
 
 #include "pc/files.h"
+#include "pc/text.h"
 
 namespace kdict {
 
@@ -26,7 +27,45 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+bool IsAscii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool FoldWord(std::string_view word, std::string& folded) {
+  folded.clear();
+  if (IsAscii(word)) {
+    folded.assign(word);
+    return true;
+  }
+  size_t at = 0;
+  while (at < word.size()) {
+    const pc::Utf8Char ch = pc::DecodeUtf8(word.data() + at, word.size() - at);
+    if (ch.length == 0) return false;
+    if (pc::IsApostrophe(ch.code)) {
+      folded.push_back('\'');
+    } else if (ch.code < 0x80) {
+      folded.push_back(static_cast<char>(ch.code));
+    } else {
+      const std::string_view letters = pc::FoldLetter(ch.code);
+      if (letters.empty()) return false;
+      // A capital that folds to two (AE, OE) opens the word as one
+      // capital would: Aesir, the form the lookup searches.
+      const bool opening = folded.empty();
+      for (size_t i = 0; i < letters.size(); ++i) {
+        char c = letters[i];
+        if (opening && i > 0 && IsUpper(c)) c = static_cast<char>(c - 'A' + 'a');
+        folded.push_back(c);
+      }
+    }
+    at += ch.length;
+  }
+  return true;
+}
 
 WordKind ClassifyWord(std::string_view w) {
   if (w.size() == 2 && IsLower(w[0]) && IsLower(w[1])) return WordKind::Small;
@@ -38,14 +77,17 @@ WordKind ClassifyWord(std::string_view w) {
 }
 
 void AddWord(CollectedWords& words, std::string_view line) {
-  const std::string_view w = Trim(line);
-  if (w.empty()) return;
-  const WordKind kind = ClassifyWord(w);
+  const std::string_view original = Trim(line);
+  if (original.empty()) return;
+  std::string folded;
+  const WordKind kind =
+      FoldWord(original, folded) ? ClassifyWord(folded) : WordKind::Ignored;
   if (kind == WordKind::Ignored) {
     ++words.ignored;
-    if (words.ignoredSamples.size() < kSamples) words.ignoredSamples.emplace_back(w);
+    if (words.ignoredSamples.size() < kSamples) words.ignoredSamples.emplace_back(original);
     return;
   }
+  const std::string_view w = folded;
   if (!words.seen.emplace(w).second) {
     ++words.duplicates;
     return;
@@ -60,6 +102,7 @@ void AddWord(CollectedWords& words, std::string_view line) {
 }
 
 void AddWordText(CollectedWords& words, std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark
   while (!text.empty()) {
     const size_t end = text.find('\n');
     AddWord(words, text.substr(0, end));

@@ -1,8 +1,11 @@
 // Reading plain word lists and sorting each word into the dictionary file
 // that can hold it.
 //
-// A list holds one word a line; blanks and tabs round a word and a CR
-// before the line end are dropped, empty lines are skipped. A word goes to
+// A list holds one word a line, in UTF-8 (ASCII is UTF-8 too); blanks and
+// tabs round a word, a CR before the line end and a byte order mark at the
+// start are dropped, empty lines are skipped. A word's letters with
+// diacritics are folded to their base letters as the lookup folds them
+// (café is cafe, Müller Muller) and ’ is its apostrophe; then it goes to
 //   the main dictionary   lower case, 3 to 27 characters of a-z and the
 //                         apostrophe, the first a letter (a lookup word
 //                         always starts with one)
@@ -26,6 +29,11 @@ namespace kdict {
 
 enum class WordKind { Main, Application, Small, Ignored };
 
+// The word as the lookup sees it: letters folded, ’ and ʼ turned into '.
+// False for a word that is not valid UTF-8 or holds a letter with no
+// plain form (Cyrillic, Greek ...).
+bool FoldWord(std::string_view word, std::string& folded);
+// The file a folded word goes to.
 WordKind ClassifyWord(std::string_view word);
 
 struct RankedWord {

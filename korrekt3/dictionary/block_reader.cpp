@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace korrekt3 {
 
@@ -41,10 +42,48 @@ void BlockReader::SetKey(const uint8_t* key, size_t keyLength) {
   keyLength_ = key ? keyLength : 0;
 }
 
+GroupIndex IndexGroups(const uint8_t* block, size_t length) {
+  GroupIndex index;
+  index.made = true;
+  if (block == nullptr || length > 0xFFFF) return index;
+  for (size_t at = 0; at < length; ++at) index.count += block[at] == kGroupStart;
+  index.starts.reset(new (std::nothrow) uint16_t[std::max<size_t>(index.count, 1)]);
+  index.leads.reset(new (std::nothrow) uint8_t[std::max<size_t>(index.count, 1)]);
+  if (!index.starts || !index.leads) return index;
+  size_t i = 0;
+  for (size_t at = 0; at < length; ++at) {
+    if (block[at] != kGroupStart) continue;
+    const uint8_t next = at + 1 < length ? block[at + 1] : 0;
+    index.starts[i] = static_cast<uint16_t>(at);
+    index.leads[i] = next <= kLastPlain && IsLetterCode(next) ? next : 0;
+    ++i;
+  }
+  index.usable = true;
+  return index;
+}
+
 void BlockReader::SkipGroup() {
-  const void* next = std::memchr(block_ + pos_, kGroupStart, end_ - pos_);
-  pos_ = next ? static_cast<size_t>(static_cast<const uint8_t*>(next) - block_) : end_;
   k_ = 0;
+  if (groups_ == nullptr) {
+    const void* next = std::memchr(block_ + pos_, kGroupStart, end_ - pos_);
+    pos_ = next ? static_cast<size_t>(static_cast<const uint8_t*>(next) - block_) : end_;
+    return;
+  }
+  // Each group whose first letter differs from the key's would be read up
+  // to that letter and left; the state after it is that of its group start.
+  const uint16_t* starts = groups_->starts.get();
+  const uint8_t* leads = groups_->leads.get();
+  const size_t count = groups_->count;
+  if (group_ < count && starts[group_] < pos_) {
+    group_ = static_cast<size_t>(std::lower_bound(starts + group_, starts + count, pos_) - starts);
+  }
+  const uint8_t wanted = keyLength_ > 0 ? key_[0] : 0;
+  while (group_ < count && starts[group_] + 1u < end_) {
+    const uint8_t lead = leads[group_];
+    if (lead == 0 || lead == wanted) break;
+    ++group_;
+  }
+  pos_ = group_ < count && starts[group_] < end_ ? starts[group_] : end_;
 }
 
 bool BlockReader::Next() {
@@ -102,14 +141,22 @@ bool BlockReader::Next() {
   return k_ > 0;
 }
 
-std::string DecodeWord(char first, char second, const uint8_t* codes, uint16_t k) {
-  std::string word{first, second};
+std::string_view DecodeWordInto(char first, char second, const uint8_t* codes, uint16_t k,
+                                std::array<char, 2 + kMaxDecodedCodes>& out) {
+  out[0] = first;
+  out[1] = second;
+  size_t length = 2;
   const uint16_t n = std::min(k, kMaxDecodedCodes);
   for (uint16_t i = 0; i < n; ++i) {
     const char c = LetterOfCode(codes[i]);
-    if (c != 0) word.push_back(c);
+    if (c != 0) out[length++] = c;
   }
-  return word;
+  return std::string_view(out.data(), length);
+}
+
+std::string DecodeWord(char first, char second, const uint8_t* codes, uint16_t k) {
+  std::array<char, 2 + kMaxDecodedCodes> buffer;
+  return std::string(DecodeWordInto(first, second, codes, k, buffer));
 }
 
 bool CellCharacters(int row, int column, char& first, char& second) {

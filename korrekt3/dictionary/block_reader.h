@@ -33,7 +33,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korrekt3 {
@@ -49,6 +51,19 @@ uint8_t LetterCode(char c);
 // The character of a code 1..27; 0 for anything else.
 char LetterOfCode(uint8_t code);
 
+// Where the groups of a block begin, for exact searches to pass over the
+// groups that a sought word's third letter rules out without reading them.
+struct GroupIndex {
+  bool made = false;
+  bool usable = false;  // false: no memory was left for it
+  size_t count = 0;
+  std::unique_ptr<uint16_t[]> starts;  // the offset of every group start byte, in order
+  // For each, the plain letter's code that follows it, or 0 when the byte
+  // after it is anything else (or lies past the block): that group is read.
+  std::unique_ptr<uint8_t[]> leads;
+};
+GroupIndex IndexGroups(const uint8_t* block, size_t length);
+
 class BlockReader {
  public:
   // Reads block[begin + 1 .. end - 1]. end is cut to length; an empty or
@@ -62,6 +77,10 @@ class BlockReader {
   // start (or the range's end) with an empty buffer. Positions past the key
   // compare as 0. The key must outlive the reader.
   void SetKey(const uint8_t* key, size_t keyLength);
+  // With a key: the index of this block (it must outlive the reader), so
+  // that the groups ruled out by their first letter are passed over at
+  // once. The words read are the same as without it.
+  void SetGroups(const GroupIndex* groups) { groups_ = groups && groups->usable ? groups : nullptr; }
 
   // Moves to the next complete word; false at the end of the range.
   bool Next();
@@ -77,6 +96,8 @@ class BlockReader {
   size_t end_;
   const uint8_t* key_ = nullptr;
   size_t keyLength_ = 0;
+  const GroupIndex* groups_ = nullptr;
+  size_t group_ = 0;  // the first entry of groups_ not yet behind pos_
   std::array<uint8_t, kMaxCodes> codes_{};
   std::array<uint16_t, 8> recorded_{};
   uint16_t k_ = 0;
@@ -89,6 +110,9 @@ class BlockReader {
 // The two characters of the cell followed by the letters of the first 25
 // codes.
 std::string DecodeWord(char first, char second, const uint8_t* codes, uint16_t k);
+// The same into a buffer of the caller's, without a string to build.
+std::string_view DecodeWordInto(char first, char second, const uint8_t* codes, uint16_t k,
+                                std::array<char, 2 + kMaxDecodedCodes>& out);
 
 // The characters of a cell: row 0..26 is the first character's code - 1,
 // column 1..27 the second's. False for a cell outside those.

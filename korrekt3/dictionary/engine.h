@@ -29,6 +29,8 @@
 #include <string_view>
 
 #include "korrekt3/dialog/dialog.h"
+#include "korrekt3/dictionary/block_reader.h"
+#include "korrekt3/dictionary/word_memory.h"
 #include "korrekt3/dictionary/text_index.h"
 #include "pc/files.h"
 
@@ -96,6 +98,9 @@ struct DictionaryEngine {
   int32_t MemoryBudget = 0;
   bool MemoryExhausted = false;
   CellRef CurrentBlock;
+  // Made at a cell's first exact search, for the blocks held in memory.
+  std::array<std::array<GroupIndex, kCells>, kCells> Groups{};
+  WordMemory Found;  // words found for good in this run
 };
 
 // The loading itself, without the error window: false leaves the message

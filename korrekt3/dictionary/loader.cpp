@@ -276,6 +276,10 @@ void ReleaseDictionaries(DictionaryEngine& engine) {
   engine.UserListLimit = 0;
   engine.UserLoadedLength = 0;
   engine.AuxiliaryList.Release();
+  engine.Found.Clear();
+  for (auto& row : engine.Groups) {
+    for (GroupIndex& groups : row) groups = GroupIndex{};
+  }
   for (auto& row : engine.BlockAddress) {
     for (auto& block : row) block.reset();
   }

@@ -65,24 +65,27 @@ std::string RememberedForm(std::string_view replacement, std::string_view word, 
   return form;
 }
 
-bool LookupLists(const DictionaryEngine& engine, std::string_view word) {
+// The two texts that never change during a run.
+bool InFixedLists(const DictionaryEngine& engine, std::string_view word) {
   if (word.size() <= 2) {
     std::string key = ",";
     key.append(word);
     key.push_back(',');
     if (engine.SmallWordList.View().find(key) != std::string_view::npos) return true;
   }
+  if (!engine.ApplicationList.Exists()) return false;
   std::string key(word);
   key.push_back(',');
   key[0] = Upper(key[0]);
-  if (engine.ApplicationList.Exists()) {
-    const TextIndex& index = engine.ApplicationIndex;
-    if (index.Answers(key) ? index.Contains(key)
-                           : engine.ApplicationList.View().find(key) != std::string_view::npos) {
-      return true;
-    }
-  }
+  const TextIndex& index = engine.ApplicationIndex;
+  return index.Answers(key) ? index.Contains(key)
+                            : engine.ApplicationList.View().find(key) != std::string_view::npos;
+}
+
+bool InUserList(const DictionaryEngine& engine, std::string_view word) {
   if (!engine.UserList.Exists()) return false;
+  std::string key(word);
+  key.push_back(',');
   std::transform(key.begin(), key.end(), key.begin(), Upper);
   const TextIndex& index = engine.UserIndex;
   return index.Answers(key) ? index.Contains(key) : HoldsEntry(engine.UserList.View(), key);
@@ -117,11 +120,30 @@ bool MakeCurrent(DictionaryEngine& engine, int row, int column) {
 
 }  // namespace
 
+namespace {
+
+// The lookup word made in the caller's buffer, without a string to build.
+std::string_view LookupWordIn(std::string_view word, std::array<char, kMaxLookupWord>& out) {
+  size_t n = std::min(word.size(), kMaxLookupWord);
+  // Without a branch a letter: words mix the cases unpredictably.
+  for (size_t i = 0; i < n; ++i) {
+    const char c = word[i];
+    const bool upper = static_cast<unsigned char>(c - 'A') < 26;
+    out[i] = static_cast<char>(c | (upper << 5));
+  }
+  if (n >= 2 && out[n - 2] == '\'' && out[n - 1] == 's') {
+    n -= 2;
+  } else if (n > 1 && out[n - 1] == '\'') {
+    n -= 1;
+  }
+  return std::string_view(out.data(), n);
+}
+
+}  // namespace
+
 std::string MakeLookupWord(std::string_view word) {
-  std::string lookup(word.substr(0, kMaxLookupWord));
-  std::transform(lookup.begin(), lookup.end(), lookup.begin(), Lower);
-  RemoveEnding(lookup);
-  return lookup;
+  std::array<char, kMaxLookupWord> buffer;
+  return std::string(LookupWordIn(word, buffer));
 }
 
 bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
@@ -130,7 +152,12 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
   engine.ErrorText.clear();
   const size_t n = word.size();
   if (n == 0 || n > kMaxFoundWord) return false;
-  if (LookupLists(engine, word)) return true;
+  if (engine.Found.Contains(word)) return true;
+  if (InFixedLists(engine, word)) {
+    engine.Found.Add(word);
+    return true;
+  }
+  if (InUserList(engine, word)) return true;
   if (n <= 2) return false;
 
   const uint8_t firstCode = LetterCode(word[0]);
@@ -159,8 +186,17 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
   if (begin >= end) return false;
 
   BlockReader reader(block.address, block.length, begin, end);
-  if (exact) reader.SetKey(key.data(), n - 2);
+  if (exact) {
+    reader.SetKey(key.data(), n - 2);
+    // A block of its own stays as it is for the run; the LocalBuffer does not.
+    if (engine.BlockLoaded[row][column] && block.address == engine.BlockAddress[row][column].get()) {
+      GroupIndex& groups = engine.Groups[row][column];
+      if (!groups.made) groups = IndexGroups(block.address, block.length);
+      reader.SetGroups(&groups);
+    }
+  }
   SuggestionSearch search;
+  std::array<char, 2 + kMaxDecodedCodes> decoded;
   while (reader.Next()) {
     const size_t k = reader.Length();
     if (exact) {
@@ -168,11 +204,18 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
       // comparing the decoded candidate with the word.
       if (k + 2 != n) continue;
       const uint8_t* codes = reader.Codes();
-      if (std::equal(codes, codes + k, key.data())) return true;
+      if (std::equal(codes, codes + k, key.data())) {
+        engine.Found.Add(word);
+        return true;
+      }
       if (LetterOfCode(codes[0]) > word[2] && word[2] != '\'') return false;
     } else {
-      const std::string candidate = DecodeWord(word[0], word[1], reader.Codes(), reader.Length());
-      if (k + 2 == n && candidate == word) return true;
+      const std::string_view candidate =
+          DecodeWordInto(word[0], word[1], reader.Codes(), reader.Length(), decoded);
+      if (k + 2 == n && candidate == word) {
+        engine.Found.Add(word);
+        return true;
+      }
       OfferSuggestion(list, search, word, candidate);
     }
   }
@@ -185,19 +228,27 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
 }
 
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
-                      const SuggestingFilter& mayAccept) {
-  const std::string lookup = MakeLookupWord(word);
+                      const SuggestingFilter& mayAccept, WordMemory* unrecognised) {
+  std::array<char, kMaxLookupWord> buffer;
+  const std::string_view lookup = LookupWordIn(word, buffer);
   if (lookup.size() == 1) return WordVerdict::Accepted;
-  std::string replacement;
-  if (LookupDecision(engine, lookup, replacement)) {
-    return replacement.empty() ? WordVerdict::Accepted : WordVerdict::Unrecognised;
-  }
-  if (LookupWord(engine, list, lookup, LookupMode::Exact)) return WordVerdict::Accepted;
-  if (!engine.ErrorText.empty()) return WordVerdict::Failed;
-  if (mayAccept && !mayAccept(engine, lookup)) return WordVerdict::Unrecognised;
-  if (LookupWord(engine, list, lookup, LookupMode::Suggesting)) return WordVerdict::Accepted;
-  if (!engine.ErrorText.empty()) return WordVerdict::Failed;
-  return WordVerdict::Unrecognised;
+  // A word found for good never got a decision: only unrecognised words do.
+  if (engine.Found.Contains(lookup)) return WordVerdict::Accepted;
+  if (unrecognised && unrecognised->Contains(lookup)) return WordVerdict::Unrecognised;
+  const WordVerdict verdict = [&] {
+    std::string replacement;
+    if (LookupDecision(engine, lookup, replacement)) {
+      return replacement.empty() ? WordVerdict::Accepted : WordVerdict::Unrecognised;
+    }
+    if (LookupWord(engine, list, lookup, LookupMode::Exact)) return WordVerdict::Accepted;
+    if (!engine.ErrorText.empty()) return WordVerdict::Failed;
+    if (mayAccept && !mayAccept(engine, lookup)) return WordVerdict::Unrecognised;
+    if (LookupWord(engine, list, lookup, LookupMode::Suggesting)) return WordVerdict::Accepted;
+    if (!engine.ErrorText.empty()) return WordVerdict::Failed;
+    return WordVerdict::Unrecognised;
+  }();
+  if (unrecognised && verdict == WordVerdict::Unrecognised) unrecognised->Add(lookup);
+  return verdict;
 }
 
 bool CheckWord(Session& s, std::string_view word) {

@@ -32,9 +32,11 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
 // The same, where a caller that knows more can rule out the suggesting
 // search: mayAccept(engine, lookupWord) false means that search cannot
 // accept the word, so it is left out (and no suggestions are gathered).
+// unrecognised, when given, remembers the lookup words judged unrecognised,
+// for a caller whose dictionaries and decisions do not change (kdict list).
 using SuggestingFilter = std::function<bool(DictionaryEngine&, std::string_view)>;
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
-                      const SuggestingFilter& mayAccept);
+                      const SuggestingFilter& mayAccept, WordMemory* unrecognised = nullptr);
 
 // True: the word is accepted. False: s.CorrectionFlags and
 // s.ReplacementWord say what the user decided (both empty after an error).

@@ -54,35 +54,29 @@ void OfferSuggestion(SuggestionList& list, SuggestionSearch& search, std::string
   const int16_t score = SuggestionScore(lookupWord, candidate);
   if (score < threshold) return;
 
-  int slot = 0;
-  if (list.count < kSuggestionSlots) {
-    slot = list.count++;
-  } else {
-    slot = search.lastWritten > 0 ? search.lastWritten - 1 : 0;
-    // Equal and weaker candidates take turns in the slots, but never in the
-    // best one: that would lose the suggestion the list is meant to lead with.
-    if (slot == search.bestSlot) slot = slot > 0 ? slot - 1 : kSuggestionSlots - 1;
-    for (int i = 0; i < kSuggestionSlots; ++i) {
-      if (search.scores[static_cast<size_t>(i)] < score) slot = i;
-    }
+  // The list stays in order of score, equal scores in block order: the
+  // candidate goes behind every one that scores as much, and a full list
+  // loses its last, weakest one to it. A candidate no better than all
+  // twelve is left out.
+  size_t count = list.count;
+  size_t at = count;
+  while (at > 0 && search.scores[at - 1] < score) --at;
+  if (at >= kSuggestionSlots) return;
+  if (count == kSuggestionSlots) --count;
+  for (size_t i = count; i > at; --i) {
+    list.slots[i] = list.slots[i - 1];
+    search.scores[i] = search.scores[i - 1];
   }
-
-  auto& text = list.slots[static_cast<size_t>(slot)];
+  auto& text = list.slots[at];
   const size_t length = std::min(candidate.size(), kSuggestionLength);
   std::memcpy(text.data(), candidate.data(), length);
   text[length] = '\0';
-  search.scores[static_cast<size_t>(slot)] = score;
-  search.lastWritten = slot;
-  if (score > search.bestScore) {
-    search.bestScore = score;
-    search.bestSlot = slot;
-  }
+  search.scores[at] = score;
+  list.count = static_cast<uint16_t>(count + 1);
 }
 
-void FinishSuggestions(SuggestionList& list, const SuggestionSearch& search) {
-  if (list.count > 0 && search.bestSlot > 0) {
-    std::swap(list.slots[0], list.slots[static_cast<size_t>(search.bestSlot)]);
-  }
+void FinishSuggestions(SuggestionList&, const SuggestionSearch&) {
+  // Nothing left to do: the list is kept best first as it grows.
 }
 
 }  // namespace korrekt3

@@ -21,10 +21,7 @@ std::string_view SlotText(const SuggestionList& list, int slot);
 
 // The working data of one suggesting search; a fresh one for every search.
 struct SuggestionSearch {
-  std::array<int16_t, kSuggestionSlots> scores{};
-  int16_t bestScore = -1;
-  int bestSlot = -1;     // -1: none
-  int lastWritten = -1;  // -1: none
+  std::array<int16_t, kSuggestionSlots> scores{};  // of the slots in use
 };
 
 // The least score a candidate for a word of n characters needs: 6n / 10.
@@ -36,13 +33,13 @@ int16_t SuggestionThreshold(size_t n);
 // off, down to 0 at the least.
 int16_t SuggestionScore(std::string_view lookupWord, std::string_view candidate);
 
-// Keeps the candidate when it scores at least the threshold: in the next
-// free slot, or once all twelve are used, over the highest-numbered slot
-// that scores lower (no slot lower: the slot before the one written last).
+// Keeps the candidate when it scores at least the threshold and the list
+// has room for it: the list holds the twelve best candidates so far, best
+// first, equal scores in the order they were offered.
 void OfferSuggestion(SuggestionList& list, SuggestionSearch& search, std::string_view lookupWord,
                      std::string_view candidate);
 
-// Brings the first candidate of the best score to slot 0.
+// The end of a suggesting search (the list is in order already).
 void FinishSuggestions(SuggestionList& list, const SuggestionSearch& search);
 
 }  // namespace korrekt3

@@ -20,7 +20,11 @@ std::string_view UpToTerminator(std::string_view text) {
 }  // namespace
 
 WindowService::WindowService(pc::Screen& screen) : screen_(screen) {
-  desktop_.cells.resize(static_cast<size_t>(pc::kColumns * pc::kRows));
+  // The screen as found, each cell with its owner, so that closing the last
+  // window over it gives the terminal's own text back.
+  desktop_.cells.reserve(static_cast<size_t>(pc::kColumns * pc::kRows));
+  for (int row = 0; row < pc::kRows; ++row)
+    for (int col = 0; col < pc::kColumns; ++col) desktop_.cells.push_back(screen_.At(col, row));
   desktop_.cursorOn = screen_.CursorVisible();
 }
 
@@ -140,7 +144,7 @@ void WindowService::Compose() {
         cell = CellOf(*it, col, row);
         break;
       }
-      if (!(screen_.At(col, row) == cell)) screen_.Put(col, row, cell.ch, cell.attr);
+      if (!(screen_.At(col, row) == cell)) screen_.Put(col, row, cell);
     }
   }
 }

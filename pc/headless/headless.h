@@ -100,7 +100,8 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   Files& files() override { return *files_; }
   void Present() override {}
   void ReleaseTerminal() override { ++releases_; }
-  void ReclaimTerminal() override { screen_.Invalidate(); }
+  // What a child wrote is not known here; every cell is the terminal's again.
+  void ReclaimTerminal() override { screen_.GiveBackAll(); }
   void ReportFinishSignals() override { report_finish_ = true; }
   int FinishSignal() const override { return finish_signal_; }
 

@@ -1,5 +1,12 @@
 // The terminal back end: the console drawn in a real terminal.
 //
+// The terminal is shared with the caller and with children: only the cells
+// the program draws are sent, the rest keeps what the terminal showed (see
+// renderer.h for how a closed window gives the terminal's text back). A
+// job-control stop (SIGTSTP) hands the terminal to the shell in its usual
+// mode, with the normal screen, the cursor shown and no mouse reports;
+// SIGCONT takes it back and draws everything again.
+//
 // Settings (environment variables):
 //   PC_ADAPTER   force the display adapter: MDA, HERCULES, CGA, EGA, MCGA, VGA
 //                (default: MDA when the terminal shows no colour, i.e.
@@ -31,8 +38,14 @@ std::unique_ptr<Console> OpenTerminalConsole(const TerminalOptions& options, std
 void GiveBackTerminalNow();
 
 // The adapter the settings above choose; nullptr stands for an unset
-// variable. TERM names no colours when it is empty, "dumb", a "vt" model or
+// variable. TERM names no colours when it is empty, "dumb", a "vt" model
+// number ("vt100", not "vte") or
 // ends in "-m" or "-mono".
 Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* term);
+
+// Whether the terminal TERM names keeps a normal screen under an alternate
+// one: not when TERM is empty, "dumb", "linux" (the Linux console) or a
+// "vt" model number ("vt100"), nullptr standing for an unset variable.
+bool HasAlternateScreen(const char* term);
 
 }  // namespace pc

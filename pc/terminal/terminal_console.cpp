@@ -25,6 +25,13 @@
 
 namespace pc {
 
+namespace {
+// "vt100", "vt220": a terminal model by number (not "vte", a colour one).
+bool IsVtModel(std::string_view t) {
+  return t.size() > 2 && t.substr(0, 2) == "vt" && t[2] >= '0' && t[2] <= '9';
+}
+}  // namespace
+
 Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* term) {
   Adapter forced;
   if (pc_adapter && ParseAdapter(pc_adapter, forced)) return forced;
@@ -33,9 +40,14 @@ Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* 
   auto ends_with = [&](std::string_view tail) {
     return t.size() >= tail.size() && t.substr(t.size() - tail.size()) == tail;
   };
-  if (t.empty() || t == "dumb" || t.substr(0, 2) == "vt" || ends_with("-m") || ends_with("-mono"))
+  if (t.empty() || t == "dumb" || IsVtModel(t) || ends_with("-m") || ends_with("-mono"))
     return Adapter::MDA;
   return Adapter::VGA;
+}
+
+bool HasAlternateScreen(const char* term) {
+  std::string_view t = term ? term : "";
+  return !(t.empty() || t == "dumb" || t == "linux" || IsVtModel(t));
 }
 
 namespace {
@@ -73,16 +85,37 @@ void WriteAll(int fd, const char* data, size_t size) {
 // What a signal handler needs to give the terminal back. A process has one
 // controlling terminal, and a handler can reach nothing but globals, so this
 // one record is global; the console object owns it while it lives.
-struct RestoreState {
-  termios original{};
-  volatile sig_atomic_t active = 0;  // a console holds the terminal
-  volatile sig_atomic_t raw = 0;     // raw mode is on now
-  // The bytes that reset the terminal, prepared in advance because a
-  // handler may not format anything. Two copies: one is rewritten while the
-  // other stays whole for a signal that comes in between.
-  char bytes[2][128] = {};
+//
+// The bytes a handler sends are prepared in advance because a handler may
+// not format anything. Two copies of each: one is rewritten while the other
+// stays whole for a signal that comes in between.
+template <size_t N>
+struct PreparedBytes {
+  char bytes[2][N] = {};
   volatile sig_atomic_t length[2] = {0, 0};
   volatile sig_atomic_t current = 0;
+  void Set(std::string_view text) {
+    int next = 1 - current;
+    size_t n = std::min(text.size(), N);
+    memcpy(bytes[next], text.data(), n);
+    length[next] = static_cast<sig_atomic_t>(n);
+    current = next;
+  }
+};
+
+// A whole screen of cells with their colours fits.
+constexpr size_t kEndBytes = 96 * 1024;
+
+struct RestoreState {
+  termios original{};
+  termios raw_mode{};
+  volatile sig_atomic_t active = 0;    // a console holds the terminal
+  volatile sig_atomic_t raw = 0;       // raw mode is on now
+  volatile sig_atomic_t released = 0;  // a child has the terminal
+  volatile sig_atomic_t suspended = 0;  // given back for a job-control stop
+  PreparedBytes<kEndBytes> end;        // for good: the program's last screen stays
+  PreparedBytes<256> suspend;          // for a stop: the terminal as it was
+  PreparedBytes<64> resume;            // after the stop
   int winch_pipe[2] = {-1, -1};
   // SIGHUP and SIGTERM asked for as a request to finish, and the first that came.
   volatile sig_atomic_t report_finish = 0;
@@ -93,14 +126,69 @@ RestoreState g_restore;
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 struct sigaction g_old_actions[sizeof(kEndingSignals) / sizeof(int)];
 struct sigaction g_old_winch;
+struct sigaction g_old_tstp;
+struct sigaction g_old_cont;
+
+template <size_t N>
+void SendPrepared(const PreparedBytes<N>& prepared) {
+  int which = prepared.current;
+  WriteAll(STDOUT_FILENO, prepared.bytes[which], static_cast<size_t>(prepared.length[which]));
+}
 
 // Async-signal-safe: write() and tcsetattr() only.
 void RestoreTerminalNow() {
   if (!g_restore.raw) return;
-  int which = g_restore.current;
-  WriteAll(STDOUT_FILENO, g_restore.bytes[which], static_cast<size_t>(g_restore.length[which]));
+  SendPrepared(g_restore.end);
   tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.original);
   g_restore.raw = 0;
+}
+
+void Notify(char what) {
+  if (g_restore.winch_pipe[1] < 0) return;
+  ssize_t ignored = write(g_restore.winch_pipe[1], &what, 1);
+  (void)ignored;
+}
+
+void OnContinue(int);
+
+// A job-control stop (kill -TSTP): the terminal goes back to the shell in
+// its usual mode, then the process stops as it would have without us.
+void OnStop(int) {
+  int saved = errno;
+  if (g_restore.raw && !g_restore.released) {
+    SendPrepared(g_restore.suspend);
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.original);
+    g_restore.raw = 0;
+    g_restore.suspended = 1;
+  }
+  struct sigaction dfl{}, mine{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &mine);
+  raise(SIGTSTP);  // pending while this handler runs
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here until SIGCONT
+  sigaction(SIGTSTP, &mine, nullptr);
+  // In a process group that no shell watches over the stop is dropped, and
+  // no SIGCONT follows: take the terminal back at once.
+  if (g_restore.suspended) OnContinue(SIGCONT);
+  errno = saved;
+}
+
+// Going on after any stop: the shell may have set the terminal its own way,
+// so it is taken again and drawn anew (by the main loop, told through the pipe).
+void OnContinue(int) {
+  int saved = errno;
+  if (g_restore.active && !g_restore.released) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.raw_mode);
+    g_restore.raw = 1;
+    if (g_restore.suspended) SendPrepared(g_restore.resume);
+    g_restore.suspended = 0;
+    Notify('c');
+  }
+  errno = saved;
 }
 
 void OnEndingSignal(int sig) {
@@ -130,11 +218,7 @@ void OnEndingSignal(int sig) {
 
 void OnWinch(int) {
   int saved = errno;
-  if (g_restore.winch_pipe[1] >= 0) {
-    char c = 'w';
-    ssize_t ignored = write(g_restore.winch_pipe[1], &c, 1);
-    (void)ignored;
-  }
+  Notify('w');
   errno = saved;
 }
 
@@ -160,6 +244,7 @@ bool EnterRawMode() {
   raw.c_cc[VTIME] = 0;
   // TCSANOW keeps what was typed ahead, as the BIOS buffer would.
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
+  g_restore.raw_mode = raw;
   g_restore.raw = 1;
   return true;
 }
@@ -175,12 +260,21 @@ void InstallHandlers() {
   sigemptyset(&winch.sa_mask);
   winch.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &winch, &g_old_winch);
+  struct sigaction job{};
+  job.sa_handler = OnStop;
+  sigemptyset(&job.sa_mask);
+  job.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &job, &g_old_tstp);
+  job.sa_handler = OnContinue;
+  sigaction(SIGCONT, &job, &g_old_cont);
 }
 
 void RemoveHandlers() {
   for (size_t i = 0; i < sizeof(kEndingSignals) / sizeof(int); ++i)
     sigaction(kEndingSignals[i], &g_old_actions[i], nullptr);
   sigaction(SIGWINCH, &g_old_winch, nullptr);
+  sigaction(SIGTSTP, &g_old_tstp, nullptr);
+  sigaction(SIGCONT, &g_old_cont, nullptr);
 }
 
 class TerminalConsole;
@@ -193,6 +287,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
  public:
   TerminalConsole(const TerminalOptions& options, Adapter adapter)
       : options_(options), screen_(adapter), start_ms_(MonotonicMs()) {
+    renderer_.UseAlternateScreen(HasAlternateScreen(getenv("TERM")));
     ReadSize();
     UpdateRestoreBytes();
     static bool exit_hook = (atexit(OnExit), true);
@@ -222,24 +317,38 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
 
   void Present() override { Draw(true); }
 
+  // The child gets the terminal showing our screen, on the normal screen,
+  // with the cursor where ours is.
   void ReleaseTerminal() override {
     Draw(true);
-    RestoreTerminalNow();
+    if (g_restore.raw) {
+      std::string bytes = screen_.Claimed() ? renderer_.Release(screen_, term::LetGo::Child) : "\x1b[0m\x1b[?25h";
+      bytes += kMouseOff;
+      g_restore.released = 1;
+      WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+      tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.original);
+      g_restore.raw = 0;
+    }
+    g_restore.released = 1;
     released_ = true;
   }
 
   void ReportFinishSignals() override { g_restore.report_finish = 1; }
   int FinishSignal() const override { return g_restore.finish_signal; }
 
+  // Whatever the child left is the terminal's: only what we draw from now
+  // on goes over it.
   void ReclaimTerminal() override {
     if (Finishing()) return;
     released_ = false;
+    g_restore.released = 0;
     if (!EnterRawMode()) return;
     if (mouse_on_) Send(kMouseOn);
     ReadSize();
+    screen_.GiveBackAll();
     renderer_.Invalidate();
-    screen_.Invalidate();
     Draw(true);
+    UpdateRestoreBytes();  // the renderer's state changed even if nothing was drawn
   }
 
  private:
@@ -255,7 +364,14 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
 
   std::optional<Key> PeekKey() override {
     Draw(false);
-    Pump(0);
+    // A loop that looks for a key between small pieces of work (a copy of
+    // many chunks) would pay a system call each time; the terminal is asked
+    // at most once a millisecond, which no typist notices.
+    int64_t now = MonotonicMs();
+    if (keys_.empty() && now != last_peek_ms_) {
+      last_peek_ms_ = now;
+      Pump(0);
+    }
     if (keys_.empty() || Finishing()) return std::nullopt;
     return keys_.front();
   }
@@ -269,6 +385,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
     if (on == mouse_on_) return;
     mouse_on_ = on;
     Send(on ? kMouseOn : kMouseOff);
+    UpdateRestoreBytes();
     if (!on) mouse_.clear();
   }
 
@@ -332,7 +449,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   }
 
   void Draw(bool force) {
-    if (released_ || Finishing()) return;
+    if (released_ || Finishing() || !g_restore.raw) return;
     if (!screen_.Claimed()) {
       SendConsoleText();
       return;
@@ -376,6 +493,14 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
     }
   }
 
+  // After a stop the shell had the terminal: draw it all again.
+  void OnContinued() {
+    ReadSize();
+    renderer_.Invalidate();
+    Draw(true);
+    UpdateRestoreBytes();
+  }
+
   void OnResize() {
     int cols = cols_, rows = rows_;
     ReadSize();
@@ -385,30 +510,35 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   }
 
   // The bytes that end our use of the terminal: colours reset, mouse off,
-  // cursor shown and placed where the shell's prompt should come.
+  // cursor shown and placed where the shell's prompt should come; and those
+  // that lend it to the shell for a stop and take it back after.
   void UpdateRestoreBytes() {
-    std::string bytes = "\x1b[0m";
-    bytes += kMouseOff;
-    bytes += "\x1b[?25h";
+    std::string end, suspend;
     if (!screen_.Claimed()) {
+      end = "\x1b[0m\x1b[?25h";
       // Only console text went out: the prompt follows it on a line of its own.
-      if (console_line_open_) bytes += "\r\n";
+      if (console_line_open_) end += "\r\n";
+      suspend = end;
     } else if (!options_.keep_screen) {
-      bytes += "\x1b[H\x1b[2J";
+      end = "\x1b[0m\x1b[?25h";
+      if (renderer_.OnAlternateScreen()) end = "\x1b[?1049l" + end;
+      end += "\x1b[H\x1b[2J";
+      suspend = end;
     } else {
-      int rows = std::min(rows_, kRows);
-      int below = renderer_.RowBelowContent(rows_);
-      if (below < rows) {
-        bytes += "\x1b[" + std::to_string(below + 1) + ";1H";
-      } else {
-        bytes += "\x1b[" + std::to_string(rows) + ";1H\r\n";
+      term::Renderer ending = renderer_;
+      end = ending.Release(screen_, term::LetGo::End);
+      if (end.size() + sizeof kMouseOff > kEndBytes) {
+        // Too much to replay: the terminal's own screen comes back bare.
+        end = renderer_.OnAlternateScreen() ? "\x1b[?1049l\x1b[0m\x1b[?25h" : "\x1b[0m\x1b[?25h";
       }
+      term::Renderer stopping = renderer_;
+      suspend = stopping.Release(screen_, term::LetGo::Suspend);
     }
-    int next = 1 - g_restore.current;
-    size_t n = std::min(bytes.size(), sizeof(g_restore.bytes[0]));
-    memcpy(g_restore.bytes[next], bytes.data(), n);
-    g_restore.length[next] = static_cast<sig_atomic_t>(n);
-    g_restore.current = next;
+    g_restore.end.Set(std::string(kMouseOff) + end);
+    g_restore.suspend.Set(std::string(kMouseOff) + suspend);
+    std::string resume = renderer_.ResumeBytes();
+    if (mouse_on_) resume += kMouseOn;
+    g_restore.resume.Set(resume);
   }
 
   // Waits up to timeout_ms (-1: without end) for input, and decodes what came.
@@ -424,9 +554,16 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
     std::vector<term::InputEvent> events;
     if (n > 0 && (fds[1].revents & POLLIN)) {
       char drain[64];
-      while (read(g_restore.winch_pipe[0], drain, sizeof drain) > 0) {
+      bool resumed = false;
+      for (ssize_t got; (got = read(g_restore.winch_pipe[0], drain, sizeof drain)) > 0;)
+        resumed = resumed || std::string_view(drain, static_cast<size_t>(got)).find('c') != std::string_view::npos;
+      if (Finishing()) {
+        // Nothing more is drawn: the end gives the terminal back.
+      } else if (resumed) {
+        OnContinued();
+      } else {
+        OnResize();
       }
-      if (!Finishing()) OnResize();
     }
     if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char buffer[4096];
@@ -464,6 +601,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   int64_t start_ms_;
   int64_t last_frame_ms_ = 0;
   int64_t last_byte_ms_ = 0;
+  int64_t last_peek_ms_ = -1;
 };
 
 void OnExit() {

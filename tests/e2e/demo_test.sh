@@ -25,7 +25,7 @@ answer() {  # WORD KEY: at the dialog for WORD, press KEY
 }
 answer recieved Enter   # the first suggestion: received
 answer beleive Enter    # believe
-answer Whitfield a      # a name: into the user dictionary
+answer Whitcombe a      # a name: into the user dictionary
 answer alows Enter      # allows
 answer foward Enter     # forward
 tmux_wait_for "DEMO_EXIT=0" || fail "the demo did not end well"
@@ -36,7 +36,7 @@ cmp -s "$demo/letter.BAK" "$source_dir/tools/demo/letter.txt" || fail "the backu
 sed -e 's/recieved/received/; s/beleive/believe/; s/alows/allows/; s/foward/forward/' \
   "$source_dir/tools/demo/letter.txt" | cmp -s - "$demo/letter.txt" ||
   fail "the checked letter is not the corrected text"
-[[ "$(od -An -c "$demo/dict.u" | tr -s ' ')" == " W H I T F I E L D , \r \n" ]] || fail "dict.u: $(od -c "$demo/dict.u")"
+[[ "$(od -An -c "$demo/dict.u" | tr -s ' ')" == " W H I T C O M B E , \r \n" ]] || fail "dict.u: $(od -c "$demo/dict.u")"
 cmp -s "$source_dir/tools/demo/letter.txt" <(git -C "$source_dir" show HEAD:tools/demo/letter.txt 2>/dev/null || cat "$source_dir/tools/demo/letter.txt") ||
   fail "the sample letter in the tree was changed"
 tmux_wait_prompt || fail "no prompt after the demo"

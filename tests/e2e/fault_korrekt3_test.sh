@@ -32,8 +32,9 @@ case_folder() {
 }
 
 known_lines() {  # COUNT: CR LF lines of known words only
-  local i
-  for ((i = 0; i < $1; i++)); do printf 'the cat sat on the mat and the dog is red\r\n'; done
+  # yes ends on the broken pipe once head has its lines; a loop of printf
+  # took over a second for the 17 MB cases.
+  { yes $'the cat sat on the mat and the dog is red\r' || :; } | head -n "$1"
 }
 
 tmux_start
@@ -221,11 +222,12 @@ for sig in TERM HUP; do
   d=$(case_folder "sig$sig")
   printf 'the zork cat\n' >"$d/doc.txt"; cp "$d/doc.txt" "$d/orig"
   tmux_run "cd '$d'"
+  rm -f "$d/pid"
   fault_run "bash -c 'echo \$\$ >pid; exec $k3 doc.txt'"
   # The last case's dialog stays on the screen: the pid comes after the clear.
   for ((i = 0; i < 200; i++)); do [ -s "$d/pid" ] && break; sleep 0.05; done
   tmux_wait_for "Current Word: zork" || fail "no dialog for zork"
-  kill -"$sig" "$(cat "$d/pid")"
+  kill -"$sig" "$(fault_pid "$d/pid")"
   fault_wait_end
   # Finished as after Exit: the rest kept as it was, the input the backup.
   printf 'the zork cat\n' | cmp -s - "$d/doc.txt" || fail "document wrong after SIG$sig"

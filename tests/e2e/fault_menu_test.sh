@@ -28,9 +28,10 @@ tmux_start
 tmux_run "cd '$scratch'; export PATH='$scratch/bin':\$PATH"
 
 for sig in TERM HUP; do
+  rm -f "$scratch/menu.pid"
   fault_run "bash -c 'echo \$\$ >menu.pid; exec $menu'"
   tmux_wait_for "$bar" || fail "no menu bar"
-  kill -"$sig" "$(cat "$scratch/menu.pid")"
+  kill -"$sig" "$(fault_pid "$scratch/menu.pid")"
   fault_wait_end
   fault_check_terminal
   fault_report menu "SIG$sig at the menu bar" "terminal restored, exit $(fault_exit_code)"

@@ -56,9 +56,10 @@ fault_report pqs_out "printer (FIFO) refuses 300 KB, then reads" \
 
 for sig in TERM HUP; do
   start_printer
+  rm -f "$scratch/pqs.pid"
   fault_run "PQS_LPT1='$scratch/lpt' bash -c 'echo \$\$ >pqs.pid; exec $pqs print.prn\$'\\''\\xff'\\''LPT1'"
   tmux_wait_for "$prompt" || fail "no printer prompt"
-  kill -"$sig" "$(cat "$scratch/pqs.pid")"
+  kill -"$sig" "$(fault_pid "$scratch/pqs.pid")"
   fault_wait_end
   exec 3>&-
   same_bytes "$scratch/print.prn" "$scratch/orig.prn" || fail "print file changed after SIG$sig"

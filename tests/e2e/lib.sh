@@ -11,10 +11,13 @@
 #   tmux_wait_prompt || fail "no prompt"
 #
 # Each test gets a tmux server of its own (a private socket), so tests run
-# side by side and never touch a user's sessions; the server is killed on
-# exit, whatever way the script ends (tmux_start sets an EXIT trap; a
-# script that sets its own must call tmux_kill in it). The shell is bash without start-up
-# files, with the prompt "$TMUX_PROMPT".
+# side by side and never touch a user's sessions; the server and the
+# programs in it are ended on exit, whatever way the script ends
+# (tmux_start sets an EXIT trap unless the script has one, which must then
+# call tmux_kill; a watcher ends the server when the script is killed
+# outright, as by a test timeout). The shell is bash without start-up
+# files, with the prompt "$TMUX_PROMPT"; of the environment it keeps JOBS
+# and SUITE_WERROR, for builds made in it.
 #
 # Esc: the program tells a lone Esc from the start of a key's sequence by
 # 50 ms of silence, so "tmux_send Escape x" in one call may arrive as Alt+X.
@@ -24,6 +27,7 @@
 # Settings: TMUX_WAIT (seconds a wait may take, default 10).
 
 TMUX_SOCKET="suite-$$-${RANDOM}"
+_TMUX_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lib.sh"
 TMUX_TARGET="main"
 TMUX_PROMPT='e2e$ '
 TMUX_WAIT="${TMUX_WAIT:-10}"
@@ -41,14 +45,17 @@ fail() {
 # default an interactive shell; waits for the shell's prompt.
 tmux_start() {
   command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
-  trap tmux_kill EXIT
+  # A trap of the script's own stays: it removes the script's scratch too.
+  [ -n "$(trap -p EXIT)" ] || trap tmux_kill EXIT
   local cmd
   if [ $# -gt 0 ]; then
     cmd="$*"
   else
-    cmd="env -i HOME=\"$HOME\" PATH=\"$PATH\" TERM=xterm-256color LANG=C.UTF-8 PS1='$TMUX_PROMPT' bash --norc --noprofile -i"
+    cmd="env -i HOME=\"$HOME\" PATH=\"$PATH\" TERM=xterm-256color LANG=C.UTF-8 PS1='$TMUX_PROMPT'"
+    cmd+="${JOBS:+ JOBS=\"$JOBS\"}${SUITE_WERROR:+ SUITE_WERROR=\"$SUITE_WERROR\"} bash --norc --noprofile -i"
   fi
   _tmux new-session -d -s "$TMUX_TARGET" -x 80 -y 25 "$cmd" || { echo "tmux did not start" >&2; exit 1; }
+  _tmux_watch
   _tmux set-option -t "$TMUX_TARGET" remain-on-exit on >/dev/null
   if [ $# -eq 0 ]; then
     tmux_wait_prompt || fail "no shell prompt"
@@ -114,4 +121,43 @@ tmux_terminal_sane() {
   tmux_wait_for "echo icanon isig :modes" || return 1
 }
 
-tmux_kill() { _tmux kill-server >/dev/null 2>&1 || true; }
+# The processes of the sessions whose leaders are the given pids (the
+# panes' shells), read from /proc: procps may not be installed.
+_tmux_session_members() {
+  local stat fields state sid
+  for stat in /proc/[0-9]*/stat; do
+    read -r fields 2>/dev/null <"$stat" || continue
+    fields=${fields##*) }  # the name in brackets may hold anything
+    read -r state _ _ sid _ <<<"$fields"
+    [ "$state" != Z ] || continue
+    case " $* " in *" $sid "*) stat=${stat#/proc/}; echo "${stat%/stat}" ;; esac
+  done
+}
+
+# Ends the server and every program its panes started: the server's hang-up
+# ends what listens to it; what outlives it by a second is killed.
+tmux_kill() {
+  local panes left tries
+  panes=$(_tmux list-panes -a -F '#{pane_pid}' 2>/dev/null) || true
+  _tmux kill-server >/dev/null 2>&1 || true
+  [ -n "$panes" ] || return 0
+  # shellcheck disable=SC2086
+  for ((tries = 0; tries < 20; tries++)); do
+    left=$(_tmux_session_members $panes)
+    [ -n "$left" ] || return 0
+    sleep 0.05
+  done
+  # shellcheck disable=SC2086
+  kill -KILL $left 2>/dev/null || true
+}
+
+# Started once: ends this script's server when the script is gone, however
+# it went (a test killed at its timeout runs no trap). It runs outside the
+# script's process tree, which a timeout kills whole.
+_tmux_watch() {
+  [ -z "${_TMUX_WATCHING:-}" ] || return 0
+  _TMUX_WATCHING=1
+  ( setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
+                    source "$2"; TMUX_SOCKET=$3; tmux_kill' _ "$$" "$_TMUX_LIB" "$TMUX_SOCKET" \
+      </dev/null >/dev/null 2>&1 & )
+}

@@ -4,13 +4,10 @@
 # terminal, answered with Exit at the first word), then make install and
 # make uninstall into a staging folder. Also: every screen the README shows
 # is the screen its fixture holds.
-# The nested make test sets SUITE_README_CHECK=1, and this test skips there.
+# make check-readme runs it (make test leaves it out, so the nested make
+# test does not run it again); the nested builds take JOBS when it is set.
 # Usage: readme_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-if [ -n "${SUITE_README_CHECK:-}" ]; then
-  echo "skipped inside the README's own make test"
-  exit 77
-fi
 source_dir=$(cd "${2:?source dir}" && pwd)
 readme="$source_dir/README.md"
 for tool in git make tmux; do
@@ -73,7 +70,7 @@ cmp -s "$checked" "$original" || fail "$checked is not the whole letter"
 tmux_kill
 
 log="$scratch/make-test.log"
-if ! (cd "$clone" && SUITE_README_CHECK=1 bash -c "$test_command") >"$log" 2>&1; then
+if ! (cd "$clone" && bash -c "$test_command") >"$log" 2>&1; then
   tail -n 60 "$log" >&2
   echo "FAIL: '$test_command' failed on a fresh clone (log above)" >&2
   exit 1

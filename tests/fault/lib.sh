@@ -3,7 +3,10 @@
 # injected and what survived.
 #
 #   fault_run "COMMAND LINE"    types it, with stty -g before and after and
-#                               the exit code kept; returns at once
+#                               the exit code kept; returns once the screen
+#                               of the command before is gone
+#   fault_pid FILE              the pid the command wrote to FILE, once it
+#                               is there (remove FILE before the round)
 #   fault_wait_end              waits for the shell after the command
 #   fault_check_terminal        the mode after equals the mode before
 #   fault_exit_code             the command's exit code
@@ -24,12 +27,28 @@ $1
 echo \$? >'$scratch/.rc'
 stty -g >'$scratch/.mode-after'
 RUN
-  # The marker is put together by the shell, so the typed line never matches.
-  tmux_run "clear; bash '$scratch/.run'; echo fault''ended"
+  # Each round ends with a mark of its own, put together by the shell so
+  # that the typed line never matches. Until the screen is cleared the last
+  # round's program is still on it, and a wait for its text would match the
+  # old screen: so wait until the last round's mark is gone (a quick
+  # command may already have printed its own by then).
+  FAULT_ROUND=$((${FAULT_ROUND:-0} + 1))
+  tmux_run "clear; bash '$scratch/.run'; echo fault''ended#$FAULT_ROUND#"
+  tmux_wait_gone "faultended#$((FAULT_ROUND - 1))#" ||
+    fail "the screen of the command before was not cleared"
+}
+
+fault_pid() {
+  local tries pid=""
+  for ((tries = TMUX_WAIT * 20; tries > 0; tries--)); do
+    [ -s "$1" ] && read -r pid <"$1" && [ -n "$pid" ] && { echo "$pid"; return 0; }
+    sleep 0.05
+  done
+  fail "no pid in $1"
 }
 
 fault_wait_end() {
-  tmux_wait_for "faultended" "${1:-$TMUX_WAIT}" || fail "the command did not end"
+  tmux_wait_for "faultended#$FAULT_ROUND#" "${1:-$TMUX_WAIT}" || fail "the command did not end"
   tmux_wait_prompt || fail "no prompt after the command"
 }
 

@@ -72,6 +72,7 @@ TEST(DictionaryBlockReader, MalformedBlocksStayInBounds) {
       {"plain code 0 is skipped", {0xFF, 0x00, 0x01, 0xFE}, {"sta", "sta"}},
       {"plain code 28 is skipped", {0xFF, 0x1C, 0x01, 0xFE}, {"sta", "sta"}},
       {"final code 28 only ends the word", {0xFF, 0x01, 0xFC}, {"sta", "sta"}},
+      {"final byte FD is an a, its code taken modulo 28", {0xFF, 0x01, 0xFD}, {"staa", "staa"}},
       {"branch code 28 is skipped", {0xFF, 0x01, 0x38, 0xFE}, {"sta", "sta"}},
       {"a level returned to before it was recorded goes to 0",
        {0xFF, 0x01, 0x8D, 0xFE, 0x57, 0xFE}, {"staa", "stc", "stc"}},
@@ -100,6 +101,44 @@ TEST(DictionaryBlockReader, KeySkipsRuledOutGroups) {
   EXPECT_EQ(ReadRange(block, 0, block.size(), &zz), (Words{"sted", "sted"}));
   const Bytes shorter{1};  // positions past the key compare as 0
   EXPECT_EQ(ReadRange(block, 0, 8, &shorter), Words{});
+}
+
+// The group index only saves reading: with it, an exact search yields the
+// very words it yields without, whatever the bytes (groups left at the
+// range's end, groups that open with a branch, a word end or a code that is
+// no letter, ranges that start inside a group).
+TEST(DictionaryBlockReader, GroupIndexChangesNoWord) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % below;
+  };
+  const uint8_t kinds[] = {0xFF, 0xFF, 0xFE, 0x00, 0x1C, 0xE1, 0xFB};
+  for (int round = 0; round < 3000; ++round) {
+    Bytes block(1 + next(60));
+    for (uint8_t& b : block) {
+      const uint32_t pick = next(10);
+      if (pick < 5) {
+        b = static_cast<uint8_t>(1 + next(4));  // a plain letter, a to d
+      } else if (pick < 7) {
+        b = kinds[next(sizeof kinds)];
+      } else {
+        b = static_cast<uint8_t>(1 + 28 * (1 + next(3)) + next(4));  // a branch letter
+      }
+    }
+    const size_t begin = next(static_cast<uint32_t>(block.size()));
+    const size_t end = begin + next(static_cast<uint32_t>(block.size() - begin) + 1);
+    Bytes key(next(4));
+    for (uint8_t& c : key) c = static_cast<uint8_t>(1 + next(4));
+    const Words plain = ReadRange(block, begin, end, &key);
+    const GroupIndex groups = IndexGroups(block.data(), block.size());
+    BlockReader reader(block.data(), block.size(), begin, end);
+    reader.SetKey(key.data(), key.size());
+    reader.SetGroups(&groups);
+    Words indexed;
+    while (reader.Next()) indexed.push_back(DecodeWord('s', 't', reader.Codes(), reader.Length()));
+    ASSERT_EQ(indexed, plain) << "round " << round;
+  }
 }
 
 TEST(DictionaryBlockReader, LetterCodes) {

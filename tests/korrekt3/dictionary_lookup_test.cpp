@@ -136,6 +136,52 @@ TEST(DictionaryLookup, WhereTheBlockComesFrom) {
   EXPECT_EQ(JudgeWord(d.engine, d.list, "dog"), WordVerdict::Failed);
 }
 
+// A word found in the main dictionary or the texts that never change is
+// found again without a search, so a data file that fails later only shows
+// for words not found yet. Words of the user dictionary keep being searched.
+TEST(DictionaryLookup, WordMemoryStayFound) {
+  Loaded d(0, "ZEBRA,");
+  for (const char* word : {"star", "dog", "boston", "an", "zebra"}) ASSERT_TRUE(d.Exact(word)) << word;
+  EXPECT_TRUE(d.Suggesting("sxax"));
+  d.folder.Write("dict.D", "");
+  for (const char* word : {"dog", "star", "sxax", "boston", "an"}) {
+    EXPECT_TRUE(d.Exact(word)) << word;
+    EXPECT_EQ(d.engine.ErrorText, "") << word;
+  }
+  EXPECT_EQ(JudgeWord(d.engine, d.list, "Dog's"), WordVerdict::Accepted);
+  EXPECT_FALSE(d.Exact("stare"));
+  EXPECT_EQ(d.engine.ErrorText, "Error reading the main dictionary");
+  EXPECT_EQ(JudgeWord(d.engine, d.list, "dogs"), WordVerdict::Failed);
+  EXPECT_FALSE(d.engine.Found.Contains("zebra"));
+  EXPECT_TRUE(d.Exact("zebra"));
+}
+
+// More words than places: the words kept are exactly words that were
+// added, and the newest always is; a word too long is never kept.
+TEST(DictionaryLookup, WordMemoryTable) {
+  constexpr size_t kSets = 64;
+  WordMemory found(kSets);
+  EXPECT_FALSE(found.Contains("star"));
+  std::vector<std::string> words;
+  for (size_t i = 0; i < 3 * WordMemory::kWays * kSets; ++i) {
+    std::string w;
+    for (size_t v = i; w.size() < 3 || v > 0; v /= 26) w.push_back(static_cast<char>('a' + v % 26));
+    words.push_back(w);
+    found.Add(w);
+    ASSERT_TRUE(found.Contains(w)) << w;
+  }
+  size_t kept = 0;
+  for (const std::string& w : words) kept += found.Contains(w);
+  EXPECT_LE(kept, WordMemory::kWays * kSets + WordMemory::kHotPlaces);
+  EXPECT_GT(kept, kSets);
+  for (const char* never : {"stars", "zzzzzzzzzzzz", ""}) EXPECT_FALSE(found.Contains(never));
+  const std::string longest(WordMemory::kLongest, 'q');
+  found.Add(longest);
+  found.Add(longest + "q");
+  EXPECT_TRUE(found.Contains(longest));
+  EXPECT_FALSE(found.Contains(longest + "q"));
+}
+
 TEST(DictionaryLookup, EmptyCellsFindNothing) {
   for (const int64_t budget : {kPlenty, int64_t{0}}) {
     Loaded d(budget);

@@ -51,9 +51,10 @@ TEST(DictionarySuggestions, FromABlock) {
     const char* lookup;
     Words slots;
   } cases[] = {
-      {"stat", {"star", "stare", "start", "stay"}},
-      {"strat", {"start", "stare", "star", "stay"}},
-      {"stayr", {"stay", "stare", "start", "star"}},
+      // Best first, equal scores in block order.
+      {"stat", {"star", "start", "stay", "stare"}},
+      {"strat", {"start", "star", "stare", "stay"}},
+      {"stayr", {"stay", "star", "stare", "start"}},
       {"dogz", {"dog", "dogs", "dogs"}},  // a block ending in a final letter offers its last word twice
       {"stzzzzzzzz", {}},                 // nothing reaches the threshold of 6
   };
@@ -64,37 +65,42 @@ TEST(DictionarySuggestions, FromABlock) {
   }
 }
 
-TEST(DictionarySuggestions, TwelveSlots) {
-  // Against "stabcd" (threshold 3) each of these scores 8, and "stabd" 9.
+TEST(DictionarySuggestions, TheTwelveBest) {
+  // Against "stabcd" (threshold 3) each of these scores 8, "stabd" 9 and
+  // "stabce" 10.
   const Words eights{"staac", "staba", "stabb", "stabx", "staby", "stadc", "staxc",
                      "stayc", "stbaa", "stbab", "stbax", "stbay", "stcbc", "stccb"};
   SuggestionList list;
   SuggestionSearch search;
   for (const std::string& w : eights) OfferSuggestion(list, search, "stabcd", w);
   OfferSuggestion(list, search, "stabcd", "stabd");
-  OfferSuggestion(list, search, "stabcd", "st");  // shorter than the threshold
+  OfferSuggestion(list, search, "stabcd", "st");      // shorter than the threshold
   OfferSuggestion(list, search, "stabcd", "sxxxxx");  // scores 2
   FinishSuggestions(list, search);
-  // The thirteenth went into slot 10 and the fourteenth into slot 9 (each
-  // the slot before the one written last), the 9 into slot 11 (the
-  // highest-numbered lower score); being the best, it changes places with
-  // slot 0.
-  EXPECT_EQ(Slots(list), (Words{"stabd", "staba", "stabb", "stabx", "staby", "stadc", "staxc",
-                                "stayc", "stbaa", "stccb", "stcbc", "staac"}));
+  // The thirteenth and fourteenth eight found twelve as good before them;
+  // the 9 went in front and pushed the last eight out.
+  EXPECT_EQ(Slots(list), (Words{"stabd", "staac", "staba", "stabb", "stabx", "staby", "stadc",
+                                "staxc", "stayc", "stbaa", "stbab", "stbax"}));
+  // However late a stronger candidate comes, it takes its place by score.
+  OfferSuggestion(list, search, "stabcd", "stabce");
+  EXPECT_EQ(Slots(list)[0], "stabce");
+  EXPECT_EQ(Slots(list)[1], "stabd");
+  EXPECT_EQ(Slots(list)[11], "stbab");
+  EXPECT_EQ(list.count, 12);
 }
 
-TEST(DictionarySuggestions, TakingTurnsNeverOverwritesTheBest) {
-  // The best word comes first; the eights that follow take turns in the
-  // slots before the one written last, down to slot 0, which holds it.
+TEST(DictionarySuggestions, WeakerCandidatesNeverPushOutStronger) {
   SuggestionList list;
   SuggestionSearch search;
-  OfferSuggestion(list, search, "stabcd", "stabd");  // 9, slot 0
+  OfferSuggestion(list, search, "stabcd", "stabd");  // 9
   const Words eights{"staac", "staba", "stabb", "stabx", "staby", "stadc",
                      "staxc", "stayc", "stbaa", "stbab", "stbax"};
   for (const std::string& w : eights) OfferSuggestion(list, search, "stabcd", w);
   for (int i = 0; i < 11; ++i) OfferSuggestion(list, search, "stabcd", "stccb");
   FinishSuggestions(list, search);
-  EXPECT_EQ(Slots(list)[0], "stabd");
+  Words expected{"stabd"};
+  expected.insert(expected.end(), eights.begin(), eights.end());
+  EXPECT_EQ(Slots(list), expected);
 }
 
 }  // namespace

@@ -275,5 +275,22 @@ TEST(WindowAdapterTest, ReportsTheScreensAdapter) {
   EXPECT_EQ(w.GetDisplayAdapter(), pc::Adapter::Hercules);
 }
 
+// The screen as found is the terminal's: a window closed over it gives it
+// back to the terminal, which shows again what it showed before the run.
+TEST(WindowOverTheTerminal, ClosingGivesTheTerminalsCellsBack) {
+  pc::Screen screen;
+  WindowService w{screen};
+  WindowHandle title = w.OpenWindow(Def(0, 0, 79, 24, false));
+  WindowHandle checking = w.OpenWindow(Def(0, 24, 79, 24, false, 15, 3));
+  EXPECT_TRUE(screen.OwnsAll(80, 25));
+  w.CloseWindow(title);
+  EXPECT_TRUE(screen.At(0, 0).foreign);
+  EXPECT_TRUE(screen.At(79, 23).foreign);
+  EXPECT_FALSE(screen.At(0, 24).foreign) << "the window still open stays ours";
+  EXPECT_EQ(screen.At(0, 24).attr, 0x3F);
+  w.CloseWindow(checking);
+  EXPECT_FALSE(screen.OwnsAll(1, 1));
+}
+
 }  // namespace
 }  // namespace korrekt3

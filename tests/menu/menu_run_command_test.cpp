@@ -21,8 +21,11 @@ TEST(FindCommand, LooksUpTheFirstWordLikeACommandInterpreter) {
   dir.Write("sub/noexec", "#!/bin/sh\n", 0755);
   dir.Write("sub/tool.Com", "#!/bin/sh\n", 0755);
   dir.Write("sub2/tool", "#!/bin/sh\n", 0755);
+  dir.Write("shells/mysh", "#!/bin/sh\n", 0755);
+  dir.Write("shells/plainsh", "#!/bin/sh\n", 0644);
   std::string sub = dir.Path() + "/sub";
   std::string path = "/nonexistent:" + sub + ":" + dir.Path() + "/sub2";
+  std::string shells = path + ":" + dir.Path() + "/shells";
 
   struct Case {
     const char* line;
@@ -40,6 +43,10 @@ TEST(FindCommand, LooksUpTheFirstWordLikeACommandInterpreter) {
       {"job x", path, {}, true, "/bin/sh", {"./job.bat", "x"}},
       {"JOB.BAT", path, "/bin/bash", true, "/bin/bash", {"./job.bat"}},
       {"plain", path, "", true, "/bin/sh", {"./plain"}},
+      // A COMSPEC without a folder is looked for on PATH, as a shell would.
+      {"job", shells, "mysh", true, dir.Path() + "/shells/mysh", {"./job.bat"}},
+      {"job", shells, "plainsh", true, "plainsh", {"./job.bat"}},
+      {"job", shells, "nosuch", true, "nosuch", {"./job.bat"}},
       // The current folder comes first, then PATH in order; only programs count.
       {"tool y", path, {}, true, sub + "/tool.Com", {"y"}},
       {"noexec", path, {}, true, sub + "/noexec", {}},
@@ -87,6 +94,26 @@ TEST(RunCommand, ReportsAProgramThatIsNotFound) {
   }
 }
 
+// A batch file whose interpreter cannot be run is reported like a missing
+// program; one found on PATH runs it.
+TEST(RunCommand, RunsBatchFilesThroughTheComspecOnPath) {
+  struct Case {
+    const char* comspec;
+    bool runs;
+  };
+  for (const Case& c : {Case{"mysh", true}, Case{"nosuch", false}, Case{"/nonexistent/sh", false}}) {
+    SCOPED_TRACE(c.comspec);
+    ScratchFolder dir;
+    dir.Write("job.bat", "echo\n", 0755);
+    dir.Write("shells/mysh", "#!/bin/sh\necho \"$@\" > '" + dir.Path() + "/ran'\n", 0755);
+    pc::HeadlessConsole console;
+    menu::Services s(console);
+    s.RunCommand("job x", CommandEnvironment{dir.Path() + "/shells:/usr/bin:/bin", c.comspec});
+    EXPECT_EQ(dir.Read(dir.Path() + "/ran"), c.runs ? "./job.bat x\n" : "");
+    EXPECT_EQ(RowAt(console.screen(), 1), c.runs ? "" : "Unable to run job");
+  }
+}
+
 // The stand-in for the suite's "chain": it notes where it ran and with what.
 std::string RecorderScript(const std::string& record) {
   return "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } >> '" + record + "'\n";
@@ -125,6 +152,13 @@ TEST(MenuChildren, RunsTheSiblingThroughChainFromTheCurrentFolderOrPath) {
     ASSERT_EQ(returns.size(), 1u);
     EXPECT_EQ(menu_test::AttrAt(returns[0]->screen, 4, 2), 0x5F);
     EXPECT_EQ(menu_test::AttrAt(returns[0]->screen, 49, 2), 0x30);
+    // Only the top box, caption and bar are drawn again: the rest is what
+    // the child left, the terminal's.
+    for (int row = 1; row <= 25; ++row) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(returns[0]->screen.At(0, row - 1).foreign, row > 3);
+      EXPECT_EQ(returns[0]->screen.At(40, row - 1).foreign, row > 3);
+    }
   }
 }
 

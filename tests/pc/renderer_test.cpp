@@ -68,15 +68,16 @@ class RendererTest : public testing::Test {
   Renderer renderer;
 };
 
-TEST_F(RendererTest, FirstFrameClearsAndDrawsEveryCell) {
+TEST_F(RendererTest, FirstFrameSendsOnlyWhatTheProgramDrew) {
   Screen fresh;
   Renderer r;
   fresh.Put(0, 0, 0xC9, 0x1F);
-  std::string out = r.Frame(fresh, 80, 25);
-  EXPECT_EQ(out.rfind("\x1b[0m\x1b[?25l\x1b[H\x1b[2J\x1b[0;97;44m╔\x1b[0;37;40m ", 0), 0u);
-  EXPECT_EQ(out.find("\x1b[1;2H"), std::string::npos) << "no moves along a row";
-  EXPECT_NE(out.find("\x1b[25;1H"), std::string::npos) << "a move at each row's start";
+  fresh.Put(1, 0, ' ', 0x07);
+  fresh.SetCursorVisible(false);
+  EXPECT_EQ(r.Frame(fresh, 80, 25), "\x1b[?25l\x1b[1;1H\x1b[0;97;44m╔\x1b[0;37;40m ")
+      << "no clearing, and the terminal's own cells are left as they are";
   EXPECT_EQ(r.Frame(fresh, 80, 25), "") << "nothing changed, nothing sent";
+  EXPECT_FALSE(r.OnAlternateScreen());
 }
 
 TEST_F(RendererTest, SendsOnlyChangedCellsWithMovesAndColoursWhereNeeded) {
@@ -84,10 +85,111 @@ TEST_F(RendererTest, SendsOnlyChangedCellsWithMovesAndColoursWhereNeeded) {
   screen.Put(11, 5, 'B', 0x07);
   screen.Put(12, 5, 'C', 0x4E);
   screen.Put(40, 5, 0xC4, 0x4E);
-  EXPECT_EQ(Next(), "\x1b[?25l\x1b[6;11HAB\x1b[0;93;41mC\x1b[6;41H─\x1b[1;1H\x1b[?25h");
+  EXPECT_EQ(Next(), "\x1b[?25l\x1b[6;11H\x1b[0;37;40mAB\x1b[0;93;41mC\x1b[6;41H─\x1b[1;1H\x1b[?25h");
   // The same values written again are no change at all.
   screen.Put(10, 5, 'A', 0x07);
   EXPECT_EQ(Next(), "");
+}
+
+TEST_F(RendererTest, CellsGivenBackAreLeftOrBlanked) {
+  screen.SetCursorVisible(false);
+  screen.PutText(0, 2, "ab", 0x1F);
+  Settle();
+  // A window closing over a cell the terminal showed puts the foreign mark
+  // back; what was drawn there on the normal screen is gone, so it is blanked.
+  screen.Put(0, 2, Cell{' ', 0x07, true});
+  EXPECT_EQ(Next(), "\x1b[3;1H\x1b[0m ");
+  EXPECT_EQ(Next(), "") << "once blanked it stays the terminal's";
+  // A child had the terminal: nothing of the program's is drawn over what
+  // it left, until the program draws again.
+  screen.GiveBackAll();
+  EXPECT_EQ(Next(), "\x1b[?25l") << "only the cursor's state, which the child may have changed";
+  screen.Put(5, 0, 'x', 0x07);
+  EXPECT_EQ(Next(), "\x1b[1;6H\x1b[0;37;40mx");
+}
+
+TEST_F(RendererTest, OwningEveryCellMovesToTheAlternateScreen) {
+  screen.SetCursorVisible(false);
+  screen.PutText(0, 0, "top", 0x07);
+  Settle();
+  EXPECT_FALSE(renderer.OnAlternateScreen());
+  screen.Clear(0x1F);
+  screen.PutText(0, 24, "Checking...", 0x3F);
+  std::string out = Next();
+  EXPECT_EQ(out.rfind("\x1b[?1049h\x1b[0m\x1b[H\x1b[2J", 0), 0u) << out;
+  EXPECT_TRUE(renderer.OnAlternateScreen());
+  // Giving cells back on the alternate screen does not leave it: the
+  // terminal's text is underneath, for the end.
+  for (int row = 0; row < 24; ++row)
+    for (int col = 0; col < 80; ++col) screen.Put(col, row, Cell{' ', 0x07, true});
+  Next();
+  EXPECT_TRUE(renderer.OnAlternateScreen());
+}
+
+TEST_F(RendererTest, WithoutAnAlternateScreenGivenBackCellsAreBlanked) {
+  renderer.UseAlternateScreen(false);
+  screen.SetCursorVisible(false);
+  screen.Clear(0x1F);
+  EXPECT_EQ(Next().find("\x1b[?1049h"), std::string::npos);
+  screen.Put(0, 0, Cell{' ', 0x07, true});
+  EXPECT_EQ(Next(), "\x1b[1;1H\x1b[0m ");
+}
+
+TEST_F(RendererTest, LettingGoLeavesTheAlternateScreenAndReplaysTheProgramsCells) {
+  struct Case {
+    LetGo how;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      // The normal screen back, the one owned row drawn on it again, the
+      // prompt below it (after the last row: a new line).
+      {LetGo::End, "\x1b[?1049l\x1b[25;1H\x1b[0;97;46mChk\x1b[0m\x1b[25;1H\r\n\x1b[?25h"},
+      // The child gets the same screen, and the cursor where ours is.
+      {LetGo::Child, "\x1b[?1049l\x1b[25;1H\x1b[0;97;46mChk\x1b[0m\x1b[4;3H\x1b[?25h"},
+      // A stop shows the terminal as it was, nothing of ours.
+      {LetGo::Suspend, "\x1b[?1049l\x1b[0m\x1b[?25h"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.how));
+    Screen s;
+    Renderer r;
+    s.SetCursorVisible(false);
+    s.Clear(0x1F);
+    r.Frame(s, 80, 25);
+    ASSERT_TRUE(r.OnAlternateScreen());
+    for (int row = 0; row < 25; ++row)
+      for (int col = 0; col < 80; ++col) s.Put(col, row, Cell{' ', 0x07, true});
+    s.PutText(0, 24, "Chk", 0x3F);
+    s.SetCursor(2, 3);
+    r.Frame(s, 80, 25);
+    EXPECT_EQ(r.Release(s, c.how), c.bytes);
+    EXPECT_FALSE(r.OnAlternateScreen());
+  }
+}
+
+TEST_F(RendererTest, NothingLeftOfTheProgramsLeavesTheTerminalsCursorAlone) {
+  screen.SetCursorVisible(false);
+  screen.Clear(0x1F);
+  Settle();
+  ASSERT_TRUE(renderer.OnAlternateScreen());
+  for (int row = 0; row < 25; ++row)
+    for (int col = 0; col < 80; ++col) screen.Put(col, row, Cell{' ', 0x07, true});
+  Settle();
+  EXPECT_EQ(renderer.Release(screen, LetGo::End), "\x1b[?1049l\x1b[0m\x1b[?25h");
+}
+
+TEST_F(RendererTest, LettingGoFromTheNormalScreen) {
+  screen.SetCursorVisible(false);
+  screen.PutText(9, 16, "frame", 0x7F);
+  screen.SetCursor(0, 2);
+  Settle();
+  Renderer ending = renderer;
+  EXPECT_EQ(ending.Release(screen, LetGo::End), "\x1b[0m\x1b[18;1H\x1b[J\x1b[?25h")
+      << "the prompt below the frame, on lines of its own";
+  Renderer stopping = renderer;
+  EXPECT_EQ(stopping.Release(screen, LetGo::Suspend), "\x1b[0m\x1b[18;1H\x1b[J\x1b[?25h");
+  EXPECT_EQ(stopping.ResumeBytes(), "");
+  EXPECT_EQ(renderer.Release(screen, LetGo::Child), "\x1b[0m\x1b[3;1H\x1b[?25h");
 }
 
 TEST_F(RendererTest, CursorAloneMovesOrHides) {
@@ -104,7 +206,7 @@ TEST_F(RendererTest, RightEdgeForcesAMove) {
   screen.Put(79, 2, 'x', 0x07);
   screen.Put(0, 3, 'y', 0x07);
   screen.SetCursorVisible(false);
-  EXPECT_EQ(Next(), "\x1b[?25l\x1b[3;80Hx\x1b[4;1Hy");
+  EXPECT_EQ(Next(), "\x1b[?25l\x1b[3;80H\x1b[0;37;40mx\x1b[4;1Hy");
 }
 
 TEST_F(RendererTest, SmallerTerminalShowsWhatFitsAndResizeRedrawsAll) {
@@ -112,18 +214,26 @@ TEST_F(RendererTest, SmallerTerminalShowsWhatFitsAndResizeRedrawsAll) {
   screen.Put(5, 24, 'z', 0x07);  // the 25th row is off this terminal
   EXPECT_EQ(Next(80, 24), "");
   std::string grown = Next(80, 25);
-  EXPECT_EQ(grown.rfind("\x1b[0m\x1b[?25l\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_EQ(grown.find("\x1b[2J"), std::string::npos) << "the terminal's own text stays";
   EXPECT_NE(grown.find('z'), std::string::npos);
   // A terminal narrower than 80 columns gets no cell past its edge.
   screen.Put(70, 0, 'w', 0x07);
   EXPECT_EQ(Next(60, 25).find('w'), std::string::npos);
 }
 
-TEST_F(RendererTest, FullRedrawWhenAskedOrBlinkSwitched) {
+TEST_F(RendererTest, DrawnAgainWhenAskedOrBlinkSwitched) {
+  screen.SetCursorVisible(false);
+  screen.Put(3, 1, 'q', 0x9E);
+  Settle();
   screen.Invalidate();
-  EXPECT_EQ(Next().rfind("\x1b[0m\x1b[?25l\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_EQ(Next(), "\x1b[?25l\x1b[2;4H\x1b[0;93;44;5mq");
   screen.SetBlinking(false);
-  EXPECT_EQ(Next().rfind("\x1b[0m\x1b[?25l\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_EQ(Next(), "\x1b[2;4H\x1b[0;93;104mq");
+  // On the alternate screen the terminal's content is ours: cleared first.
+  screen.Clear(0x07);
+  Next();
+  screen.Invalidate();
+  EXPECT_EQ(Next().rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
 }
 
 TEST_F(RendererTest, RowBelowContentIsBelowTheLastDrawnRow) {

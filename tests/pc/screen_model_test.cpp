@@ -57,6 +57,38 @@ TEST(Screen, TeletypeBeforeAnyDirectWriteIsConsoleText) {
   EXPECT_EQ(s.TakeConsoleText(), "") << "once drawn on, the teletype is only cells";
 }
 
+TEST(Screen, CellsKnowWhetherTheProgramOrTheTerminalShowsThem) {
+  pc::Screen s;
+  EXPECT_TRUE(s.At(0, 0).foreign) << "a fresh screen is the terminal's";
+  EXPECT_FALSE(s.OwnsAll(80, 25));
+  s.TeletypeText("usage\r\n");
+  EXPECT_TRUE(s.At(0, 0).foreign) << "console text is shown where the terminal's cursor is";
+
+  s.Put(3, 1, 'x', 0x1F);
+  EXPECT_FALSE(s.At(3, 1).foreign);
+  pc::Cell saved = s.At(4, 1);
+  s.Put(4, 1, 'y', 0x1F);
+  s.Put(4, 1, saved);
+  EXPECT_TRUE(s.At(4, 1).foreign) << "a cell put back as it was read is the terminal's again";
+  uint64_t before = s.Generation();
+  s.Put(4, 1, ' ', 0x07);
+  EXPECT_GT(s.Generation(), before) << "writing what the cell holds still claims it";
+
+  // A scroll carries each cell's owner; the rows it brings in are ours.
+  s.ScrollUp(0, 0, 79, 2, 1, 0x07);
+  EXPECT_FALSE(s.At(3, 0).foreign);
+  EXPECT_TRUE(s.At(0, 0).foreign);
+  EXPECT_FALSE(s.At(0, 2).foreign);
+
+  s.Clear(0x07);
+  EXPECT_TRUE(s.OwnsAll(80, 25));
+  s.TakeFullRedraw();
+  s.GiveBackAll();
+  EXPECT_FALSE(s.OwnsAll(1, 1)) << "after a child every cell is the terminal's";
+  EXPECT_TRUE(s.TakeFullRedraw());
+  EXPECT_EQ(s.At(0, 0).ch, ' ') << "the program still reads what it wrote";
+}
+
 TEST(Screen, AdapterDecidesTheVideoMode) {
   struct Case {
     const char* name;

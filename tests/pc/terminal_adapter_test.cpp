@@ -21,6 +21,7 @@ TEST(ChooseAdapter, SettingThenColourlessTerminalsThenVga) {
       {nullptr, nullptr, "dumb", Adapter::MDA},
       {nullptr, nullptr, nullptr, Adapter::MDA},
       {nullptr, nullptr, "vt100", Adapter::MDA},
+      {nullptr, nullptr, "vte-256color", Adapter::VGA},  // a colour terminal
       {nullptr, nullptr, "xterm-mono", Adapter::MDA},
       {"hercules", "1", "xterm", Adapter::Hercules},  // the setting wins
       {"cga", nullptr, "dumb", Adapter::CGA},
@@ -31,6 +32,18 @@ TEST(ChooseAdapter, SettingThenColourlessTerminalsThenVga) {
                                     << (c.no_color ? c.no_color : "-") << " " << (c.term ? c.term : "-"));
     EXPECT_EQ(ChooseAdapter(c.pc_adapter, c.no_color, c.term), c.expected);
   }
+}
+
+TEST(HasAlternateScreen, AllButTheConsolesAndTerminalsWithoutOne) {
+  struct Case {
+    const char* term;
+    bool has;
+  };
+  const Case cases[] = {{"xterm-256color", true}, {"tmux-256color", true}, {"screen", true},
+                        {"vte-256color", true},
+                        {"linux", false},         {"vt100", false},        {"dumb", false},
+                        {"", false},              {nullptr, false}};
+  for (const Case& c : cases) EXPECT_EQ(HasAlternateScreen(c.term), c.has) << (c.term ? c.term : "unset");
 }
 
 TEST(OpenTerminalConsole, RefusesWithoutATerminal) {

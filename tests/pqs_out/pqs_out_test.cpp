@@ -47,6 +47,43 @@ TEST_F(PqsOut, UsageForALineWithoutTargetOrSeparator) {
   EXPECT_TRUE(printer_.created.empty());
 }
 
+// Only the frame is drawn over what the caller left: every other cell stays
+// the terminal's, during the copy and after it, whatever the outcome.
+TEST_F(PqsOut, DrawsOnlyItsFrameOverTheCallersScreen) {
+  struct Case {
+    const char* name;
+    const char* print_file;
+    int refusals;
+    const char* keys;
+    int code;
+  };
+  const Case cases[] = {
+      {"completed", "print.prn", 0, "", 0},
+      {"file not found", "missing.prn", 0, "", 1},
+      {"cancelled at the prompt", "print.prn", -1, "Y", 1},
+  };
+  WriteFile("print.prn", Pattern(5000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pc::HeadlessConsole console;
+    FakePrinter printer;
+    printer.refusals = c.refusals;
+    console.Type(c.keys);
+    console.RecordScreens(true);
+    EXPECT_EQ(pqs::PqsOutMain(console, {std::string(c.print_file) + kFF + "OUT.TXT"}, printer), c.code);
+    std::vector<const pc::Screen*> screens = {&console.screen()};
+    for (const auto& shot : console.RecordedScreens()) screens.push_back(&shot.screen);
+    for (const pc::Screen* s : screens) {
+      for (int row = 1; row <= 25; ++row) {
+        for (int col = 1; col <= 80; ++col) {
+          bool frame = row >= 17 && row <= 19 && col >= 10 && col <= 70;
+          ASSERT_EQ(s->At(col - 1, row - 1).foreign, !frame) << "column " << col << ", row " << row;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(PqsOut, FileTargetCopiedInChunksByLength) {
   struct Case {
     size_t length;

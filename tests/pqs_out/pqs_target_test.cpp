@@ -21,7 +21,8 @@ using pqs_test::TextAt;
 
 // The real targets, watched: counts refusals and lets a test act on them.
 struct WatchingOpener : pqs::TargetOpener {
-  explicit WatchingOpener(int wait_ms) : real(wait_ms) {}
+  explicit WatchingOpener(int wait_ms, std::function<bool()> keep_waiting = {})
+      : real(wait_ms, pc::DiskFiles(), std::move(keep_waiting)) {}
   pqs::PosixTargetOpener real;
   std::vector<size_t> asked;
   int refusals = 0;
@@ -140,6 +141,94 @@ TEST_F(PqsTarget, FifoWhoseReaderStallsGetsEveryByteOnce) {
   EXPECT_TRUE(received == bytes) << received.size();
   for (size_t n : opener.asked) ASSERT_EQ(n, 1u);  // a device takes a byte at a time
   EXPECT_EQ(TextAt(console.screen(), 64, 18, 4), "100%");
+}
+
+// A port's device that is there but cannot be opened yet is a printer that
+// does not accept characters; one that is not there at all cannot be output to.
+TEST_F(PqsTarget, PortNotReadyYetPromptsAndRetriesWhileAMissingOneFails) {
+  enum class Port { Missing, NoReader, ReaderLater };
+  struct Case {
+    const char* name;
+    Port port;
+    int code;
+    int min_refusals;
+    std::string row18;  // from column 12
+  };
+  const Case cases[] = {
+      {"missing device file", Port::Missing, 1, 0, "can't output to: lpt1"},
+      {"FIFO without a spooler, Y", Port::NoReader, 1, 2, " Output has been cancelled . . ."},
+      {"FIFO whose spooler starts", Port::ReaderLater, 0, 1, std::string(50, '\xDB')},
+  };
+  std::string bytes = Pattern(3000);
+  WriteFile("print.prn", bytes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("spool");
+    if (c.port != Port::Missing) {
+      ASSERT_EQ(mkfifo("spool", 0600), 0);
+    }
+    setenv("PQS_LPT1", (dir_ / "spool").c_str(), 1);
+    pc::HeadlessConsole console;
+    WatchingOpener opener(10);
+    bool prompt_seen = false;
+    int reader = -1;
+    std::string received;
+    std::thread drain;
+    opener.after_refusal = [&] {
+      prompt_seen = prompt_seen || TextAt(console.screen(), 12, 18, 50) ==
+                                       " Printer is not accepting characters . . . . Quit?";
+    };
+    opener.on_refusal = [&] {
+      if (c.port == Port::NoReader && opener.refusals == 2) console.Type("Y");
+      if (c.port == Port::ReaderLater && reader < 0) {
+        reader = open("spool", O_RDONLY | O_NONBLOCK);
+        drain = std::thread([&] {
+          fcntl(reader, F_SETFL, 0);
+          char buf[4096];
+          ssize_t n;
+          while ((n = read(reader, buf, sizeof buf)) > 0) received.append(buf, static_cast<size_t>(n));
+        });
+      }
+    };
+    EXPECT_EQ(pqs::PqsOutMain(console, {"print.prn" + kFF + "lpt1"}, opener), c.code);
+    unsetenv("PQS_LPT1");
+    if (drain.joinable()) drain.join();
+    if (reader >= 0) close(reader);
+    EXPECT_GE(opener.refusals, c.min_refusals);
+    EXPECT_EQ(prompt_seen, c.port != Port::Missing);
+    EXPECT_EQ(TextAt(console.screen(), 12, 18, c.row18.size()), c.row18);
+    if (c.port == Port::ReaderLater) {
+      EXPECT_TRUE(received == bytes) << received.size();
+    }
+  }
+}
+
+// A key typed while a write waits for the printer to take more ends the
+// wait, so the prompt answers it at once: Esc as fast as Y.
+TEST_F(PqsTarget, AKeyTypedWhileTheWriteWaitsIsAnsweredAtOnce) {
+  for (const char* key : {"Y", "y", "{Esc}"}) {
+    SCOPED_TRACE(key);
+    std::filesystem::remove("spool");
+    ASSERT_EQ(mkfifo("spool", 0600), 0);
+    int reader = open("spool", O_RDONLY | O_NONBLOCK);  // never reads
+    ASSERT_GE(reader, 0);
+    fcntl(reader, F_SETPIPE_SZ, 4096);
+    WriteFile("print.prn", Pattern(20000));
+    setenv("PQS_LPT1", (dir_ / "spool").c_str(), 1);
+    pc::HeadlessConsole console;
+    int asked = 0;
+    // The user types while the full printer is waited for.
+    WatchingOpener opener(3000, [&] {
+      if (asked++ == 0) console.Type(key);
+      return !console.keyboard().PeekKey();
+    });
+    EXPECT_EQ(pqs::PqsOutMain(console, {"print.prn" + kFF + "lpt1"}, opener), 1);
+    unsetenv("PQS_LPT1");
+    close(reader);
+    EXPECT_EQ(asked, 1) << "the wait went on after the key";
+    EXPECT_EQ(opener.refusals, 1);
+    EXPECT_EQ(TextAt(console.screen(), 12, 18, 32), " Output has been cancelled . . .");
+  }
 }
 
 TEST_F(PqsTarget, FileTakenInPartIsNotLeftWithBytesTwice) {

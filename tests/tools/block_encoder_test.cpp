@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,6 +78,13 @@ struct Case {
   size_t groupWords;
   bool commonFirst;
 };
+
+// Without it the test's listed name carries the record's raw bytes, heap
+// addresses among them, and changes from one build to the next.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.cell.name << ", " << c.cell.words.size() << " words, groups of " << c.groupWords
+       << (c.commonFirst ? ", commonest first" : ", letter order");
+}
 
 std::vector<Case> Cases() {
   std::vector<Case> cases;

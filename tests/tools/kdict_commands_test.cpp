@@ -10,6 +10,7 @@
 
 #include "tests/tools/kdict_scratch.h"
 #include "tools/dictionary_set.h"
+#include "tools/word_lists.h"
 
 namespace kdict {
 namespace {
@@ -35,8 +36,9 @@ std::vector<std::string> SortedUnique(std::vector<std::string> words) {
   return words;
 }
 
-// The default lists: every word comes back from dump once and nothing else,
-// the blocks meet their goals, and a document of all the words is clean.
+// The default lists: every word comes back from dump once, as the lookup
+// folds it (café as cafe), and nothing else; the blocks meet their goals,
+// and a document of all the words is clean.
 TEST(KdictCommands, TheDefaultListsRoundTripAndCheckClean) {
   const std::string data = std::string(SUITE_SOURCE_DIR) + "/data/";
   const std::vector<std::string> lists = {data + "words.txt", data + "names.txt", data + "small.txt"};
@@ -46,15 +48,25 @@ TEST(KdictCommands, TheDefaultListsRoundTripAndCheckClean) {
   build.push_back("dict");
   const testing::Run built = Kdict(build);
   ASSERT_EQ(built.code, 0) << built.err;
-  EXPECT_EQ(built.out.find("ignored"), std::string::npos) << built.out;
+  // Duplicates there may be: SCOWL has curacao and curaçao.
+  const size_t ignored = built.out.find("ignored");
+  if (ignored != std::string::npos) {
+    EXPECT_EQ(built.out.substr(ignored, 10), "ignored 0 ") << built.out;
+  }
 
   std::vector<std::string> given;
-  std::string document;
+  size_t accented = 0;
   for (const std::string& list : lists) {
-    const std::string text = Scratch::Read(list);
-    document += text;
-    for (const std::string& w : Lines(text)) given.push_back(w);
+    for (const std::string& w : Lines(Scratch::Read(list))) {
+      std::string folded;
+      ASSERT_TRUE(FoldWord(w, folded)) << w;
+      accented += folded != w;
+      given.push_back(folded);
+    }
   }
+  EXPECT_GT(accented, 100u) << "the accented words of the lists are kept";
+  std::string document;
+  for (const std::string& w : given) document += w + "\n";
   const testing::Run dump = Kdict({"dump", "dict"});
   ASSERT_EQ(dump.code, 0) << dump.err;
   const std::vector<std::string> dumped = Lines(dump.out);
@@ -78,6 +90,15 @@ TEST(KdictCommands, TheDefaultListsRoundTripAndCheckClean) {
   const testing::Run list = Kdict({"list", "all.txt"});
   EXPECT_EQ(list.code, 0) << list.err;
   EXPECT_EQ(list.out.substr(0, 200), "");
+
+  // What Brown's letters and reports flagged most before, and what a letter
+  // writer expects; a name the main dictionary holds is found in any case.
+  scratch.Write("names.txt",
+                "London Germany France Berlin Russia Rome Paris India Moscow Cuba etc\n"
+                "LONDON london Mr Mrs Messrs Dr appt bcc FEMA\n");
+  const testing::Run names = Kdict({"list", "names.txt"});
+  EXPECT_EQ(names.code, 0) << names.err;
+  EXPECT_EQ(names.out, "");
 }
 
 class SmallDictionary : public ::testing::Test {
