@@ -37,6 +37,16 @@ constexpr std::array<Kind, 256> MakeByteKinds() {
   return kinds;
 }
 constexpr std::array<Kind, 256> kByteKinds = MakeByteKinds();
+// A letter or "'": the bytes a plain word is made of.
+constexpr std::array<bool, 256> MakeWordBytes() {
+  std::array<bool, 256> word{};
+  for (int b = 0; b < 256; ++b) {
+    const Kind kind = kByteKinds[static_cast<size_t>(b)];
+    word[static_cast<size_t>(b)] = kind == Kind::Letter || kind == Kind::Apostrophe;
+  }
+  return word;
+}
+constexpr std::array<bool, 256> kWordBytes = MakeWordBytes();
 
 struct Character {
   Kind kind = Kind::Separator;
@@ -50,6 +60,12 @@ Character LookWide(const char* text, uint16_t at, uint16_t length) {
   if (u.length == 0) return {Kind::Separator, 1, c};  // no character: separates words
   // U+02BC is a letter too, but in a word it is its apostrophe.
   if (pc::IsApostrophe(u.code)) return {Kind::InnerApostrophe, u.length, u.code};
+  // The characters a Western letter is full of, without the tables: the
+  // letters of Latin-1 and Latin Extended-A, the quotes and dashes.
+  if (u.code >= 0xC0 && u.code <= 0x17F && u.code != 0xD7 && u.code != 0xF7) {
+    return {Kind::Letter, u.length, u.code};
+  }
+  if (u.code >= 0x2000 && u.code <= 0x206F) return {Kind::Separator, u.length, u.code};
   if (pc::IsLetter(u.code)) return {Kind::Letter, u.length, u.code};
   if (pc::IsCombiningMark(u.code)) return {Kind::Mark, u.length, u.code};
   return {Kind::Separator, u.length, u.code};
@@ -126,13 +142,13 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
     bool plain = true;  // only bytes below 128
     size_t at = start;  // a local: the text's bytes may alias scan's
     while (at < length) {
-      const Kind kind = kByteKinds[static_cast<unsigned char>(text[at])];
-      if (kind == Kind::Letter || kind == Kind::Apostrophe) {
+      const auto b = static_cast<unsigned char>(text[at]);
+      if (kWordBytes[b]) {
         ++at;
         ++characters;
         continue;
       }
-      if (kind != Kind::Wide || !utf8) break;
+      if (kByteKinds[b] != Kind::Wide || !utf8) break;
       const auto here = static_cast<uint16_t>(at);
       const Character c = LookWide(text, here, length);
       if (c.kind == Kind::Separator) break;
@@ -190,18 +206,28 @@ uint16_t NextWord(const char* line, uint16_t lineLength, uint16_t& scanPosition,
 }
 
 uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, bool& insideRun) {
-  uint16_t boundary = 0;
-  uint16_t lastCharacter = 0;
-  for (uint16_t at = 0; at < length;) {
-    const Character c = Look(encoding, text, at, length);
-    if (at + c.bytes > length) break;  // a character the piece holds only the start of
-    at = static_cast<uint16_t>(at + c.bytes);
-    if (c.kind == Kind::Separator) boundary = at;
-    lastCharacter = at;
+  // Back from the end, a character at a time: the last separator is
+  // usually a word away.
+  const bool utf8 = encoding == Encoding::Utf8;
+  for (uint16_t end = length; end > 0;) {
+    auto start = static_cast<uint16_t>(end - 1);
+    if (utf8) {
+      while (start > 0 && end - start < 4 &&
+             (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+        --start;
+      }
+    }
+    const Character c = Look(encoding, text, start, end);
+    // A byte that ends no character read from its start stands alone, and
+    // a lone byte that is no character separates words.
+    if (start + c.bytes != end || c.kind == Kind::Separator) {
+      insideRun = false;
+      return end;
+    }
+    end = start;
   }
-  insideRun = boundary == 0;
-  if (boundary > 0) return boundary;
-  return lastCharacter > 0 ? lastCharacter : length;
+  insideRun = true;
+  return length;
 }
 
 bool SeparatesWords(Encoding encoding, unsigned char b) {

@@ -66,9 +66,9 @@ uint16_t NextWord(const char* line, uint16_t lineLength, uint16_t& scanPosition,
 
 // Where a piece of text[0..length) may end so that no word is cut: after
 // the last character that separates words. When there is none the text is
-// one run of letters, which is no word anyway: then the last character
-// boundary, and insideRun is set for the piece that follows. Always more
-// than 0 for a length above 0.
+// one run of letters, which is no word anyway: then its end, and insideRun
+// is set for the piece that follows. Always more than 0 for a length above
+// 0.
 uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, bool& insideRun);
 
 // True when a piece may end before the byte b without cutting a word (b

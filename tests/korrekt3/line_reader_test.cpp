@@ -190,51 +190,69 @@ TEST(LineReader, NumbersTheLinesAndCountsColumnsAcrossPieces) {
 
 // Random documents of every shape come back whole, in pieces of at most
 // 241 characters that end between words.
+// The words the cutter finds in text, as their lookup keys.
+std::vector<std::string> Keys(Encoding encoding, const std::string& text, bool insideRun) {
+  std::vector<std::string> keys;
+  ScanPosition scan;
+  scan.insideRun = insideRun;
+  FoundWord word;
+  while (NextWord(encoding, text.data(), static_cast<uint16_t>(text.size()), scan, word)) {
+    keys.emplace_back(word.key, word.keyLength);
+  }
+  return keys;
+}
+
+// Random documents of every shape come back whole, in pieces of at most
+// 241 characters that hold exactly the words of their whole line: no word
+// is ever cut in two.
 TEST(LineReader, AnyDocumentComesBackWhole) {
   std::mt19937 random(11);
-  const std::string parts[] = {"a",
-                               "b'",
-                               " ",
-                               "-",
-                               "\r",
-                               "\n",
-                               "\r\n",
-                               "\t",
-                               "\x1A",
-                               "\x01",
-                               "\xE9",
-                               std::string(300, 'w'),
-                               std::string(40, 'q')};
-  int cuts = 0;
-  for (int round = 0; round < 300; ++round) {
-    std::string doc;
-    const size_t size = random() % 4000;
-    const size_t spread = 1u << (random() % 8);  // few line ends to many
-    while (doc.size() < size) {
-      const std::string& part = parts[random() % std::size(parts)];
-      const bool end = part == "\r" || part == "\n" || part == "\r\n";
-      if (end && random() % spread != 0) continue;
-      doc += part;
+  const std::vector<std::string> cp437 = {"a", "b'", " ", "-", "\r", "\n", "\r\n", "\t", "\x1A",
+                                          "\x01", "\xE9", std::string(300, 'w'),
+                                          std::string(40, 'q')};
+  std::vector<std::string> utf8 = {"a", "b'", " ", "\r", "\n", "\r\n", "\x1A", "\u00E9",
+                                   "\u2019", "\u2014", "\u65E5", "\u00A0", "\xC3", "\x80",
+                                   std::string(300, 'w'), Repeat("\u00FC", 100)};
+  const struct {
+    Encoding encoding;
+    const std::vector<std::string>& parts;
+  } kinds[] = {{Encoding::Cp437, cp437}, {Encoding::Utf8, utf8}};
+  for (const auto& kind : kinds) {
+    int cuts = 0;
+    for (int round = 0; round < 300; ++round) {
+      std::string doc;
+      const size_t size = random() % 4000;
+      const size_t spread = 1u << (random() % 8);  // few line ends to many
+      while (doc.size() < size) {
+        const std::string& part = kind.parts[random() % kind.parts.size()];
+        const bool end = part == "\r" || part == "\n" || part == "\r\n";
+        if (end && random() % spread != 0) continue;
+        doc += part;
+      }
+      SCOPED_TRACE(round);
+      const ReadOut out = ReadAll(doc, LineEnds::AsRead, kind.encoding);
+      ASSERT_EQ(out.written, doc);
+      std::string line;
+      std::vector<std::string> pieceKeys;
+      for (size_t i = 0; i < out.info.size(); ++i) {
+        const std::string& text = out.texts[i];
+        ASSERT_LE(text.size(), kind.encoding == Encoding::Cp437 ? 241u : 4 * 241u);
+        line += text;
+        for (const std::string& key : Keys(kind.encoding, text, out.info[i].startsInRun)) {
+          pieceKeys.push_back(key);
+        }
+        if (out.info[i].lineGoesOn) {
+          ASSERT_FALSE(text.empty());
+          ++cuts;
+          continue;
+        }
+        ASSERT_EQ(pieceKeys, Keys(kind.encoding, line, false)) << testing::PrintToString(line);
+        line.clear();
+        pieceKeys.clear();
+      }
     }
-    SCOPED_TRACE(round);
-    const ReadOut out = ReadAll(doc);
-    ASSERT_EQ(out.written, doc);
-    for (size_t i = 0; i < out.info.size(); ++i) {
-      const std::string& text = out.texts[i];
-      ASSERT_LE(text.size(), 241u);
-      if (!out.info[i].lineGoesOn) continue;
-      ASSERT_LT(i + 1, out.info.size());
-      const std::string& next = out.texts[i + 1];
-      ASSERT_FALSE(text.empty() || next.empty());
-      const auto isWord = [](char c) {
-        return std::isalpha(static_cast<unsigned char>(c)) || c == '\'';
-      };
-      const bool between = !isWord(text.back()) || !isWord(next[0]) || out.info[i + 1].startsInRun;
-      EXPECT_TRUE(between) << text << " / " << next;
-      ++cuts;
-    }
+    EXPECT_GT(cuts, 100);
   }
-  EXPECT_GT(cuts, 100);
 }
 
 TEST(LineReader, LongInputAcrossManyBuffers) {
