@@ -51,14 +51,14 @@ Workload& Load() {
   if (!file.IsOpen()) return w;
   korrekt3::LineReader reader(file);
   char line[korrekt3::kLineBufferSize];
-  char word[korrekt3::kWordBufferSize];
+  korrekt3::FoundWord word;
   korrekt3::SuggestionList list;
-  uint16_t length = 0;
-  while (reader.ReadLine(line, length) == korrekt3::LineResult::Line) {
-    uint16_t scan = 0;
-    uint16_t start = 0;
-    while (uint16_t n = korrekt3::NextWord(line, length, scan, start, word)) {
-      std::string lookup = korrekt3::MakeLookupWord(std::string_view(word, n));
+  korrekt3::Piece piece;
+  while (reader.ReadPiece(line, piece) == korrekt3::LineResult::Line) {
+    korrekt3::ScanPosition scan;
+    scan.insideRun = piece.startsInRun;
+    while (korrekt3::NextWord(korrekt3::Encoding::Cp437, line, piece.length, scan, word)) {
+      std::string lookup = korrekt3::MakeLookupWord(std::string_view(word.key, word.keyLength));
       if (lookup.size() < 3) continue;
       if (korrekt3::LookupWord(w.engine, list, lookup, korrekt3::LookupMode::Exact))
         w.words.push_back(std::move(lookup));

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # The stress run of korrekt3:
 #  1. documents of 1 MB and 100 MB whose words are all in the default
-#     dictionary, checked by the real program in a pseudo terminal; the
-#     peak memory of both is printed side by side (it must not grow with
-#     the document) and each must come out byte for byte as it went in;
+#     dictionary (lines ending in CR LF, in LF, and 100 MB that are one
+#     single line), checked by the real program in a pseudo terminal; the
+#     peak memory and the throughput of each are printed side by side (the
+#     memory must not grow with the document or its lines) and each must
+#     come out byte for byte as it went in; the same in UTF-8, every third
+#     word with an accent (héllo, looked up as hello) and “quotes” — dashes
+#     between them, beside the ASCII figures; with STRESS_BASELINE naming an
+#     earlier korrekt3, that one is timed on the 100 MB CR LF document too;
 #  2. a document of one million unrecognised words (200,000 different ones,
 #     each five times), every dialog answered with Ignore by a headless
 #     driver, showing the auxiliary list's growth and where it stops.
@@ -33,32 +38,61 @@ row() {
 peak_kb() { sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$1"; }
 wall() { sed -n 's/^[[:space:]]*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$1"; }
 
+seconds() { sed -n 's/^[[:space:]]*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$1" |
+  awk -F: '{ t = 0; for (i = 1; i <= NF; i++) t = t * 60 + $i; print t }'; }
+mb_per_s() { awk -v b="$1" -v t="$2" 'BEGIN { printf "%.1f MB/s", (t > 0 ? b / t / 1e6 : 0) }'; }
+
 # Known words: lower-case words of the default list, in lines of ten,
-# chosen by a fixed sequence so every run checks the same text.
-known_document() {  # BYTES FILE
-  awk -v limit="$1" '/^[a-z][a-z][a-z]+$/ && length($0) <= 14 && n < 20000 { w[n++] = $0 }
+# chosen by a fixed sequence so every run checks the same text. END is the
+# line end; "" makes the whole document one line. With utf8, every third
+# word gets its first e as e-acute and every line typographic quotes and a
+# dash (LC_ALL=C: awk counts bytes).
+known_document() {  # BYTES FILE END [utf8]
+  LC_ALL=C awk -v limit="$1" -v end="$3" -v utf8="${4:-}" \
+    '/^[a-z][a-z][a-z]+$/ && length($0) <= 14 && n < 20000 { w[n++] = $0 }
       END {
-        s = 12345; size = 0
+        s = 12345; size = 0; sep = end == "" ? " " : end
         while (size < limit) {
           line = ""
-          for (i = 0; i < 10; i++) { s = (s * 69069 + 1) % 4294967296; line = line (i ? " " : "") w[s % n] }
-          printf "%s\r\n", line; size += length(line) + 2
+          for (i = 0; i < 10; i++) {
+            s = (s * 69069 + 1) % 4294967296; word = w[s % n]
+            if (utf8 != "" && i % 3 == 0) sub(/e/, "\303\251", word)
+            if (utf8 != "" && i == 4) word = "\342\200\234" word "\342\200\235 \342\200\224"
+            line = line (i ? " " : "") word
+          }
+          printf "%s%s", line, sep; size += length(line) + length(sep)
         }
       }' "$SRC/data/words.txt" >"$2"
 }
 
-for mb in 1 100; do
-  doc="$WORK/known$mb.txt"
-  known_document $((mb * 1000000)) "$doc"
-  cp "$doc" "$WORK/orig$mb"
-  (cd "$WORK" && script -qec "/usr/bin/time -v -o '$WORK/time$mb' '$BUILD/korrekt3' known$mb.txt" \
-      /dev/null </dev/null >/dev/null)
-  cmp -s "$doc" "$WORK/orig$mb" || { echo "stress.sh: the $mb MB document changed" >&2; exit 1; }
-  cmp -s "$WORK/known$mb.BAK" "$WORK/orig$mb" || { echo "stress.sh: no whole backup of $mb MB" >&2; exit 1; }
-  row "$(stat -c %s "$doc") bytes, every word known" "$(peak_kb "$WORK/time$mb") KB" \
-    "$(wall "$WORK/time$mb")" "same" "document and backup byte for byte as the input"
-  rm -f "$doc" "$WORK/orig$mb" "$WORK/known$mb.BAK"
-done
+# One document through a korrekt3; its row. The document must come back
+# unchanged unless the program is a baseline (which may add CR LF).
+check_known() {  # PROGRAM MB END LABEL [baseline] [utf8]
+  local doc="$WORK/known.txt"
+  known_document $(($2 * 1000000)) "$doc" "$3" "${6:-}"
+  cp "$doc" "$WORK/orig"
+  (cd "$WORK" && script -qec "/usr/bin/time -v -o '$WORK/time' '$1' known.txt" /dev/null </dev/null >/dev/null)
+  local out="same"
+  if ! cmp -s "$doc" "$WORK/orig"; then
+    [ -n "${5:-}" ] || { echo "stress.sh: the document changed: $4" >&2; exit 1; }
+    out="changed"
+  fi
+  cmp -s "$WORK/known.BAK" "$WORK/orig" || { echo "stress.sh: no whole backup: $4" >&2; exit 1; }
+  local bytes
+  bytes=$(stat -c %s "$WORK/orig")
+  row "$bytes bytes, $4" "$(peak_kb "$WORK/time") KB" "$(wall "$WORK/time")" "$out" \
+    "$(mb_per_s "$bytes" "$(seconds "$WORK/time")")"
+  rm -f "$doc" "$WORK/orig" "$WORK/known.BAK"
+}
+
+check_known "$BUILD/korrekt3" 1 $'\r\n' "CR LF lines"
+check_known "$BUILD/korrekt3" 100 $'\r\n' "CR LF lines"
+check_known "$BUILD/korrekt3" 100 $'\n' "LF lines"
+check_known "$BUILD/korrekt3" 100 "" "one single line"
+check_known "$BUILD/korrekt3" 100 $'\r\n' "UTF-8 with accents" "" utf8
+if [ -n "${STRESS_BASELINE:-}" ]; then
+  check_known "$STRESS_BASELINE" 100 $'\r\n' "CR LF lines, the baseline" baseline
+fi
 
 # One million unrecognised words: "zq" and four letters, 200,000 of them,
 # each met five times, ten a line.

@@ -1,10 +1,11 @@
 // A whole run of the spell checker on a random document, answered by a
 // random key script. Without replacing keys (Ignore, By-pass, Add, Exit,
-// Move, the arrows, refused letters) the document must come out as its
-// CR LF form, byte for byte. With them (a suggestion taken with Enter, a
-// word typed) only words may change: the output with every run of letters
-// and apostrophes folded to one mark equals the CR LF form folded the same
-// way. The backup must hold the input either way.
+// Move, the arrows, refused letters) the document must come out byte for
+// byte as it went in. With them (a suggestion taken with Enter, a word
+// typed) only words may change: the output with every run of letters,
+// apostrophes and bytes above 127 (which may be letters in UTF-8) folded to
+// one mark equals the input folded the same way. The backup must hold the
+// input either way.
 //
 // Input: one byte k, then k key tokens, then the document.
 #include <cstddef>
@@ -19,45 +20,13 @@
 
 namespace {
 
-// The document as the pass reads and writes it: CR dropped, LF or byte 26
-// ends a line, 26 or the end with nothing read ends the input, a line is
-// cut after 241 characters, every line written with CR LF; after a mark
-// that ends the input, the mark and the rest are kept as they are.
-std::string CrLfForm(std::string_view in) {
-  std::string out;
-  std::string line;
-  size_t i = 0;
-  for (;;) {
-    bool ended = false;
-    line.clear();
-    while (line.size() < 241) {
-      if (i == in.size()) {
-        ended = line.empty();
-        break;
-      }
-      char b = in[i++];
-      if (b == 26) {
-        ended = line.empty();
-        if (ended && i < in.size()) out += in.substr(i - 1);
-        break;
-      }
-      if (b == 13) continue;
-      if (b == 10) break;
-      line.push_back(b);
-    }
-    if (ended) break;
-    out += line;
-    out += "\r\n";
-  }
-  return out;
-}
-
-// Runs of letters and apostrophes folded to one "w".
+// Runs of what may be word characters folded to one "w".
 std::string Skeleton(std::string_view text) {
   std::string out;
   bool inWord = false;
   for (char c : text) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'';
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'' ||
+                        static_cast<unsigned char>(c) >= 0x80;
     if (letter && !inWord) out.push_back('w');
     if (!letter) out.push_back(c);
     inWord = letter;
@@ -128,9 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   korrekt3::Korrekt3Main(console, {"doc.txt"});
 
   const std::string out = fuzz::ReadFile("doc.txt");
-  const std::string expected = CrLfForm(document);
-  if (!replacing && out != expected) fuzz::Fail("document not its CR LF form");
-  if (replacing && Skeleton(out) != Skeleton(expected)) fuzz::Fail("more than words changed");
+  if (!replacing && out != document) fuzz::Fail("document changed with no word replaced");
+  if (replacing && Skeleton(out) != Skeleton(document)) fuzz::Fail("more than words changed");
   if (fuzz::ReadFile("doc.BAK") != document) fuzz::Fail("backup differs from the input");
   if (fuzz::Exists("doc.T$P")) fuzz::Fail("temporary file left behind");
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -374,30 +375,43 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
                                                          std::string_view lookup) {
     return blocks.MayHold(e, lookup);
   };
-  korrekt3::LineReader reader(file);
+  // The encoding as the spell checker decides it: from a first reading of
+  // the whole file, unless the setting names one.
+  korrekt3::Encoding encoding = korrekt3::Encoding::Cp437;
+  if (const auto given = korrekt3::ParseEncodingSetting(std::getenv("KORREKT3_ENCODING"))) {
+    encoding = *given;
+  } else {
+    const auto decided = korrekt3::DecideEncoding(
+        [&file](char* data, size_t count) { return file.Read(data, count); });
+    if (!decided || !file.Seek(0)) return Fail(err, "error reading " + name);
+    encoding = *decided;
+  }
+  korrekt3::LineReader reader(file, encoding);
   char line[korrekt3::kLineBufferSize];
-  char word[korrekt3::kWordBufferSize];
+  korrekt3::FoundWord word;
   bool printed = false;
   bool failed = false;
-  for (unsigned long lineNumber = 1;; ++lineNumber) {
-    uint16_t length = 0;
-    const korrekt3::LineResult r = reader.ReadLine(line, length);
+  for (;;) {
+    korrekt3::Piece piece;
+    const korrekt3::LineResult r = reader.ReadPiece(line, piece);
     if (r == korrekt3::LineResult::End) break;
     if (r == korrekt3::LineResult::Error) return Fail(err, "error reading " + name);
-    uint16_t scan = 0;
-    uint16_t start = 0;
-    for (;;) {
-      const uint16_t n = korrekt3::NextWord(line, length, scan, start, word);
-      if (n == 0) break;
-      const std::string_view w(word, n);
+    korrekt3::ScanPosition scan;
+    scan.insideRun = piece.startsInRun;
+    while (korrekt3::NextWord(encoding, line, piece.length, scan, word)) {
+      const std::string_view w(word.key, word.keyLength);
       const korrekt3::WordVerdict verdict =
           korrekt3::JudgeWord(engine, suggestions, w, mayAccept, &unrecognised);
       switch (verdict) {
         case korrekt3::WordVerdict::Accepted: break;
         case korrekt3::WordVerdict::Unrecognised:
           printed = true;
-          if (o.lines) std::fprintf(out, "%lu:%u ", lineNumber, start + 1u);
-          std::fwrite(word, 1, n, out);
+          // The line and column of the whole line, whatever piece holds the word.
+          if (o.lines) {
+            std::fprintf(out, "%lu:%lu ", static_cast<unsigned long>(piece.lineNumber),
+                         static_cast<unsigned long>(piece.column + word.column + 1));
+          }
+          std::fwrite(line + word.start, 1, word.length, out);
           std::fputc('\n', out);
           break;
         case korrekt3::WordVerdict::Failed:
@@ -418,10 +432,20 @@ int Suggest(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
   if (o.rest.empty()) return UsageError(err, "suggest needs at least one WORD");
   korrekt3::DictionaryEngine engine;
   if (!LoadForChecking(engine, o, err)) return kFailed;
+  const auto given = korrekt3::ParseEncodingSetting(std::getenv("KORREKT3_ENCODING"));
   korrekt3::SuggestionList list;
   bool failed = false;
   for (const std::string& word : o.rest) {
-    const korrekt3::WordVerdict verdict = korrekt3::JudgeWord(engine, list, word);
+    // A word the checker would cut as one is looked up as it would be
+    // (café as cafe, don’t as don't); anything else as it is given.
+    const korrekt3::Encoding encoding = given ? *given : korrekt3::EncodingOf(word);
+    korrekt3::FoundWord found;
+    korrekt3::ScanPosition scan;
+    const auto length = static_cast<uint16_t>(std::min<size_t>(word.size(), korrekt3::kLineBytes));
+    const bool whole = korrekt3::NextWord(encoding, word.data(), length, scan, found) &&
+                       found.start == 0 && found.length == word.size();
+    const std::string key = whole ? std::string(found.key, found.keyLength) : word;
+    const korrekt3::WordVerdict verdict = korrekt3::JudgeWord(engine, list, key);
     if (verdict == korrekt3::WordVerdict::Failed) {
       failed = true;
       Fail(err, word + ": " + engine.ErrorText);
@@ -433,8 +457,8 @@ int Suggest(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     } else {
       for (uint16_t i = 0; i < list.count && i < list.slots.size(); ++i) {
         std::string suggestion(list.slots[i].data());
-        korrekt3::FitReplacement(suggestion, word);
-        text += " " + suggestion;
+        korrekt3::FitReplacement(suggestion, key);
+        text += " " + korrekt3::EncodeCells(encoding, suggestion, whole ? found.apostrophe : 0);
       }
     }
     std::fprintf(out, "%s\n", text.c_str());

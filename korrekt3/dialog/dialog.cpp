@@ -326,7 +326,9 @@ void ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string
 
   SuggestionList& list = s.Suggestions;
   DialogView v;
-  v.word = documentWord;
+  // The word as the document shows it (its accents), which can differ from
+  // the lookup form it is judged by.
+  v.word = ShownWord(s, documentWord);
   v.count = std::min<int>(list.count, 12);
   const int n = v.count;
   if (n >= 1) {

@@ -4,6 +4,7 @@
 
 #include "korrekt3/run/session.h"
 #include "pc/files.h"
+#include "pc/text.h"
 
 namespace korrekt3 {
 
@@ -24,7 +25,7 @@ bool UsableName(const std::string& name) {
 }
 
 void Message(Session& s, const std::string& text) {
-  s.windows.WriteText(text);
+  s.windows.WriteText(pc::DisplayText(text));  // a name in it may be UTF-8
   s.windows.NewLine();
 }
 

@@ -1,6 +1,9 @@
 #include "korrekt3/run/document.h"
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "korrekt3/dialog/dialog.h"
@@ -8,13 +11,13 @@
 #include "korrekt3/run/names.h"
 #include "korrekt3/run/session.h"
 #include "pc/replace.h"
+#include "pc/text.h"
 
 namespace korrekt3 {
 
 namespace {
 
 constexpr uint16_t kGoOnFlags = FlagIgnore | FlagChosen | FlagAdd | FlagTyped | FlagBypass;
-constexpr char kLineEnd[] = "\r\n";
 
 // The configuration is read unchecked: a line count or width that does not
 // fit the ring and its lines is brought to the nearest that does.
@@ -26,7 +29,7 @@ int ContextWidth(const ConfigurationRecord& c) {
 }
 
 bool Fail(Session& s, const std::string& message) {
-  s.windows.WriteText(message);
+  s.windows.WriteText(pc::DisplayText(message));  // the file's name may be UTF-8
   s.windows.NewLine();
   return false;
 }
@@ -42,19 +45,34 @@ bool KeepChecking(uint16_t correctionFlags) {
 }
 
 void ReplaceWord(PassState& pass, std::string_view replacement) {
-  const int d = static_cast<int>(replacement.size()) - pass.WordLength;
-  const int newLength = pass.LineLength + d;
-  if (d != 0 && newLength > kReplacedLineLimit) return;
-  char* line = pass.CurrentLine();
-  if (d != 0) {
-    // The rest of the line with its terminator.
-    char* rest = line + pass.WordStart + pass.WordLength;
-    const int restLength = pass.LineLength - pass.WordStart - pass.WordLength + 1;
-    std::memmove(rest + d, rest, static_cast<size_t>(restLength));
-    pass.LineLength = static_cast<uint16_t>(newLength);
-    pass.ScanPosition = static_cast<uint16_t>(pass.ScanPosition + d);
+  RingLine& line = pass.Current();
+  const FoundWord& word = pass.Word;
+  // The word as shown, given back unchanged: its own bytes stay (a letter
+  // the screen shows by its plain form is not lost).
+  if (replacement == std::string_view(word.shown, word.characters)) return;
+  const Encoding encoding = pass.TextEncoding;
+  const std::string bytes = EncodeCells(encoding, replacement, word.apostrophe);
+  char* text = line.text.data();
+  const int d = static_cast<int>(bytes.size()) - word.length;
+  // The length rule counts characters, which in UTF-8 can change while the
+  // bytes do not (and the other way round).
+  const int dCharacters = CountCharacters(encoding, bytes) - word.characters;
+  if (dCharacters != 0 &&
+      CountCharacters(encoding, std::string_view(text, line.length)) + dCharacters >
+          kReplacedLineLimit) {
+    return;
   }
-  std::copy(replacement.begin(), replacement.end(), line + pass.WordStart);
+  if (line.length + d > kLineBytes) return;
+  if (d != 0) {
+    // The rest of the piece with its terminator.
+    char* rest = text + word.start + word.length;
+    const int restLength = line.length - word.start - word.length + 1;
+    std::memmove(rest + d, rest, static_cast<size_t>(restLength));
+    line.length = static_cast<uint16_t>(line.length + d);
+  }
+  pass.Scan.byte = static_cast<uint16_t>(pass.Scan.byte + d);
+  pass.Scan.column = static_cast<uint16_t>(pass.Scan.column + dCharacters);
+  std::copy(bytes.begin(), bytes.end(), text + word.start);
 }
 
 void OpenCheckingWindow(Session& s) {
@@ -87,25 +105,108 @@ void ShowContext(Session& s) {
   const int w = ContextWidth(c);
   const uint16_t slots = p.SlotsInUse;
   const int column = c.TextLeft + 1;
+  const FoundWord& word = p.Word;
+  // Columns count characters: each takes one cell.
+  const auto cellsOf = [&p](const RingLine& line) {
+    return DisplayCells(p.TextEncoding, UpToNul(line.text.data(), line.length));
+  };
 
+  const std::string current = cellsOf(p.Current());
   int k = 0;
-  if (p.LineLength > w) k = std::max(p.WordStart + p.WordLength + 5 - w, 0);
+  if (static_cast<int>(current.size()) > w) k = std::max(word.column + word.characters + 5 - w, 0);
 
   int row = c.TextTop + 1;
   uint16_t slot = static_cast<uint16_t>((p.CurrentSlot + 1) % slots);
   for (uint16_t i = 0; i < slots; ++i, ++row, slot = static_cast<uint16_t>((slot + 1) % slots)) {
-    const char* text = p.Ring[slot].data();
-    size_t from = slot == p.CurrentSlot ? static_cast<size_t>(k) : 0;
-    WriteField(s.windows, row, column, UpToNul(text + from, kLineBufferSize - from), w,
+    const std::string cells = slot == p.CurrentSlot ? current : cellsOf(p.Ring[slot]);
+    const size_t from = slot == p.CurrentSlot ? static_cast<size_t>(k) : 0;
+    WriteField(s.windows, row, column,
+               from < cells.size() ? std::string_view(cells).substr(from) : std::string_view(), w,
                c.TextColour);
   }
   const int currentRow = c.TextTop + slots;
-  WriteField(s.windows, currentRow, column + p.WordStart - k,
-             std::string_view(p.CurrentWord, p.WordLength), p.WordLength, c.HighlightColour);
+  WriteField(s.windows, currentRow, column + word.column - k,
+             std::string_view(word.shown, word.characters), word.characters, c.HighlightColour);
   s.CurrentLineRow = static_cast<uint16_t>(currentRow);
 }
 
+std::string_view ShownWord(const Session& s, std::string_view documentWord) {
+  const FoundWord& word = s.Pass.Word;
+  if (s.Pass.Asking && documentWord == std::string_view(word.key, word.keyLength)) {
+    return std::string_view(word.shown, word.characters);
+  }
+  return documentWord;
+}
+
+PassSettings PassSettingsFromEnvironment() {
+  PassSettings settings;
+  if (const char* ends = std::getenv("KORREKT3_LINE_ENDS"); ends && strcasecmp(ends, "crlf") == 0) {
+    settings.lineEnds = LineEnds::CrLf;
+  }
+  settings.encoding = ParseEncodingSetting(std::getenv("KORREKT3_ENCODING"));
+  return settings;
+}
+
+PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool()>& rewind,
+                   const ByteSink& write, const WordCheck& check) {
+  PassState& p = s.Pass;
+  p.Ring = {};
+  p.SlotsInUse = SlotsInUse(s.Config);
+  p.CurrentSlot = static_cast<uint16_t>(p.SlotsInUse - 1);
+  p.Scan = {};
+  p.Word = {};
+  p.Asking = false;
+  p.Stopping = false;
+  if (p.Settings.encoding) {
+    p.TextEncoding = *p.Settings.encoding;
+  } else {
+    // A first reading of the whole file: it is UTF-8 only when all of it is.
+    const std::optional<Encoding> decided = DecideEncoding(read);
+    if (!decided || !rewind()) return PassResult::ReadFailed;
+    p.TextEncoding = *decided;
+  }
+
+  LineReader reader(read, p.TextEncoding, p.Settings.lineEnds);
+  for (;;) {
+    RingLine& line = p.Current();
+    Piece piece;
+    const LineResult r = reader.ReadPiece(line.text.data(), piece);
+    if (r == LineResult::End) break;
+    if (r == LineResult::Error) return PassResult::ReadFailed;
+    line.length = piece.length;
+    p.Scan = {};
+    p.Scan.insideRun = piece.startsInRun;
+
+    while (!p.Stopping) {
+      if (!NextWord(p.TextEncoding, line.text.data(), line.length, p.Scan, p.Word)) break;
+      p.Asking = true;
+      const bool accepted = check(s, std::string_view(p.Word.key, p.Word.keyLength));
+      p.Asking = false;
+      if (accepted) continue;
+      if (!KeepChecking(s.CorrectionFlags)) {
+        p.Stopping = true;
+        break;
+      }
+      if (!s.ReplacementWord.empty()) ReplaceWord(p, s.ReplacementWord);
+      if (s.CheckingWindow == kNoWindow) OpenCheckingWindow(s);
+    }
+
+    if (!write(line.text.data(), line.length) || !write(piece.end, piece.endLength)) {
+      return PassResult::WriteFailed;
+    }
+    p.CurrentSlot = static_cast<uint16_t>((p.CurrentSlot + 1) % p.SlotsInUse);
+  }
+
+  switch (reader.CopyRest(write)) {
+    case LineReader::CopyResult::Done: return PassResult::Done;
+    case LineReader::CopyResult::ReadFailed: return PassResult::ReadFailed;
+    case LineReader::CopyResult::WriteFailed: return PassResult::WriteFailed;
+  }
+  return PassResult::Done;
+}
+
 bool CheckDocument(Session& s) {
+  s.Pass.Settings = PassSettingsFromEnvironment();
   return CheckDocument(s, [](Session& session, std::string_view word) {
     return CheckWord(session, word);
   });
@@ -144,46 +245,13 @@ bool CheckDocument(Session& s, const WordCheck& check) {
   if (!out.Begin(input, tempName, true)) return Fail(s, cantOpen);
 
   OpenCheckingWindow(s);
-  PassState& p = s.Pass;
-  p.Ring = {};
-  p.SlotsInUse = SlotsInUse(s.Config);
-  p.CurrentSlot = static_cast<uint16_t>(p.SlotsInUse - 1);
-  p.ScanPosition = p.LineLength = p.WordStart = p.WordLength = 0;
-  p.CurrentWord[0] = 0;
-  p.Stopping = false;
-
-  LineReader reader(in);
-  for (;;) {
-    char* line = p.CurrentLine();
-    uint16_t length = 0;
-    LineResult r = reader.ReadLine(line, length);
-    if (r == LineResult::End) break;
-    if (r == LineResult::Error) return Fail(s, "Error in reading the file: " + shown);
-    p.LineLength = length;
-    p.ScanPosition = 0;
-
-    while (!p.Stopping) {
-      p.WordLength = NextWord(line, p.LineLength, p.ScanPosition, p.WordStart, p.CurrentWord);
-      if (p.WordLength == 0) break;
-      if (check(s, std::string_view(p.CurrentWord, p.WordLength))) continue;
-      if (!KeepChecking(s.CorrectionFlags)) {
-        p.Stopping = true;
-        break;
-      }
-      if (!s.ReplacementWord.empty()) ReplaceWord(p, s.ReplacementWord);
-      if (s.CheckingWindow == kNoWindow) OpenCheckingWindow(s);
-    }
-
-    if (!out.Write(line, p.LineLength) || !out.Write(kLineEnd, 2)) {
-      return Fail(s, "Error writing the file: " + tempName);
-    }
-    p.CurrentSlot = static_cast<uint16_t>((p.CurrentSlot + 1) % p.SlotsInUse);
-  }
-
-  switch (reader.CopyRest([&out](const char* data, size_t count) { return out.Write(data, count); })) {
-    case LineReader::CopyResult::Done: break;
-    case LineReader::CopyResult::ReadFailed: return Fail(s, "Error in reading the file: " + shown);
-    case LineReader::CopyResult::WriteFailed: return Fail(s, "Error writing the file: " + tempName);
+  const auto read = [&in](char* data, size_t count) { return in.Read(data, count); };
+  const auto rewind = [&in] { return in.Seek(0); };
+  const auto write = [&out](const char* data, size_t count) { return out.Write(data, count); };
+  switch (RunPass(s, read, rewind, write, check)) {
+    case PassResult::Done: break;
+    case PassResult::ReadFailed: return Fail(s, "Error in reading the file: " + shown);
+    case PassResult::WriteFailed: return Fail(s, "Error writing the file: " + tempName);
   }
   in.Close();
   // On the disk before the renames, so a power cut after them cannot leave

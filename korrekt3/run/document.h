@@ -1,17 +1,23 @@
-// The pass over the document: each line is read into a ring of recent
-// lines, cut into words, each word checked, the chosen replacements put in
-// and the line written to a temporary file; at the end the input becomes
-// the backup (".BAK") and the temporary file (".T$P") takes its name.
+// The pass over the document: each line (a long one in pieces) is read
+// into a ring of recent lines, cut into words, each word checked, the
+// chosen replacements put in and the line written to a temporary file; at
+// the end the input becomes the backup (".BAK") and the temporary file
+// (".T$P") takes its name.
 //
-// Only the ring is held in memory, whatever the file's size.
+// Every byte the user did not replace is written as it came: each line's
+// own end, CRs and control bytes, a missing last line end, an end-of-text
+// mark and what follows it. Only the ring is held in memory, whatever the
+// size of the file or of its lines.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "korrekt3/run/encoding.h"
 #include "korrekt3/run/line_reader.h"
 #include "korrekt3/run/next_word.h"
 
@@ -21,22 +27,41 @@ struct Session;
 class WindowService;
 
 inline constexpr uint16_t kRingSlots = 25;
-// A replacement that would make a line longer than this is dropped.
+// A replacement that would make a piece longer than this (in characters)
+// is dropped.
 inline constexpr uint16_t kReplacedLineLimit = 239;
 
-struct PassState {
-  // The recent lines; only the first ContextLines slots are used.
-  std::array<std::array<char, kLineBufferSize>, kRingSlots> Ring{};
-  uint16_t SlotsInUse = 10;   // ContextLines, brought into 1..25
-  uint16_t CurrentSlot = 0;   // slot of the line being checked
-  uint16_t ScanPosition = 0;  // where NextWord goes on in the current line
-  uint16_t LineLength = 0;
-  uint16_t WordStart = 0;
-  uint16_t WordLength = 0;
-  char CurrentWord[kWordBufferSize] = {};  // as written in the line
-  bool Stopping = false;                   // the user chose Exit
+// One slot of the ring: a piece of a line as read, with the replacements
+// made in it.
+struct RingLine {
+  std::array<char, kLineBufferSize> text{};
+  uint16_t length = 0;  // bytes
+};
 
-  char* CurrentLine() { return Ring[CurrentSlot].data(); }
+// The settings of the pass, from the environment in a real run.
+struct PassSettings {
+  LineEnds lineEnds = LineEnds::AsRead;  // KORREKT3_LINE_ENDS=crlf: the DOS form
+  std::optional<Encoding> encoding;      // KORREKT3_ENCODING; none: the document decides
+};
+// KORREKT3_LINE_ENDS: "crlf" writes every line with CR LF; unset (or any
+// other value) keeps each line's own end. KORREKT3_ENCODING: see
+// ParseEncodingSetting.
+PassSettings PassSettingsFromEnvironment();
+
+struct PassState {
+  // The recent pieces; only the first ContextLines slots are used.
+  std::array<RingLine, kRingSlots> Ring{};
+  PassSettings Settings;
+  Encoding TextEncoding = Encoding::Cp437;  // of the document being checked
+  uint16_t SlotsInUse = 10;   // ContextLines, brought into 1..25
+  uint16_t CurrentSlot = 0;   // slot of the piece being checked
+  ScanPosition Scan;          // where NextWord goes on in it
+  FoundWord Word;             // the current word
+  bool Asking = false;        // the current word is with the word check
+  bool Stopping = false;      // the user chose Exit
+
+  RingLine& Current() { return Ring[CurrentSlot]; }
+  char* CurrentLine() { return Ring[CurrentSlot].text.data(); }
 };
 
 // Reads, checks and rewrites the input s.InputName; false when the run
@@ -49,10 +74,24 @@ bool CheckDocument(Session& s, const WordCheck& check);
 
 // After a word was not accepted: false when the user chose Exit alone.
 bool KeepChecking(uint16_t correctionFlags);
-// Puts replacement in place of the current word of the current line,
-// unless that would make the line longer than kReplacedLineLimit and change
-// its length. The scan position then stands after the inserted text.
+// Puts replacement (screen cells, as the dialog holds it) in place of the
+// current word of the current piece, in the document's encoding, unless
+// that would make the piece longer than kReplacedLineLimit characters and
+// change its length. The scan position then stands after the inserted text.
 void ReplaceWord(PassState& pass, std::string_view replacement);
+
+// The pass between opening the files and renaming them: reads the input
+// through read (once to decide its encoding when the settings leave that
+// open, then again from the start after rewind), checks it and writes the
+// document through write.
+enum class PassResult { Done, ReadFailed, WriteFailed };
+using ByteSink = std::function<bool(const char*, size_t)>;
+PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool()>& rewind,
+                   const ByteSink& write, const WordCheck& check);
+
+// What the dialog shows for documentWord: the current word's screen cells
+// while the pass asks about it, else documentWord itself.
+std::string_view ShownWord(const Session& s, std::string_view documentWord);
 
 // The "Checking..." line at the bottom of the screen.
 void OpenCheckingWindow(Session& s);

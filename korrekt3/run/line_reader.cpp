@@ -1,72 +1,195 @@
 #include "korrekt3/run/line_reader.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "korrekt3/run/next_word.h"
+
 namespace korrekt3 {
 
 namespace {
-constexpr int kPhysicalEnd = -1;
-constexpr int kReadFailed = -2;
-constexpr char kCR = 13;
-constexpr char kLF = 10;
-constexpr char kEndOfText = 26;
+constexpr int kCR = 13;
+constexpr int kLF = 10;
+constexpr int kEndOfText = 26;
+
+// The bytes a line's reading must stop at: the line ends and the mark.
+constexpr std::array<bool, 256> MakeSpecial() {
+  std::array<bool, 256> special{};
+  special[kCR] = special[kLF] = special[kEndOfText] = true;
+  return special;
+}
+constexpr std::array<bool, 256> kSpecial = MakeSpecial();
+
+// A byte that continues the character before it rather than starting one.
+bool Continues(Encoding encoding, int b) {
+  return encoding == Encoding::Utf8 && (b & 0xC0) == 0x80;
+}
+bool Continues(Encoding encoding, char b) {
+  return Continues(encoding, static_cast<int>(static_cast<unsigned char>(b)));
+}
 }  // namespace
 
-int LineReader::NextByte() {
-  if (pos_ == fill_) {
-    long n = file_.Read(buffer_.data(), buffer_.size());
-    if (n < 0) return kReadFailed;
-    if (n == 0) return kPhysicalEnd;
-    fill_ = static_cast<uint16_t>(n);
-    pos_ = 0;
+LineReader::LineReader(ByteSource read, Encoding encoding, LineEnds ends)
+    : read_(std::move(read)), encoding_(encoding), ends_(ends) {}
+
+LineReader::LineReader(pc::File& file, Encoding encoding, LineEnds ends)
+    : LineReader([&file](char* data, size_t count) { return file.Read(data, count); }, encoding,
+                 ends) {}
+
+int LineReader::Refill() {
+  if (physicalEnd_) return kPhysicalEnd;
+  const long n = read_(buffer_.data(), buffer_.size());
+  if (n < 0) return kReadFailed;
+  if (n == 0) {
+    physicalEnd_ = true;
+    return kPhysicalEnd;
   }
-  return static_cast<unsigned char>(buffer_[pos_++]);
+  fill_ = static_cast<uint16_t>(n);
+  pos_ = 0;
+  return static_cast<unsigned char>(buffer_[pos_]);
 }
 
-LineResult LineReader::ReadLine(char* line, uint16_t& length) {
-  length = 0;
-  line[0] = 0;
+LineResult LineReader::ReadPiece(char* text, Piece& piece) {
+  piece = Piece{};
+  text[0] = 0;
   if (state_ == State::Ended) return LineResult::End;
   if (state_ == State::Failed) return LineResult::Error;
 
-  while (length < kLineCapacity) {
-    int b = NextByte();
-    if (b == kReadFailed) {
-      state_ = State::Failed;
-      line[length] = 0;
-      return LineResult::Error;
+  piece.lineNumber = lineNumber_;
+  piece.column = column_;
+  piece.startsInRun = carryInsideRun_;
+  uint16_t length = carryLength_;
+  std::memcpy(text, carry_.data(), carryLength_);
+  carryLength_ = 0;
+  carryInsideRun_ = false;
+  const bool lineStart = column_ == 0 && length == 0;
+  uint16_t characters = 0;
+  for (uint16_t i = 0; i < length; ++i) {
+    if (!Continues(encoding_, static_cast<unsigned char>(text[i]))) ++characters;
+  }
+
+  const auto fail = [&] {
+    state_ = State::Failed;
+    text[0] = 0;
+    return LineResult::Error;
+  };
+  const auto endWith = [&piece](const char* end, uint8_t count) {
+    std::memcpy(piece.end, end, count);
+    piece.endLength = count;
+  };
+  bool lineOver = true;
+  for (;;) {
+    // The bytes of the line itself straight from the buffer, as many as
+    // surely fit (a byte adds at most one character), up to one that needs
+    // a look of its own.
+    while (pos_ < fill_) {
+      const size_t room = std::min<size_t>(
+          {static_cast<size_t>(fill_ - pos_), static_cast<size_t>(kLineBytes - length),
+           static_cast<size_t>(kLineCapacity > characters ? kLineCapacity - characters : 0)});
+      const char* from = buffer_.data() + pos_;
+      size_t n = 0;
+      while (n < room && !kSpecial[static_cast<unsigned char>(from[n])]) ++n;
+      std::memcpy(text + length, from, n);
+      uint16_t added = static_cast<uint16_t>(n);
+      if (encoding_ == Encoding::Utf8) {
+        for (size_t i = 0; i < n; ++i) {
+          added = static_cast<uint16_t>(added - Continues(encoding_, from[i]));
+        }
+      }
+      length = static_cast<uint16_t>(length + n);
+      characters = static_cast<uint16_t>(characters + added);
+      pos_ = static_cast<uint16_t>(pos_ + n);
+      if (n < room || n == 0) break;
     }
-    if (b == kPhysicalEnd || b == kEndOfText) {
-      // An end inside a line only ends that line; reading goes on after a
-      // mark there, while the physical end is met again on the next call.
-      if (length == 0) {
+    const int b = Peek();
+    if (b == kReadFailed) return fail();
+    if (b == kPhysicalEnd) {
+      if (length == 0 && lineStart) {
         state_ = State::Ended;
-        endedAtMark_ = b == kEndOfText;
         return LineResult::End;
       }
       break;
     }
-    if (b == kCR) continue;
-    if (b == kLF) break;
-    line[length++] = static_cast<char>(b);
+    if (b == kEndOfText && lineStart && length == 0) {
+      Take();
+      state_ = State::Ended;
+      endedAtMark_ = true;
+      return LineResult::End;
+    }
+    if (b == kLF) {
+      Take();
+      endWith("\n", 1);
+      break;
+    }
+    if (b == kCR) {
+      Take();
+      if (ends_ == LineEnds::CrLf) continue;
+      const int next = Peek();
+      if (next == kReadFailed) return fail();
+      if (next == kLF) {
+        Take();
+        endWith("\r\n", 2);
+      } else {
+        endWith("\r", 1);
+      }
+      break;
+    }
+    if (b == kEndOfText && ends_ == LineEnds::CrLf) {
+      Take();
+      break;
+    }
+    const bool full = length == kLineBytes ||
+                      (characters >= kLineCapacity && !Continues(encoding_, b));
+    if (full) {
+      // The piece ends between words: here when the next byte separates
+      // them, else after the last place that does.
+      lineOver = false;
+      if (!SeparatesWords(encoding_, static_cast<unsigned char>(b))) {
+        const uint16_t cut = LastWordBoundary(encoding_, text, length, carryInsideRun_);
+        carryLength_ = static_cast<uint16_t>(length - cut);
+        std::memcpy(carry_.data(), text + cut, carryLength_);
+        for (uint16_t i = cut; i < length; ++i) {
+          if (!Continues(encoding_, static_cast<unsigned char>(text[i]))) --characters;
+        }
+        length = cut;
+      }
+      break;
+    }
+    Take();
+    text[length++] = static_cast<char>(b);
+    if (!Continues(encoding_, b)) ++characters;
   }
-  line[length] = 0;
+
+  text[length] = 0;
+  piece.length = length;
+  piece.lineGoesOn = !lineOver;
+  if (ends_ == LineEnds::CrLf) endWith("\r\n", 2);
+  if (lineOver) {
+    ++lineNumber_;
+    column_ = 0;
+  } else {
+    column_ += characters;
+  }
   return LineResult::Line;
 }
 
 LineReader::CopyResult LineReader::CopyRest(const std::function<bool(const char*, size_t)>& write) {
   if (!endedAtMark_) return CopyResult::Done;
-  bool first = true;
+  const char mark = kEndOfText;
+  bool markWritten = false;
+  if (ends_ == LineEnds::AsRead) {
+    if (!write(&mark, 1)) return CopyResult::WriteFailed;
+    markWritten = true;
+  }
   for (;;) {
-    if (pos_ == fill_) {
-      long n = file_.Read(buffer_.data(), buffer_.size());
-      if (n < 0) return CopyResult::ReadFailed;
-      if (n == 0) return CopyResult::Done;
-      fill_ = static_cast<uint16_t>(n);
-      pos_ = 0;
-    }
-    if (first) {
-      const char mark = kEndOfText;
+    const int b = Peek();
+    if (b == kReadFailed) return CopyResult::ReadFailed;
+    if (b == kPhysicalEnd) return CopyResult::Done;
+    if (!markWritten) {
       if (!write(&mark, 1)) return CopyResult::WriteFailed;
-      first = false;
+      markWritten = true;
     }
     if (!write(buffer_.data() + pos_, fill_ - pos_)) return CopyResult::WriteFailed;
     pos_ = fill_;

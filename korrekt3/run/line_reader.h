@@ -1,13 +1,23 @@
-// Reading a text document line by line, the way the pass sees it.
+// Reading a text document in the pieces the pass checks, keeping every
+// byte so that the document can be written back exactly as it came.
 //
-// The rules: CR (13) is dropped wherever it stands; LF (10) ends a line and
-// is not kept; byte 26 (end of text) ends a line, and when no character of
-// the line was read yet it ends the input, so nothing after it is seen; the
-// file's physical end acts like byte 26; a line is cut after 241 characters
-// and the rest of the physical line becomes the next line(s).
+// A line ends at LF, CR LF or a lone CR, and that end is kept with it; a
+// last line may have none. Byte 26 (end of text) at the start of a line
+// ends the text: the mark and all after it are no text to check and are
+// handed on as they are. Every other byte, CRs and control bytes included,
+// belongs to its line.
+//
+// A line longer than kLineCapacity characters is handed on in pieces, each
+// ending at the last place between words that fits (never inside a word),
+// the pieces before the last without a line end, so that writing them in
+// order gives the line back whole.
+//
+// With LineEnds::CrLf the reader gives the DOS form instead: CR is dropped
+// wherever it stands, LF and byte 26 inside a line end it, and every piece
+// ends with CR LF, so a long line becomes several (still cut between words).
 //
 // The file is read through a buffer of 1537 bytes, so memory does not grow
-// with the file.
+// with the file or with the length of its lines.
 #pragma once
 
 #include <array>
@@ -15,45 +25,78 @@
 #include <cstdint>
 #include <functional>
 
+#include "korrekt3/run/encoding.h"
 #include "pc/files.h"
 
 namespace korrekt3 {
 
-inline constexpr uint16_t kLineCapacity = 241;    // characters of one line
-inline constexpr uint16_t kLineBufferSize = 242;  // with its terminator
+inline constexpr uint16_t kLineCapacity = 241;  // characters of one piece
+// A piece's bytes at most: four a character in UTF-8.
+inline constexpr uint16_t kLineBytes = 4 * kLineCapacity;
+inline constexpr uint16_t kLineBufferSize = kLineBytes + 1;  // with its terminator
 inline constexpr uint16_t kReadBufferSize = 1537;
+
+enum class LineEnds : uint8_t {
+  AsRead,  // each line's own end, as read
+  CrLf,    // CR LF after every piece
+};
+
+// One piece of a line; its text lies in the caller's buffer.
+struct Piece {
+  uint16_t length = 0;  // bytes of text
+  char end[2] = {};     // the line end to write after it
+  uint8_t endLength = 0;
+  bool lineGoesOn = false;   // the line continues in the next piece
+  bool startsInRun = false;  // it begins inside a run of letters too long to be a word
+  uint32_t lineNumber = 1;   // the line it belongs to, from 1
+  uint32_t column = 0;       // characters of that line before this piece
+};
 
 enum class LineResult { Line, End, Error };
 
 class LineReader {
  public:
-  // The file must stay open while the reader is used.
-  explicit LineReader(pc::File& file) : file_(file) {}
+  LineReader(ByteSource read, Encoding encoding, LineEnds ends = LineEnds::AsRead);
+  // Reads the file, which must stay open while the reader is used.
+  explicit LineReader(pc::File& file, Encoding encoding = Encoding::Cp437,
+                      LineEnds ends = LineEnds::AsRead);
 
-  // Line: line[0..length) holds the line and line[length] is 0; line must
-  // have room for kLineBufferSize bytes. End: the input is over (length 0).
+  // Line: text[0..piece.length) holds the piece and text[piece.length] is
+  // 0; text must have room for kLineBufferSize bytes. End: the text is over.
   // Error: a read failed. End and Error stay so on every later call.
-  LineResult ReadLine(char* line, uint16_t& length);
+  LineResult ReadPiece(char* text, Piece& piece);
 
-  // After End: true when the input ended at an end-of-text mark (byte 26 at
-  // a line's start) rather than at the file's physical end.
+  // After End: true when the text ended at an end-of-text mark rather than
+  // at the file's physical end.
   bool EndedAtMark() const { return endedAtMark_; }
 
   // After End at a mark: hands the mark and every byte after it, as they
-  // are, to write; nothing when the mark is the file's last byte. What
-  // follows the mark is no text to check, but it is the user's and must not
-  // vanish from the document.
+  // are, to write. With LineEnds::CrLf a mark that is the file's last byte
+  // is left out, as the DOS form always did.
   enum class CopyResult { Done, ReadFailed, WriteFailed };
   CopyResult CopyRest(const std::function<bool(const char*, size_t)>& write);
 
  private:
-  // The next byte, or -1 at the physical end, -2 on a read error.
-  int NextByte();
+  static constexpr int kPhysicalEnd = -1;
+  static constexpr int kReadFailed = -2;
+  // The next byte without taking it, or kPhysicalEnd, kReadFailed.
+  int Peek() { return pos_ < fill_ ? static_cast<unsigned char>(buffer_[pos_]) : Refill(); }
+  int Refill();
+  void Take() { ++pos_; }
 
-  pc::File& file_;
+  ByteSource read_;
+  Encoding encoding_;
+  LineEnds ends_;
   std::array<char, kReadBufferSize> buffer_{};
   uint16_t fill_ = 0;
   uint16_t pos_ = 0;
+  bool physicalEnd_ = false;
+  // The part of the last piece's text that went to the next piece.
+  std::array<char, kLineBytes> carry_{};
+  uint16_t carryLength_ = 0;
+  bool carryInsideRun_ = false;
+  uint32_t lineNumber_ = 1;
+  uint32_t column_ = 0;
   enum class State { Reading, Ended, Failed } state_ = State::Reading;
   bool endedAtMark_ = false;
 };

@@ -1,32 +1,240 @@
 #include "korrekt3/run/next_word.h"
 
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "pc/text.h"
+
 namespace korrekt3 {
 
 namespace {
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+constexpr bool IsAsciiLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// What one character is to the cutter.
+enum class Kind : uint8_t {
+  Separator,
+  Letter,
+  Apostrophe,       // "'": inside a word or at its end
+  InnerApostrophe,  // U+2019, U+02BC: only between letters
+  Mark,             // a combining mark: part of the letter before it
+  Wide,             // a byte above 127 in UTF-8: decode to know
+};
+
+// Each byte's kind as far as the byte alone tells; most text is ASCII.
+constexpr std::array<Kind, 256> MakeByteKinds() {
+  std::array<Kind, 256> kinds{};
+  for (int b = 0; b < 256; ++b) {
+    const auto c = static_cast<unsigned char>(b);
+    kinds[c] = IsAsciiLetter(c) ? Kind::Letter
+               : c == '\''     ? Kind::Apostrophe
+               : c >= 0x80      ? Kind::Wide
+                                : Kind::Separator;
+  }
+  return kinds;
+}
+constexpr std::array<Kind, 256> kByteKinds = MakeByteKinds();
+// A letter or "'": the bytes a plain word is made of.
+constexpr std::array<bool, 256> MakeWordBytes() {
+  std::array<bool, 256> word{};
+  for (int b = 0; b < 256; ++b) {
+    const Kind kind = kByteKinds[static_cast<size_t>(b)];
+    word[static_cast<size_t>(b)] = kind == Kind::Letter || kind == Kind::Apostrophe;
+  }
+  return word;
+}
+constexpr std::array<bool, 256> kWordBytes = MakeWordBytes();
+
+struct Character {
+  Kind kind = Kind::Separator;
+  uint8_t bytes = 1;
+  char32_t code = 0;
+};
+
+Character LookWide(const char* text, uint16_t at, uint16_t length) {
+  const auto c = static_cast<unsigned char>(text[at]);
+  const pc::Utf8Char u = pc::DecodeUtf8(text + at, static_cast<size_t>(length - at));
+  if (u.length == 0) return {Kind::Separator, 1, c};  // no character: separates words
+  // U+02BC is a letter too, but in a word it is its apostrophe.
+  if (pc::IsApostrophe(u.code)) return {Kind::InnerApostrophe, u.length, u.code};
+  // The characters a Western letter is full of, without the tables: the
+  // letters of Latin-1 and Latin Extended-A, the quotes and dashes.
+  if (u.code >= 0xC0 && u.code <= 0x17F && u.code != 0xD7 && u.code != 0xF7) {
+    return {Kind::Letter, u.length, u.code};
+  }
+  if (u.code >= 0x2000 && u.code <= 0x206F) return {Kind::Separator, u.length, u.code};
+  if (pc::IsLetter(u.code)) return {Kind::Letter, u.length, u.code};
+  if (pc::IsCombiningMark(u.code)) return {Kind::Mark, u.length, u.code};
+  return {Kind::Separator, u.length, u.code};
+}
+
+inline Character Look(Encoding encoding, const char* text, uint16_t at, uint16_t length) {
+  const auto c = static_cast<unsigned char>(text[at]);
+  const Kind kind = kByteKinds[c];
+  if (kind != Kind::Wide) return {kind, 1, c};
+  if (encoding == Encoding::Cp437) return {Kind::Separator, 1, c};
+  return LookWide(text, at, length);
+}
+
+// Fills key and shown of a word that holds characters above 127; false
+// when one of its letters has no plain form.
+bool FoldWord(const char* text, uint16_t start, uint16_t end, FoundWord& word) {
+  uint16_t characters = 0;
+  uint16_t keyLength = 0;
+  bool foldable = true;
+  word.apostrophe = 0;
+  for (uint16_t at = start; at < end; ++characters) {
+    const Character c = Look(Encoding::Utf8, text, at, end);
+    if (c.code < 0x80) {
+      word.key[keyLength++] = static_cast<char>(c.code);
+      word.shown[characters] = static_cast<char>(c.code);
+    } else {
+      std::string_view plain = c.kind == Kind::InnerApostrophe ? "'" : "";
+      if (c.kind == Kind::Letter) {
+        plain = pc::FoldLetter(c.code);
+        if (plain.empty()) foldable = false;
+      }
+      if (keyLength + plain.size() < kKeyBufferSize) {
+        for (char p : plain) word.key[keyLength++] = p;
+      }
+      word.shown[characters] = static_cast<char>(pc::DisplayCell(c.code));
+      if (c.kind == Kind::InnerApostrophe && word.apostrophe == 0) word.apostrophe = c.code;
+    }
+    at = static_cast<uint16_t>(at + c.bytes);
+  }
+  word.keyLength = keyLength;
+  return foldable;
+}
+
 }  // namespace
+
+bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition& scan,
+              FoundWord& word) {
+  const bool utf8 = encoding == Encoding::Utf8;
+  while (scan.byte < length) {
+    if (!scan.insideRun) {
+      // Up to the next letter; plain bytes without a decode.
+      size_t at = scan.byte;
+      uint16_t column = scan.column;
+      while (at < length) {
+        const Kind kind = kByteKinds[static_cast<unsigned char>(text[at])];
+        if (kind == Kind::Letter) break;
+        size_t bytes = 1;
+        if (kind == Kind::Wide && utf8) {
+          const Character c = LookWide(text, static_cast<uint16_t>(at), length);
+          if (c.kind == Kind::Letter) break;
+          bytes = c.bytes;
+        }
+        at += bytes;
+        ++column;
+      }
+      scan.byte = static_cast<uint16_t>(at);
+      scan.column = column;
+      if (at >= length) break;
+    }
+    // The run of the word's characters; then its lookup and screen forms.
+    const uint16_t start = scan.byte;
+    const uint16_t column = scan.column;
+    uint16_t characters = 0;
+    bool plain = true;  // only bytes below 128
+    size_t at = start;  // a local: the text's bytes may alias scan's
+    while (at < length) {
+      const auto b = static_cast<unsigned char>(text[at]);
+      if (kWordBytes[b]) {
+        ++at;
+        ++characters;
+        continue;
+      }
+      if (kByteKinds[b] != Kind::Wide || !utf8) break;
+      const auto here = static_cast<uint16_t>(at);
+      const Character c = LookWide(text, here, length);
+      if (c.kind == Kind::Separator) break;
+      const auto next = static_cast<uint16_t>(here + c.bytes);
+      if (c.kind == Kind::InnerApostrophe &&
+          (next >= length || Look(encoding, text, next, length).kind != Kind::Letter)) {
+        break;
+      }
+      plain = false;
+      ++characters;
+      at = next;
+    }
+    scan.byte = static_cast<uint16_t>(at);
+    scan.column = static_cast<uint16_t>(scan.column + characters);
+    // Too long, or holding a letter the lists cannot hold (Cyrillic, CJK):
+    // no word to check, passed over whole.
+    bool passOver = scan.insideRun || characters > kWordCapacity;
+    scan.insideRun = false;
+    if (!passOver && plain) {
+      std::memcpy(word.key, text + start, characters);
+      std::memcpy(word.shown, word.key, characters);
+      word.keyLength = characters;
+      word.apostrophe = 0;
+    } else if (!passOver) {
+      passOver = !FoldWord(text, start, scan.byte, word);
+    }
+    if (passOver) continue;
+    word.start = start;
+    word.length = static_cast<uint16_t>(scan.byte - start);
+    word.column = column;
+    word.characters = characters;
+    word.key[word.keyLength] = 0;
+    word.shown[characters] = 0;
+    return true;
+  }
+  scan.insideRun = false;
+  return false;
+}
 
 uint16_t NextWord(const char* line, uint16_t lineLength, uint16_t& scanPosition,
                   uint16_t& wordStart, char* currentWord) {
-  currentWord[0] = 0;
-  while (scanPosition < lineLength) {
-    if (!IsLetter(line[scanPosition])) {
-      ++scanPosition;
-      continue;
-    }
-    uint16_t start = scanPosition;
-    while (scanPosition < lineLength &&
-           (IsLetter(line[scanPosition]) || line[scanPosition] == '\'')) {
-      ++scanPosition;
-    }
-    uint16_t length = static_cast<uint16_t>(scanPosition - start);
-    if (length > kWordCapacity) continue;  // too long to be a word: passed over
-    for (uint16_t i = 0; i < length; ++i) currentWord[i] = line[start + i];
-    currentWord[length] = 0;
-    wordStart = start;
-    return length;
+  ScanPosition scan;
+  scan.byte = scanPosition;
+  scan.column = scanPosition;
+  FoundWord word;
+  const bool found = NextWord(Encoding::Cp437, line, lineLength, scan, word);
+  scanPosition = scan.byte;
+  if (!found) {
+    currentWord[0] = 0;
+    return 0;
   }
-  return 0;
+  for (uint16_t i = 0; i <= word.length; ++i) currentWord[i] = word.shown[i];
+  wordStart = word.start;
+  return word.length;
+}
+
+uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, bool& insideRun) {
+  // Back from the end, a character at a time: the last separator is
+  // usually a word away.
+  const bool utf8 = encoding == Encoding::Utf8;
+  for (uint16_t end = length; end > 0;) {
+    auto start = static_cast<uint16_t>(end - 1);
+    if (utf8) {
+      while (start > 0 && end - start < 4 &&
+             (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+        --start;
+      }
+    }
+    const Character c = Look(encoding, text, start, end);
+    // A byte that ends no character read from its start stands alone, and
+    // a lone byte that is no character separates words.
+    if (start + c.bytes != end || c.kind == Kind::Separator) {
+      insideRun = false;
+      return end;
+    }
+    end = start;
+  }
+  insideRun = true;
+  return length;
+}
+
+bool SeparatesWords(Encoding encoding, unsigned char b) {
+  // A byte above 127 in UTF-8 may begin a letter; the piece then ends at
+  // the last separator instead.
+  if (b >= 0x80 && encoding == Encoding::Utf8) return false;
+  return !IsAsciiLetter(b) && b != '\'';
 }
 
 }  // namespace korrekt3

@@ -1,9 +1,11 @@
-// Cutting a line into words.
+// Cutting a piece of a line into words: the one cutter of the suite, used
+// by the pass, `kdict list` and `kdict suggest`.
 //
-// A word is a run of letters A-Z and a-z, with apostrophes inside it or at
-// its end (an apostrophe never starts a word). Every other byte, digits,
-// hyphens and bytes above 127 included, separates words: "re-enter" gives
-// "re" and "enter", "A4" gives "A", "'tis" gives "tis".
+// A word is a run of letters with apostrophes inside it or at its end (an
+// apostrophe never starts a word). In a code page 437 document the letters
+// are A-Z and a-z and every other byte, digits, hyphens and bytes above 127
+// included, separates words: "re-enter" gives "re" and "enter", "A4" gives
+// "A", "'tis" gives "tis".
 //
 // A run longer than 32 letters and apostrophes is no word anybody can check
 // (the lookup works on at most 32 characters): it is passed over whole and
@@ -13,16 +15,64 @@
 
 #include <cstdint>
 
+#include "korrekt3/run/encoding.h"
+
 namespace korrekt3 {
 
 inline constexpr uint16_t kWordCapacity = 32;    // characters of one word
 inline constexpr uint16_t kWordBufferSize = 33;  // with its terminator
+// The word as written may take four bytes a character, its lookup form
+// three letters a character (a folded ligature).
+inline constexpr uint16_t kWrittenBufferSize = 4 * kWordCapacity + 1;
+inline constexpr uint16_t kKeyBufferSize = 3 * kWordCapacity + 1;
 
-// Finds the next word from scanPosition on. Returns its length (0 when the
-// line holds no further word); then wordStart is its index in the line,
-// currentWord (kWordBufferSize bytes) holds it with a terminator, and
-// scanPosition stands on the character after it. Case is kept.
+// Where the cutter goes on in a piece.
+struct ScanPosition {
+  uint16_t byte = 0;
+  uint16_t column = 0;  // characters before it
+  // The piece begins inside a run of letters too long to be a word (the
+  // line was cut in it): that run's rest is passed over too.
+  bool insideRun = false;
+};
+
+struct FoundWord {
+  uint16_t start = 0;       // index of its first byte in the piece
+  uint16_t length = 0;      // its bytes
+  uint16_t column = 0;      // characters of the piece before it
+  uint16_t characters = 0;  // its characters
+  // What the dictionary looks up: the letters folded to A-Z and a-z (case
+  // kept, e-acute as e) and every apostrophe as "'".
+  char key[kKeyBufferSize] = {};
+  uint16_t keyLength = 0;
+  // What the screen shows: one code page 437 cell a character.
+  char shown[kWordBufferSize] = {};
+  // The apostrophe the word is written with when it is no "'" (U+2019 or
+  // U+02BC); 0 for none. A replacement is written with the same one.
+  char32_t apostrophe = 0;
+};
+
+// Finds the next word of text[0..length) from scan on. False when the piece
+// holds no further word; else word describes it and scan stands on the
+// character after it. The terminators of key and shown are set.
+bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition& scan,
+              FoundWord& word);
+
+// The code page 437 cutter in its first form, for callers that only want
+// the words of plain bytes: returns the word's length (0 when the line holds
+// no further word), sets wordStart and currentWord (kWordBufferSize bytes,
+// terminated) and leaves scanPosition on the character after the word.
 uint16_t NextWord(const char* line, uint16_t lineLength, uint16_t& scanPosition,
                   uint16_t& wordStart, char* currentWord);
+
+// Where a piece of text[0..length) may end so that no word is cut: after
+// the last character that separates words. When there is none the text is
+// one run of letters, which is no word anyway: then its end, and insideRun
+// is set for the piece that follows. Always more than 0 for a length above
+// 0.
+uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, bool& insideRun);
+
+// True when a piece may end before the byte b without cutting a word (b
+// begins a character that separates words, as far as one byte tells).
+bool SeparatesWords(Encoding encoding, unsigned char b);
 
 }  // namespace korrekt3

@@ -32,9 +32,10 @@ tmux_wait_for "DEMO_EXIT=0" || fail "the demo did not end well"
 
 demo="$scratch/build/demo"
 cmp -s "$demo/letter.BAK" "$source_dir/tools/demo/letter.txt" || fail "the backup is not the letter as it was"
-expected=$(sed -e 's/recieved/received/; s/beleive/believe/; s/alows/allows/; s/foward/forward/' \
-               -e 's/$/\r/' "$source_dir/tools/demo/letter.txt")
-[[ "$(cat "$demo/letter.txt")" == "$expected" ]] || fail "the checked letter is not the corrected text"
+# Only the corrected words change: the rest, line ends included, is as it was.
+sed -e 's/recieved/received/; s/beleive/believe/; s/alows/allows/; s/foward/forward/' \
+  "$source_dir/tools/demo/letter.txt" | cmp -s - "$demo/letter.txt" ||
+  fail "the checked letter is not the corrected text"
 [[ "$(od -An -c "$demo/dict.u" | tr -s ' ')" == " W H I T C O M B E , \r \n" ]] || fail "dict.u: $(od -c "$demo/dict.u")"
 cmp -s "$source_dir/tools/demo/letter.txt" <(git -C "$source_dir" show HEAD:tools/demo/letter.txt 2>/dev/null || cat "$source_dir/tools/demo/letter.txt") ||
   fail "the sample letter in the tree was changed"

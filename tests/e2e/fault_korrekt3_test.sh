@@ -80,7 +80,7 @@ tmux_wait_for "Error writing the user dictionary file" || fail "no message for t
 tmux_send Enter
 fault_wait_end
 same_bytes "$d/dict.u" "$d/orig.u" || fail "old user dictionary not whole after a full disk"
-printf 'the zork cat\r\n' | cmp -s - "$d/doc.txt" || fail "document not written"
+printf 'the zork cat\n' | cmp -s - "$d/doc.txt" || fail "document not written"
 fault_check_terminal
 fault_report korrekt3 "file size limit 1 KB while writing dict.u (after Add)" \
   "old dict.u identical, document done, terminal restored, exit $(fault_exit_code)"
@@ -118,7 +118,7 @@ for _ in 1 2 3 4; do  # later words fail the same way; each message takes a key
 done
 fault_wait_end
 # The failed words are passed over; the document is still written whole.
-printf 'teh cat\r\nthe dog\r\n' | cmp -s - "$d/doc.txt" || fail "document damaged by a failed read"
+printf 'teh cat\nthe dog\n' | cmp -s - "$d/doc.txt" || fail "document damaged by a failed read"
 fault_check_terminal
 fault_report korrekt3 "dict.D emptied while running (blocks read on demand)" \
   "message shown, document whole, terminal restored, exit $(fault_exit_code)"
@@ -152,7 +152,7 @@ same_bytes "$d/doc.txt" "$d/orig" || fail "the second check touched the document
 [ -e "$d/doc.T\$P" ] || fail "the second check removed the first one's temporary file"
 tmux_send I
 fault_wait_end
-printf 'the zork cat\r\n' | cmp -s - "$d/doc.txt" || fail "the first check's result was lost"
+printf 'the zork cat\n' | cmp -s - "$d/doc.txt" || fail "the first check's result was lost"
 same_bytes "$d/doc.BAK" "$d/orig" || fail "no backup after the first check"
 fault_check_terminal
 fault_report korrekt3 "a second check of the same document meanwhile" \
@@ -230,7 +230,7 @@ for sig in TERM HUP; do
   kill -"$sig" "$(fault_pid "$d/pid")"
   fault_wait_end
   # Finished as after Exit: the rest kept as it was, the input the backup.
-  printf 'the zork cat\r\n' | cmp -s - "$d/doc.txt" || fail "document wrong after SIG$sig"
+  printf 'the zork cat\n' | cmp -s - "$d/doc.txt" || fail "document wrong after SIG$sig"
   same_bytes "$d/doc.BAK" "$d/orig" || fail "no backup of the input after SIG$sig"
   [ "$(fault_exit_code)" = "$([ "$sig" = TERM ] && echo 143 || echo 129)" ] ||
     fail "exit $(fault_exit_code) after SIG$sig"
@@ -255,7 +255,7 @@ tmux_send T C-End
 tmux_type "cat"
 tmux_send Enter
 fault_wait_end
-printf 'the zork cat\r\nthe cat dog\r\n' | cmp -s - "$d/doc.txt" || fail "document wrong after a resize"
+printf 'the zork cat\nthe cat dog\n' | cmp -s - "$d/doc.txt" || fail "document wrong after a resize"
 fault_check_terminal
 fault_report korrekt3 "terminal resized to 60x15, then 100x30, at the dialog" \
   "dialog redrawn, decisions applied, terminal restored, exit $(fault_exit_code)"
@@ -272,7 +272,7 @@ tmux_send T C-End
 tmux_type "dog"
 tmux_send Enter
 fault_wait_end
-printf 'the dog cat\r\n' | cmp -s - "$d/doc.txt" || fail "document wrong in 80x24"
+printf 'the dog cat\n' | cmp -s - "$d/doc.txt" || fail "document wrong in 80x24"
 fault_check_terminal
 fault_report korrekt3 "terminal of 80x24" \
   "dialog usable, replacement made, terminal restored, exit $(fault_exit_code)"

@@ -48,8 +48,8 @@ tmux_wait_for "==> word" || fail "typed text not in the field"
 tmux_send Enter
 tmux_wait_for "EXIT=0" || fail "korrekt3 did not end with 0"
 tmux_wait_prompt || fail "no prompt after the run"
-# The pass writes its lines with CR LF; the backup is the input as it was.
-expect_file "$scratch/letter.txt" 'Dear Sir,\r\nThe hose is red and the word is blue.\r\n'
+# Only the replaced words change; the backup is the input as it was.
+expect_file "$scratch/letter.txt" 'Dear Sir,\nThe hose is red and the word is blue.\n'
 expect_file "$scratch/letter.BAK" 'Dear Sir,\nThe hosue is red and the wrod is blue.\n'
 
 # --- word moves and cutting inside the entry ---
@@ -71,7 +71,7 @@ tmux_wait_for "==> the very big" || fail "Ctrl+Right"
 tmux_send Enter
 tmux_wait_for "EXIT=0" || fail "korrekt3 did not end with 0"
 tmux_wait_prompt || fail "no prompt after the run"
-expect_file "$scratch/cat.txt" 'I saw the very big cat.\r\n'
+expect_file "$scratch/cat.txt" 'I saw the very big cat.\n'
 
 tmux_terminal_sane || fail "terminal not given back in its usual mode"
 echo "korrekt3 dialog e2e: ok"

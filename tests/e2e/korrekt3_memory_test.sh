@@ -125,7 +125,7 @@ for limit in 3000 5000 5500 5750 6000 6100 6200 6300 6400 6500 6750 7000 8000; d
   if [ ! -s "$d/rc" ]; then
     tmux_send b   # the dialog: pass the word by; the check ends normally
     tmux_wait_for "caseended" || fail "limit $limit: the run did not end"
-    printf 'zorblat the\r\n' | cmp -s - "$d/doc.txt" || fail "limit $limit: the document is wrong"
+    printf 'zorblat the\n' | cmp -s - "$d/doc.txt" || fail "limit $limit: the document is wrong"
     [ "$(cat "$d/rc")" = 0 ] || fail "limit $limit: exit $(cat "$d/rc") after a whole check"
     continue
   fi

@@ -91,7 +91,7 @@ for sig in TERM HUP; do
   wait_file "$d/rc" || fail "korrekt3 did not end on SIG$sig"
   tmux_wait_prompt || fail "no prompt after SIG$sig"
   expect_file "$d/rc" "$([ "$sig" = TERM ] && echo 143 || echo 129)\n"
-  expect_file "$d/doc.txt" 'Smith, Jones the\r\nqwam and\r\nSmith, Jones fnord dog\r\n'
+  expect_file "$d/doc.txt" 'Smith, Jones the\nqwam and\nSmith, Jones fnord dog\n'
   expect_file "$d/doc.BAK" "$original"
   expect_file "$d/dict.u" 'QWAM,\r\n'
   [ ! -e "$d/doc.T\$P" ] || fail "temporary file left after SIG$sig"
@@ -112,7 +112,7 @@ kill -TERM "$(cat "$d/pid")"
 wait_file "$d/rc" || fail "korrekt3 did not end on SIGTERM in the entry"
 tmux_wait_prompt || fail "no prompt after SIGTERM in the entry"
 expect_file "$d/rc" '143\n'
-expect_file "$d/doc.txt" 'zorblat the\r\nqwam and\r\nzorblat fnord dog\r\n'
+expect_file "$d/doc.txt" 'zorblat the\nqwam and\nzorblat fnord dog\n'
 [ ! -e "$d/dict.u" ] || fail "dict.u written with nothing added"
 
 # --- SIGTERM during the pass over a long file of known words: whenever it
@@ -129,7 +129,7 @@ tmux_wait_prompt || fail "no prompt after SIGTERM during the pass"
 rc=$(cat "$d/rc")
 [ "$rc" = 143 ] || [ "$rc" = 0 ] || fail "exit $rc after SIGTERM during the pass"
 echo "SIGTERM during the pass: exit $rc"
-sed 's/$/\r/' "$d/orig" | cmp -s - "$d/doc.txt" || fail "document not whole after SIGTERM during the pass"
+cmp -s "$d/orig" "$d/doc.txt" || fail "document not whole after SIGTERM during the pass"
 cmp -s "$d/orig" "$d/doc.BAK" || fail "no backup after SIGTERM during the pass"
 cmp -s "$d/mode-before" "$d/mode-after" || fail "terminal mode not restored after SIGTERM in the pass"
 
@@ -157,7 +157,7 @@ decide_two
 tmux_kill
 wait_file "$d/rc" || fail "korrekt3 did not end when its terminal closed"
 expect_file "$d/rc" '129\n'
-expect_file "$d/doc.txt" 'Smith, Jones the\r\nqwam and\r\nSmith, Jones fnord dog\r\n'
+expect_file "$d/doc.txt" 'Smith, Jones the\nqwam and\nSmith, Jones fnord dog\n'
 expect_file "$d/doc.BAK" "$original"
 expect_file "$d/dict.u" 'QWAM,\r\n'
 [ ! -e "$d/doc.T\$P" ] || fail "temporary file left after the hang-up"

@@ -64,9 +64,9 @@ tmux_wait_for "DEMO_EXIT=0" 1 || fail "'$demo_command' failed"
 backups=$(find "$clone" -name letter.BAK -newer "$original")
 [ "$(wc -l <<<"$backups")" = 1 ] && [ -n "$backups" ] || fail "expected one letter.BAK, found: $backups"
 checked="${backups%.BAK}.txt"
-# Exit keeps the rest of the letter as it was; the lines now end in CR LF.
+# Exit keeps the rest of the letter as it was, byte for byte.
 cmp -s "$backups" "$original" || fail "letter.BAK is not the letter as it was"
-cmp -s <(tr -d '\r' <"$checked") "$original" || fail "$checked is not the whole letter"
+cmp -s "$checked" "$original" || fail "$checked is not the whole letter"
 tmux_kill
 
 log="$scratch/make-test.log"

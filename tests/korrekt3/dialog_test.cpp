@@ -503,7 +503,7 @@ TEST(DialogRunTest, EachActionReachesTheFile) {
   EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
   EXPECT_TRUE(console.Tones().empty());
   EXPECT_EQ(folder.Read("letter.txt"),
-            "house word zorp blix qwam\r\nhouse word zorp blix qwam fnord\r\n");
+            "house word zorp blix qwam\nhouse word zorp blix qwam fnord\n");
   EXPECT_EQ(folder.Read("letter.BAK"),
             "hosue wrod zorp blix qwam\nhosue wrod zorp blix qwam fnord\n");
   EXPECT_EQ(folder.Read("dict.u"), "ZORP,\r\n");

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +38,12 @@ std::string ReadBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Repeat(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
 }
 
 bool Exists(const std::string& path) {
@@ -84,30 +92,84 @@ class DocumentPass : public ::testing::Test {
   std::vector<std::string> seen;
 };
 
-TEST_F(DocumentPass, WritesEveryLineWithCrLf) {
-  const std::string k241(241, 'x');
+TEST_F(DocumentPass, WritesEveryByteAsItCameOrTheDosForm) {
+  const std::string k241(241, 'x'), good47 = Repeat("good ", 47);
   struct Case {
     const char* what;
-    std::string in, out;
+    std::string in, kept, dos;
   } cases[] = {
-      {"empty", "", ""},
-      {"CR LF", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
-      {"LF only", "one\ntwo\n", "one\r\ntwo\r\n"},
-      {"lone CR", "o\rne\r\r\n", "one\r\n"},
-      {"no last line end", "one\ntwo", "one\r\ntwo\r\n"},
+      {"empty", "", "", ""},
+      {"CR LF", "one\r\ntwo\r\n", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+      {"LF only", "one\ntwo\n", "one\ntwo\n", "one\r\ntwo\r\n"},
+      {"lone CRs", "o\rne\r\r\n", "o\rne\r\r\n", "one\r\n"},
+      {"no last line end", "one\ntwo", "one\ntwo", "one\r\ntwo\r\n"},
+      {"mixed ends and control bytes", "a\r\n\tb\x01\x7F\n\rc\xFF",
+       "a\r\n\tb\x01\x7F\n\rc\xFF", "a\r\n\tb\x01\x7F\r\nc\xFF\r\n"},
       {"26 at a line start ends the text; what follows is kept as it is", "one\n\x1A" "two\n",
-       "one\r\n\x1A" "two\n"},
-      {"26 as the file's last byte", "one\n\x1A", "one\r\n"},
-      {"26 inside a line", "on\x1A" "e\n", "on\r\ne\r\n"},
-      {"241 characters and CR LF", k241 + "\r\n", k241 + "\r\n\r\n"},
+       "one\n\x1A" "two\n", "one\r\n\x1A" "two\n"},
+      {"26 as the file's last byte", "one\n\x1A", "one\n\x1A", "one\r\n"},
+      {"26 inside a line", "on\x1A" "e\n", "on\x1A" "e\n", "on\r\ne\r\n"},
+      {"241 characters and CR LF: no empty line", k241 + "\r\n", k241 + "\r\n", k241 + "\r\n"},
+      {"a long line, cut between words for the DOS form", good47 + "wonderful news.\n",
+       good47 + "wonderful news.\n", good47 + "\r\nwonderful news.\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    for (LineEnds ends : {LineEnds::AsRead, LineEnds::CrLf}) {
+      s.Pass.Settings.lineEnds = ends;
+      WriteBytes("doc.txt", c.in);
+      ASSERT_TRUE(Run("doc.txt"));
+      EXPECT_EQ(ReadBytes("doc.txt"), ends == LineEnds::AsRead ? c.kept : c.dos);
+      EXPECT_EQ(ReadBytes("doc.BAK"), c.in);
+      EXPECT_FALSE(Exists("doc.T$P"));
+    }
+  }
+}
+
+// Lines longer than the ring's lines are checked in pieces that never end
+// inside a word, and written back whole.
+TEST_F(DocumentPass, ChecksALongLineWithoutCuttingAWord) {
+  const std::string good47 = Repeat("good ", 47);
+  // "wonderfull" stands across character 241 (it starts at 235).
+  const std::string paragraph300 = good47 + "wonderfull news " + Repeat("fine ", 9) + "end.";
+  // Every 241 characters from 239 on, "teh" stands across the place where
+  // the piece is full; each piece then holds 239 characters.
+  std::string paragraph5000 = " " + Repeat("a ", 119);
+  while (paragraph5000.size() < 5000) paragraph5000 += "teh" + Repeat(" a", 117) + "  ";
+  struct Case {
+    const char* what;
+    LineEnds ends;
+    std::string in;
+    std::map<std::string, Decision> table;
+    std::string out;
+  } cases[] = {
+      {"300 characters, the misspelling across the cut", LineEnds::AsRead, paragraph300 + "\n",
+       {{"wonderfull", {FlagChosen, "wonderful"}}},
+       good47 + "wonderful news " + Repeat("fine ", 9) + "end.\n"},
+      {"the same in the DOS form", LineEnds::CrLf, paragraph300 + "\n",
+       {{"wonderfull", {FlagChosen, "wonderful"}}},
+       good47 + "\r\nwonderful news " + Repeat("fine ", 9) + "end.\r\n"},
+      {"5,000 characters, a misspelling at every cut", LineEnds::AsRead, paragraph5000 + "\r\n",
+       {{"teh", {FlagTyped, "the"}}},
+       std::regex_replace(paragraph5000, std::regex("teh"), "the") + "\r\n"},
+      {"no line end at all", LineEnds::AsRead, paragraph5000, {{"teh", {FlagTyped, "th"}}},
+       std::regex_replace(paragraph5000, std::regex("teh"), "th")},
+      {"a replacement past 239 characters of its piece is dropped", LineEnds::AsRead,
+       paragraph5000, {{"teh", {FlagTyped, "thee"}}}, paragraph5000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.Pass.Settings.lineEnds = c.ends;
     WriteBytes("doc.txt", c.in);
-    ASSERT_TRUE(Run("doc.txt"));
+    ASSERT_TRUE(Run("doc.txt", c.table));
     EXPECT_EQ(ReadBytes("doc.txt"), c.out);
-    EXPECT_EQ(ReadBytes("doc.BAK"), c.in);
-    EXPECT_FALSE(Exists("doc.T$P"));
+    // Only whole words were asked about.
+    std::string words;
+    for (const std::string& w : seen) words += w + " ";
+    EXPECT_EQ(words.find(" ful "), std::string::npos);
+    EXPECT_EQ(words.find("wonder "), std::string::npos);
+    EXPECT_EQ(words.find(" eh "), std::string::npos);
+    EXPECT_EQ(words.find(" te "), std::string::npos);
   }
 }
 
@@ -120,21 +182,21 @@ TEST_F(DocumentPass, PutsTheChosenWordsIn) {
     std::string out;
     std::vector<std::string> seen;
   } cases[] = {
-      {"words as cut", "don't 'tis dogs' e-mail caf\xE9", {}, "don't 'tis dogs' e-mail caf\xE9\r\n",
+      {"words as cut", "don't 'tis dogs' e-mail caf\xE9", {}, "don't 'tis dogs' e-mail caf\xE9",
        {"don't", "tis", "dogs'", "e", "mail", "caf"}},
       {"longer, shorter, and the text put in is not checked",
        "teh dgos sat\n",
        {{"teh", {chosen, "the"}}, {"dgos", {typed, "dogs dogs"}}, {"dogs", {typed, "X"}}},
-       "the dogs dogs sat\r\n",
+       "the dogs dogs sat\n",
        {"teh", "dgos", "sat"}},
-      {"shorter", "abcdef g\n", {{"abcdef", {typed, "ab"}}}, "ab g\r\n", {"abcdef", "g"}},
+      {"shorter", "abcdef g\n", {{"abcdef", {typed, "ab"}}}, "ab g\n", {"abcdef", "g"}},
       {"ignored, added and passed by stay", "aa bb cc\n",
        {{"aa", {FlagIgnore, ""}}, {"bb", {FlagAdd, ""}}, {"cc", {FlagBypass, ""}}},
-       "aa bb cc\r\n", {"aa", "bb", "cc"}},
-      {"no flag at all (an error was shown) goes on", "aa bb\n", {{"aa", {0, ""}}}, "aa bb\r\n",
+       "aa bb cc\n", {"aa", "bb", "cc"}},
+      {"no flag at all (an error was shown) goes on", "aa bb\n", {{"aa", {0, ""}}}, "aa bb\n",
        {"aa", "bb"}},
       {"Exit at the first word: the rest is copied unchecked", "one bad two\nbad x\n\x1A" "tail",
-       {{"bad", {FlagExit, "good"}}}, "one bad two\r\nbad x\r\n\x1A" "tail", {"one", "bad"}},
+       {{"bad", {FlagExit, "good"}}}, "one bad two\nbad x\n\x1A" "tail", {"one", "bad"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,7 +219,7 @@ TEST_F(DocumentPass, DropsAReplacementThatWouldPass239Characters) {
     const std::string pad(c.pad, '-');
     WriteBytes("doc.txt", "ab " + pad + " cd\n");
     ASSERT_TRUE(Run("doc.txt", {{"ab", {FlagTyped, "abcdef"}}, {"cd", {FlagTyped, "CD"}}}));
-    EXPECT_EQ(ReadBytes("doc.txt"), (c.replaced ? "abcdef " : "ab ") + pad + " CD\r\n");
+    EXPECT_EQ(ReadBytes("doc.txt"), (c.replaced ? "abcdef " : "ab ") + pad + " CD\n");
     EXPECT_EQ(seen, (std::vector<std::string>{"ab", "cd"}));
   }
 }
@@ -210,7 +272,7 @@ TEST_F(DocumentPass, WorksOnTheFileTheNameFinds) {
     SCOPED_TRACE(c.given);
     WriteBytes(c.file, "teh\n");
     ASSERT_TRUE(Run(c.given, {{"teh", {FlagTyped, "the"}}}));
-    EXPECT_EQ(ReadBytes(c.file), "the\r\n");
+    EXPECT_EQ(ReadBytes(c.file), "the\n");
     EXPECT_EQ(ReadBytes(c.backup), "teh\n");
   }
 }
@@ -221,7 +283,7 @@ TEST_F(DocumentPass, ReplacesAPlantedLinkInsteadOfFollowingIt) {
   WriteBytes("doc.txt", "teh\n");
   ASSERT_TRUE(Run("doc.txt", {{"teh", {FlagTyped, "the"}}}));
   EXPECT_EQ(ReadBytes("victim"), "precious\n");
-  EXPECT_EQ(ReadBytes("doc.txt"), "the\r\n");
+  EXPECT_EQ(ReadBytes("doc.txt"), "the\n");
   EXPECT_FALSE(Exists("doc.T$P"));
 }
 
@@ -233,7 +295,7 @@ TEST_F(DocumentPass, CorrectsTheFileALinkPointsTo) {
   struct stat st;
   ASSERT_EQ(lstat("link.txt", &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(ReadBytes("link.txt"), "the\r\n");
+  EXPECT_EQ(ReadBytes("link.txt"), "the\n");
   EXPECT_EQ(ReadBytes("real/doc.BAK"), "teh\n");
   EXPECT_FALSE(Exists("link.BAK"));
 }
@@ -291,6 +353,12 @@ TEST_F(DocumentPass, FailuresLeaveTheInputAlone) {
   }
   // The rename failed after a complete pass: nothing of the run is left.
   EXPECT_FALSE(Exists("doc.T$P"));
+}
+
+TEST_F(DocumentPass, AUtf8FileNameIsShownACellACharacter) {
+  EXPECT_FALSE(Run("Rechnung-M\u00E4rz.txt"));
+  EXPECT_NE(Screen().find("Can not open the input file: Rechnung-M\x84rz.txt"), std::string::npos)
+      << Screen();
 }
 
 TEST_F(DocumentPass, AFullDiskStopsThePassAndKeepsTheInput) {
@@ -364,10 +432,103 @@ TEST_F(DocumentPass, ShowsTheRecentLinesWithTheWordHighlighted) {
   }
 }
 
-// The CR LF form of a document by the line rules, written out plainly.
+TEST_F(DocumentPass, ShowsThePieceThatHoldsTheWord) {
+  const std::string good47 = Repeat("good ", 47);
+  WriteBytes("doc.txt", good47 + "wonderfull news.\n");
+  s.Config.ContextLines = 2;
+  s.InputName = "doc.txt";
+  std::string screen;
+  ASSERT_TRUE(CheckDocument(s, [&](Session& session, std::string_view word) {
+    if (word != "wonderfull") return true;
+    ShowContext(session);
+    screen = Screen();
+    session.CorrectionFlags = FlagBypass;
+    return false;
+  }));
+  // Row 2: the piece before, from its start; row 3: the word's own piece.
+  EXPECT_EQ(screen.substr(81, 80), "  " + good47.substr(0, 74) + "    ");
+  EXPECT_EQ(screen.substr(2 * 81, 80), "  wonderfull news." + std::string(62, ' '));
+  EXPECT_EQ(s.CurrentLineRow, 3);
+  for (int col = 2; col < 12; ++col) EXPECT_EQ(console.screen().At(col, 2).attr, 0x70) << col;
+  EXPECT_EQ(console.screen().At(12, 2).attr, 0x1F);
+}
+
+// A UTF-8 line is shown a cell a character, the word highlighted at its
+// character's column.
+TEST_F(DocumentPass, ShowsAUtf8LineACellACharacter) {
+  WriteBytes("doc.txt", "caf\u00E9 \u201Cwr\u00F6ld\u201D \u65E5\n");
+  s.Config.ContextLines = 1;
+  s.InputName = "doc.txt";
+  std::string screen, shown;
+  ASSERT_TRUE(CheckDocument(s, [&](Session& session, std::string_view word) {
+    if (word != "wrold") return true;  // looked up without its accent
+    ShowContext(session);
+    screen = Screen();
+    shown = ShownWord(session, word);
+    session.CorrectionFlags = FlagBypass;
+    return false;
+  }));
+  EXPECT_EQ(screen.substr(81, 80), "  caf\x82 \"wr\x94ld\" \xFE" + std::string(64, ' '));
+  for (int x = 8; x < 13; ++x) EXPECT_EQ(console.screen().At(x, 1).attr, 0x70) << x;
+  EXPECT_EQ(console.screen().At(13, 1).attr, 0x1F);
+  // The dialog shows the word as written, one cell a character.
+  EXPECT_EQ(shown, "wr\x94ld");
+  EXPECT_EQ(ShownWord(s, "other"), "other");
+}
+
+// A replacement of as many bytes but more characters still moves the
+// columns of the words after it.
+TEST_F(DocumentPass, ColumnsFollowAReplacementByCharacters) {
+  WriteBytes("doc.txt", "zq\u00E9\u00E9 wrold\n");
+  s.InputName = "doc.txt";
+  int column = -1;
+  ASSERT_TRUE(CheckDocument(s, [&](Session& session, std::string_view word) {
+    if (word == "zqee") {
+      session.CorrectionFlags = FlagTyped;
+      session.ReplacementWord = "zqabcd";
+      return false;
+    }
+    if (word == "wrold") column = session.Pass.Word.column;
+    return true;
+  }));
+  EXPECT_EQ(ReadBytes("doc.txt"), "zqabcd wrold\n");
+  EXPECT_EQ(column, 7);
+}
+
+TEST_F(DocumentPass, TheEncodingIsTheDocumentsOrTheSettings) {
+  struct Case {
+    const char* what;
+    std::optional<Encoding> setting;
+    std::string in, out;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {"UTF-8 by its bytes", std::nullopt, "caf\xC3\xA9 teh\n", "caf\xC3\xA9 th\xC3\xA9\n",
+       {"cafe", "teh"}},
+      {"ASCII is UTF-8", std::nullopt, "teh\n", "th\xC3\xA9\n", {"teh"}},
+      {"one byte above 127 that is no UTF-8: code page 437", std::nullopt,
+       "caf\xC3\xA9 teh \xE9\n", "caf\xC3\xA9 th\x82 \xE9\n", {"caf", "teh"}},
+      {"the setting says code page 437", Encoding::Cp437, "caf\xC3\xA9 teh\n",
+       "caf\xC3\xA9 th\x82\n", {"caf", "teh"}},
+      {"the setting says UTF-8", Encoding::Utf8, "teh \xE9\n", "th\xC3\xA9 \xE9\n", {"teh"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.Pass.Settings.encoding = c.setting;
+    WriteBytes("doc.txt", c.in);
+    // The user types "th" and e-acute, the cell 82h of the keyboard.
+    ASSERT_TRUE(Run("doc.txt", {{"teh", {FlagTyped, "th\x82"}}}));
+    EXPECT_EQ(ReadBytes("doc.txt"), c.out);
+    EXPECT_EQ(seen, c.seen);
+  }
+}
+
+// The DOS form of a document by its rules, written out plainly: CRs
+// dropped, CR LF after every line, a line cut after 241 characters at the
+// last byte that is no letter or apostrophe.
 std::string CrLfForm(const std::string& in) {
+  const std::string wordBytes = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'";
   std::string out, line;
-  bool inLine = false;
+  bool inLine = false;  // a byte of this line was read
   for (size_t i = 0; i < in.size(); ++i) {
     const char c = in[i];
     // The end-of-text mark and all after it are kept as they are.
@@ -379,30 +540,38 @@ std::string CrLfForm(const std::string& in) {
       inLine = false;
       continue;
     }
+    if (line.size() == 241) {
+      size_t cut = line.size();
+      if (wordBytes.find(c) != std::string::npos) {
+        const size_t last = line.find_last_not_of(wordBytes);
+        if (last != std::string::npos) cut = last + 1;
+      }
+      out += line.substr(0, cut) + "\r\n";
+      line.erase(0, cut);
+    }
     line += c;
     inLine = true;
-    if (line.size() == 241) {
-      out += line + "\r\n";
-      line.clear();
-      inLine = false;
-    }
   }
   if (inLine) out += line + "\r\n";
   return out;
 }
 
-TEST_F(DocumentPass, AnAcceptedDocumentComesOutAsItsCrLfForm) {
+TEST_F(DocumentPass, AnAcceptedDocumentComesOutAsItWasOrInItsDosForm) {
   std::mt19937 random(7);
-  const std::string text = "ab' -\xE9", ends = "\r\n\n\x1A";
+  const std::string text = "ab' -\xE9\t\x01", ends = "\r\n\n\x1A";
   for (int round = 0; round < 60; ++round) {
     // Line ends from dense (every other byte) to sparse, so runs of them
-    // and the 241 cut both occur.
+    // and long lines both occur.
     const auto spread = 2u << (random() % 9);
     std::string doc;
     for (size_t i = 0, size = random() % 3000; i < size; ++i) {
       doc += random() % spread == 0 ? ends[random() % ends.size()] : text[random() % text.size()];
     }
     WriteBytes("doc.txt", doc);
+    s.Pass.Settings.lineEnds = LineEnds::AsRead;
+    ASSERT_TRUE(Run("doc.txt"));
+    ASSERT_EQ(ReadBytes("doc.txt"), doc) << "round " << round;
+    s.Pass.Settings.lineEnds = LineEnds::CrLf;
     ASSERT_TRUE(Run("doc.txt"));
     ASSERT_EQ(ReadBytes("doc.txt"), CrLfForm(doc)) << "round " << round;
   }
@@ -416,13 +585,13 @@ TEST(DocumentRun, KeysDecideWhatReachesTheFile) {
     std::string in, keys, out;
   } cases[] = {
       {"Exit at the first unrecognised word", "star zorp stay\nzorp\n\x1A" "blix", "E",
-       "star zorp stay\r\nzorp\r\n\x1A" "blix"},
+       "star zorp stay\nzorp\n\x1A" "blix"},
       {"a replacement that reaches 239 characters",
        "zorp " + pad228 + " blix\n", "T{Ctrl+End}stars{Enter}T{Ctrl+End}star{Enter}",
-       "stars " + pad228 + " star\r\n"},
+       "stars " + pad228 + " star\n"},
       {"one that would pass 239 is dropped, the next word still asked",
        "zorp " + pad229 + " blix\n", "T{Ctrl+End}stars{Enter}T{Ctrl+End}star{Enter}",
-       "zorp " + pad229 + " star\r\n"},
+       "zorp " + pad229 + " star\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -437,6 +606,146 @@ TEST(DocumentRun, KeysDecideWhatReachesTheFile) {
     EXPECT_EQ(folder.Read("letter.txt"), c.out);
     EXPECT_EQ(folder.Read("letter.BAK"), c.in);
   }
+}
+
+TEST(DocumentRun, TheDosFormIsASetting) {
+  struct Case {
+    const char* value;  // nullptr: unset
+    std::string out;
+  } cases[] = {
+      {nullptr, "the\nzorp stay"},
+      {"crlf", "the\r\nzorp stay\r\n"},
+      {"CRLF", "the\r\nzorp stay\r\n"},
+      {"dos", "the\nzorp stay"},  // not a value it knows: as unset
+  };
+  const char* before = std::getenv("KORREKT3_LINE_ENDS");
+  const std::string saved = before ? before : "";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    if (c.value) setenv("KORREKT3_LINE_ENDS", c.value, 1);
+    else unsetenv("KORREKT3_LINE_ENDS");
+    testing::ScratchFolder folder;
+    testing::WriteDictionary("dict", testing::DictionaryOf({"star", "stay"}));
+    folder.Write("letter.txt", "teh\nzorp stay");
+    pc::HeadlessConsole console;
+    ASSERT_TRUE(console.Type("T{Ctrl+Home}the{Enter}B"));
+    EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+    EXPECT_EQ(folder.Read("letter.txt"), c.out);
+  }
+  if (before) setenv("KORREKT3_LINE_ENDS", saved.c_str(), 1);
+  else unsetenv("KORREKT3_LINE_ENDS");
+}
+
+// Whole runs on UTF-8 and code page 437 letters: what the user chose or
+// typed is written in the letter's own encoding, the rest as it was.
+TEST(DocumentRun, ReplacementsAreWrittenInTheDocumentsEncoding) {
+  struct Case {
+    const char* what;
+    std::string in, keys, out;
+  } cases[] = {
+      {"typed e-acute in a UTF-8 letter", "The wrold caf\xC3\xA9.\n", "T{Ctrl+Home}w\x82rld{Enter}",
+       "The w\xC3\xA9rld caf\xC3\xA9.\n"},
+      {"typed e-acute in an ASCII letter", "The wrold.\n", "T{Ctrl+Home}w\x82rld{Enter}",
+       "The w\xC3\xA9rld.\n"},
+      {"typed e-acute in a code page 437 letter", "The wrold caf\xE9.\n",
+       "T{Ctrl+Home}w\x82rld{Enter}", "The w\x82rld caf\xE9.\n"},
+      {"a suggestion for a word with U+2019 keeps it", "This does\u2019nt matter.\n", "{Enter}",
+       "This doesn\u2019t matter.\n"},
+      {"a typed apostrophe in such a word too", "This does\u2019nt matter.\n",
+       "T{Ctrl+Home}doesn't{Enter}", "This doesn\u2019t matter.\n"},
+      {"the word given back as shown keeps its bytes", "Erd\u0151s wrote.\n", "T{Esc}",
+       "Erd\u0151s wrote.\n"},
+      {"a remembered replacement in another case", "wrold, Wrold\u2019s WROLD\n",
+       "T{Ctrl+Home}w\x82rld{Enter}", "w\xC3\xA9rld, W\xC3\xA9rld\u2019s W\xC3\xA9RLD\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchFolder folder;
+    testing::WriteDictionary(
+        "dict", testing::DictionaryOf({"the", "this", "cafe", "caf", "doesn't", "matter", "wrote"}));
+    folder.Write("letter.txt", c.in);
+    pc::HeadlessConsole console;
+    ASSERT_TRUE(console.Type(c.keys));
+    EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+    EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
+    EXPECT_EQ(console.PendingEvents(), 0u);
+    EXPECT_EQ(folder.Read("letter.txt"), c.out);
+    EXPECT_EQ(folder.Read("letter.BAK"), c.in);
+  }
+}
+
+TEST(DocumentRun, TheDialogShowsTheWordAsWrittenAndTypesFromIt) {
+  testing::ScratchFolder folder;
+  testing::WriteDictionary("dict", testing::DictionaryOf({"world"}));
+  folder.Write("letter.txt", "wr\u00F6ld\n");
+  pc::HeadlessConsole console;
+  // The entry starts from the word's cells: End, then a letter typed after it.
+  ASSERT_TRUE(console.Type("T{End}s{Enter}"));
+  console.RecordScreens(true);
+  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+  ASSERT_FALSE(console.RecordedScreens().empty());
+  const std::string shown = console.RecordedScreens().front().screen.DumpText();
+  EXPECT_NE(shown.find("Current Word: wr\x94ld "), std::string::npos) << shown;
+  EXPECT_EQ(folder.Read("letter.txt"), "wr\u00F6lds\n");
+}
+
+// Add and Ignore work on the folded word: the user dictionary gets the
+// plain capitals, and the same word with or without its accent is known.
+TEST(DocumentRun, AddAndIgnoreTakeTheFoldedWord) {
+  struct Case {
+    const char* keys;
+    const char* user;  // nullptr: no dict.u written
+  } cases[] = {{"A", "ZORPE,\r\n"}, {"I", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testing::ScratchFolder folder;
+    testing::WriteDictionary("dict", testing::DictionaryOf({"cafe"}));
+    const std::string letter = "caf\u00E9 zorp\u00E9 Zorpe ZORP\u00C9\n";
+    folder.Write("letter.txt", letter);
+    pc::HeadlessConsole console;
+    ASSERT_TRUE(console.Type(c.keys));
+    EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+    EXPECT_EQ(console.ExhaustedReads(), 0) << "asked again about the same word";
+    EXPECT_EQ(folder.Read("letter.txt"), letter);
+    EXPECT_EQ(folder.Exists("dict.u"), c.user != nullptr);
+    if (c.user) {
+      EXPECT_EQ(folder.Read("dict.u"), c.user);
+    }
+  }
+}
+
+// A letter as a modern mail program writes it: its one misspelling asked
+// about, with the word shown as written, and every other byte kept.
+TEST(DocumentRun, AUtf8LetterKeepsEveryByteButTheCorrection) {
+  testing::ScratchFolder folder;
+  const std::string letter =
+      folder.Read(std::string(SUITE_SOURCE_DIR) + "/tests/korrekt3/letter_utf8.txt");
+  ASSERT_NE(letter.find("recieved"), std::string::npos);
+  testing::TestDictionary dictionary = testing::DictionaryOf(
+      {"dear", "don't", "know", "the", "cafe", "naive", "senor", "place", "they", "say",
+       "pinata", "arrived", "yesterday", "and", "received", "parcel", "too", "yours",
+       "sincerely"});
+  dictionary.small = ",mr,we,it,";
+  dictionary.application = "Muller,\r\nZum,\r\nLowen,\r\nJose,";
+  testing::WriteDictionary("dict", dictionary);
+  folder.Write("letter.txt", letter);
+  pc::HeadlessConsole console;
+  ASSERT_TRUE(console.Type("{Enter}"));
+  console.RecordScreens(true);
+  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+  EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
+  EXPECT_EQ(console.PendingEvents(), 0u);
+  std::string expected = letter;
+  expected.replace(expected.find("recieved"), 8, "received");
+  EXPECT_EQ(folder.Read("letter.txt"), expected);
+  EXPECT_EQ(folder.Read("letter.BAK"), letter);
+  ASSERT_FALSE(console.RecordedScreens().empty());
+  const std::string shown = console.RecordedScreens().front().screen.DumpText();
+  EXPECT_NE(shown.find("Current Word: recieved"), std::string::npos) << shown;
+  // The context lines show the letter's characters, one cell each.
+  EXPECT_NE(shown.find("We don't know the caf\x82 \"Zum L\x94wen\" - it's the na\x8Bve"),
+            std::string::npos)
+      << shown;
 }
 
 TEST(DocumentRun, RefusesABackupNameBeforeWritingAnything) {

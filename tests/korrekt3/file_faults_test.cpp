@@ -58,7 +58,7 @@ struct FakeDisk {
 
 TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
   const std::string doc = "the zorp dog\n";
-  const std::string done = "the zorp dog\r\n";
+  const std::string done = "the zorp dog\n";
   std::string big;
   for (int i = 0; i < 2000; ++i) big += "the dog and the star\n";
   const struct {
@@ -85,7 +85,7 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
        "Can not open the user dictionary.", done, "", 1},
       {"a list without its last comma: the end ends the entry",
        [](pc::MemoryFiles& d) { d.Put("dict.u", "FOO,DOGS"); }, "zorp dogs zorp\n", "a", "",
-       "zorp dogs zorp\r\n", "FOO,DOGS,ZORP,\r\n", 0},
+       "zorp dogs zorp\n", "FOO,DOGS,ZORP,\r\n", 0},
       {"a list near the load limit takes no word past it",
        [](pc::MemoryFiles& d) { d.Put("dict.u", std::string(29946, 'A') + ",\r\n"); }, doc, "a",
        "", done, std::string(29946, 'A') + ",\r\n", 0},
@@ -208,12 +208,12 @@ TEST(FileFaults, ACrashAtAnyStepLeavesTheDocumentUnderItsName) {
     const int code = f.Run("t{Ctrl+Home}the{Enter}a{Enter}{Enter}{Enter}");
     ASSERT_TRUE(f.disk.Has("doc.txt"));
     const std::string now = f.disk.Text("doc.txt");
-    EXPECT_TRUE(now == doc || now == "the zorp\r\n") << now;
+    EXPECT_TRUE(now == doc || now == "the zorp\n") << now;
     const std::string user = f.disk.Text("dict.u");
     EXPECT_TRUE(user == "OLD,\r\n" || user == "OLD,\r\nZORP,\r\n") << user;
     if (!f.disk.Crashed()) {
       EXPECT_EQ(code, 0);
-      EXPECT_EQ(now, "the zorp\r\n");
+      EXPECT_EQ(now, "the zorp\n");
       EXPECT_EQ(user, "OLD,\r\nZORP,\r\n");
       break;
     }
@@ -263,7 +263,7 @@ TEST(FileFaultsOnDisk, AFifoNamedDictUDoesNotHangTheStart) {
   struct stat st {};
   ASSERT_EQ(lstat("dict.u", &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays";
-  EXPECT_EQ(folder.Read("doc.txt"), "the dog\r\n");
+  EXPECT_EQ(folder.Read("doc.txt"), "the dog\n");
 }
 
 TEST(FileFaultsOnDisk, ALinkedDictUStaysALink) {

@@ -26,17 +26,17 @@ TEST(FinishSignal, EndsAsExitWithTheWorkKept) {
     size_t unread;  // the keys after the signal are never read
   } cases[] = {
       {"hang-up at the third dialog", "t{Ctrl+Home}word{Enter}a{Signal:1}i",
-       "word the\r\nqwam and\r\nword fnord dog\r\nzorp\r\n", "QWAM,\r\n", 129, 1},
+       "word the\nqwam and\nword fnord dog\nzorp\n", "QWAM,\r\n", 129, 1},
       {"terminate at the third dialog", "t{Ctrl+Home}word{Enter}a{Signal:15}i",
-       "word the\r\nqwam and\r\nword fnord dog\r\nzorp\r\n", "QWAM,\r\n", 143, 1},
+       "word the\nqwam and\nword fnord dog\nzorp\n", "QWAM,\r\n", 143, 1},
       {"terminate while typing", "t{Ctrl+Home}wo{Signal:15}rd{Enter}",
-       "zorblat the\r\nqwam and\r\nzorblat fnord dog\r\nzorp\r\n", nullptr, 143, 3},
+       "zorblat the\nqwam and\nzorblat fnord dog\nzorp\n", nullptr, 143, 3},
       {"hang-up while moving", "i{Enter}m{Up}{Signal:1}{Enter}",
-       "zorblat the\r\nqwam and\r\nzorblat fnord dog\r\nzorp\r\n", nullptr, 129, 1},
+       "zorblat the\nqwam and\nzorblat fnord dog\nzorp\n", nullptr, 129, 1},
       {"hang-up at the first dialog", "{Signal:1}",
-       "zorblat the\r\nqwam and\r\nzorblat fnord dog\r\nzorp\r\n", nullptr, 129, 0},
+       "zorblat the\nqwam and\nzorblat fnord dog\nzorp\n", nullptr, 129, 0},
       {"no signal", "t{Ctrl+Home}word{Enter}aii",
-       "word the\r\nqwam and\r\nword fnord dog\r\nzorp\r\n", "QWAM,\r\n", 0, 0},
+       "word the\nqwam and\nword fnord dog\nzorp\n", "QWAM,\r\n", 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,7 +73,7 @@ TEST(FinishSignal, NothingIsShownAfterwards) {
   EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 129);
   EXPECT_EQ(console.RecordedScreens().size(), 2u) << "one screen for each dialog's key read";
   EXPECT_TRUE(console.Tones().empty());
-  EXPECT_EQ(folder.Read("letter.txt"), "zorblat the\r\nqwam and\r\n");
+  EXPECT_EQ(folder.Read("letter.txt"), "zorblat the\nqwam and\n");
 }
 
 }  // namespace

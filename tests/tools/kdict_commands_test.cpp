@@ -170,6 +170,56 @@ TEST_F(SmallDictionary, ListPrintsTheWordsTheCheckerWouldStopAt) {
   }
 }
 
+// Words are cut as the spell checker cuts them, a long line in pieces that
+// never split a word, and --lines counts the lines of the file itself.
+TEST_F(SmallDictionary, ListGivesLinesAndColumnsOfTheFileWhateverTheLineLength) {
+  std::string the59;
+  for (int i = 0; i < 59; ++i) the59 += "the ";
+  // "horsez" stands across character 241; a lone CR ends a line too.
+  scratch_.Write("long.txt", the59 + "horsez cat\rdogz catt\r\n" + the59 + the59 + "catt\n");
+  const testing::Run run = Kdict({"list", "--lines", "--dict", "t", "long.txt"});
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{"1:237 horsez", "2:1 dogz", "2:6 catt", "3:473 catt"}));
+}
+
+// A UTF-8 letter with typographic quotes, dashes and accented names: only
+// its one misspelling is flagged, as written, at its character's column.
+TEST(KdictList, FlagsOnlyTheMisspellingOfAUtf8Letter) {
+  Scratch scratch;
+  scratch.Write("words.txt",
+                "dear\nMr\nMuller\nwe\ndon't\nknow\nthe\ncafe\nZum\nLowen\nit\nnaive\nsenor\n"
+                "place\nthey\nsay\npinata\narrived\nyesterday\nand\nreceived\nparcel\ntoo\n"
+                "yours\nsincerely\nJose\ndoesn't\n");
+  const testing::Run built = Kdict({"build", "words.txt", "t"});
+  ASSERT_EQ(built.code, 0) << built.err;
+  const std::string letter = Scratch::Read(std::string(SUITE_SOURCE_DIR) +
+                                           "/tests/korrekt3/letter_utf8.txt");
+  ASSERT_FALSE(letter.empty());
+  scratch.Write("letter.txt", letter);
+  testing::Run run = Kdict({"list", "--lines", "--dict", "t", "letter.txt"});
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"4:39 recieved"}));
+
+  // Read as code page 437 the accents cut the words.
+  setenv("KORREKT3_ENCODING", "cp437", 1);
+  run = Kdict({"list", "--dict", "t", "letter.txt"});
+  unsetenv("KORREKT3_ENCODING");
+  EXPECT_EQ(run.code, 1);
+  const std::vector<std::string> words = Lines(run.out);
+  EXPECT_NE(std::find(words.begin(), words.end(), "caf"), words.end()) << run.out;
+
+  run = Kdict({"suggest", "--dict", "t", "caf\u00E9", "Na\u00EFve", "does\u2019nt", "caf\xE9"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "caf\u00E9: FOUND");
+  EXPECT_EQ(lines[1], "Na\u00EFve: FOUND");
+  EXPECT_NE((lines[2] + " ").find(" doesn\u2019t "), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[3].rfind("caf\xE9:", 0), 0u);  // no UTF-8: the bytes as they are
+  EXPECT_EQ(lines[3].find("FOUND"), std::string::npos);
+}
+
 TEST_F(SmallDictionary, ListAndSuggestReportErrorsWithExitCodeTwo) {
   struct Row {
     std::vector<std::string> args;

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# build/korrekt3 in a real terminal on UTF-8 letters: the letter's accents,
+# quotes and dashes on the screen, only its misspelling asked about, an
+# e-acute typed in the entry written as UTF-8, and every other byte kept.
+# Usage: korrekt3_utf8_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$(cd "${1:?build dir}" && pwd)
+source_dir=$(cd "${2:?source dir}" && pwd)
+program="$build/korrekt3"
+kdict="$build/kdict"
+[[ -x $program ]] || { echo "no $program" >&2; exit 1; }
+[[ -x $kdict ]] || { echo "no $kdict" >&2; exit 1; }
+source "$source_dir/tests/e2e/lib.sh"
+
+scratch=$(mktemp -d)
+trap 'tmux_kill; rm -rf "$scratch"' EXIT
+
+# The letter's words in their plain forms: café is looked up as cafe.
+printf '%s\n' dear Mr Muller we "don't" know the cafe Zum Lowen it naive senor place they \
+  say pinata arrived yesterday and received parcel too yours sincerely Jose world \
+  >"$scratch/words.txt"
+(cd "$scratch" && "$kdict" build words.txt dict >/dev/null) || fail "kdict build"
+cp "$source_dir/tests/korrekt3/letter_utf8.txt" "$scratch/letter.txt"
+
+tmux_start
+tmux_run "cd '$scratch'"
+tmux_wait_prompt || fail "no prompt in the scratch folder"
+
+# --- the letter: shown with its accents, one misspelling, its suggestion taken ---
+tmux_run "clear; '$program' letter.txt; echo \"EXIT=\$?\""
+tmux_wait_for "Current Word: recieved" || fail "no dialog for recieved"
+tmux_wait_for "We don't know the café \"Zum Löwen\" - it's the naïve señor's place" ||
+  fail "the letter's line is not shown with its accents: $(tmux_capture)"
+tmux_wait_for "==> received" || fail "received is not the first suggestion"
+tmux_send Enter
+tmux_wait_for "EXIT=0" || fail "korrekt3 did not end with 0 (another dialog?)"
+tmux_wait_prompt || fail "no prompt after the run"
+letter="$source_dir/tests/korrekt3/letter_utf8.txt"
+sed 's/recieved/received/' "$letter" | cmp -s - "$scratch/letter.txt" ||
+  fail "more than the misspelling changed: $(od -c "$scratch/letter.txt" | head -20)"
+cmp -s "$letter" "$scratch/letter.BAK" || fail "no whole backup"
+
+# --- an e-acute typed in the entry is written as UTF-8 ---
+printf 'The wrold caf\xc3\xa9.\n' >"$scratch/v.txt"
+tmux_run "clear; '$program' v.txt; echo \"EXIT=\$?\""
+tmux_wait_for "Current Word: wrold" || fail "no dialog for wrold"
+tmux_send T C-Home
+tmux_type "wérld"
+tmux_wait_for "==> wérld" || fail "the typed e-acute is not in the field: $(tmux_capture)"
+tmux_send Enter
+tmux_wait_for "EXIT=0" || fail "korrekt3 did not end with 0"
+tmux_wait_prompt || fail "no prompt after the second run"
+printf 'The w\xc3\xa9rld caf\xc3\xa9.\n' | cmp -s - "$scratch/v.txt" ||
+  fail "v.txt holds $(od -c "$scratch/v.txt")"
+
+echo "PASS"
