@@ -133,7 +133,9 @@ for limit in 3000 5000 5500 5750 6000 6100 6200 6300 6400 6500 6750 7000 8000; d
   rc=$(cat "$d/rc")
   case "$rc" in
     1) [ "$(cat "$d/err")" = "korrekt3: out of memory" ] || fail "limit $limit: $(cat "$d/err")" ;;
-    127) grep -q "error while loading shared libraries" "$d/err" || fail "limit $limit: exit 127" ;;
+    # The system's loader gave up before the program ran: its words vary.
+    127) grep -qE "error while loading shared libraries|cannot allocate" "$d/err" ||
+           fail "limit $limit: exit 127, $(cat "$d/err")" ;;
     *) fail "limit $limit: exit $rc, $(cat "$d/err")" ;;
   esac
 done
