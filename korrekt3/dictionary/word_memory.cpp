@@ -11,19 +11,22 @@ bool WordMemory::MakeKey(std::string_view word, Key& key) const {
   // would wait for the copy.
   uint64_t low = n;
   uint64_t high = 0;
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t c = static_cast<uint8_t>(word[i]);
-    if (i < 7) {
-      low |= static_cast<uint64_t>(c) << (8 * (i + 1));
-    } else {
-      high |= static_cast<uint64_t>(c) << (8 * (i - 7));
-    }
-    h = (h ^ c) * 16777619u;
+  const size_t inLow = n < 7 ? n : 7;
+  for (size_t i = 0; i < inLow; ++i) {
+    low |= static_cast<uint64_t>(static_cast<uint8_t>(word[i])) << (8 * (i + 1));
+  }
+  for (size_t i = 7; i < n; ++i) {
+    high |= static_cast<uint64_t>(static_cast<uint8_t>(word[i])) << (8 * (i - 7));
   }
   key.place = Place{low, high};
-  key.set = (h ^ (h >> 15)) & (sets_count_ - 1);
-  key.hot = (h >> 17) & (kHotPlaces - 1);
+  // The hash of the two numbers, mixed so that its high bits depend on
+  // every letter.
+  uint64_t h = low * 0x9E3779B97F4A7C15ull ^ high * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 32;
+  key.set = static_cast<size_t>(h) & (sets_count_ - 1);
+  key.hot = static_cast<size_t>(h >> 40) & (kHotPlaces - 1);
   return true;
 }
 
