@@ -23,7 +23,8 @@ echo "$TMUX_SOCKET" >"$WORK/socket"
 tmux_run "bash -c 'trap \"\" HUP; echo \$\$ >$WORK/program.pid; exec sleep 600'"
 for ((i = 0; i < 200; i++)); do [ -s "$WORK/program.pid" ] && break; sleep 0.05; done
 echo started >"$WORK/started"
-[ "$1" = hang ] && sleep 600
+# exec: the script's own process waits, so killing it leaves no sleep behind.
+[ "$1" = hang ] && exec sleep 600
 fail "on purpose"
 CHILD
 

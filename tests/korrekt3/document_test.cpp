@@ -14,7 +14,6 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +43,13 @@ std::string Repeat(std::string_view text, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += text;
   return out;
+}
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
 }
 
 bool Exists(const std::string& path) {
@@ -151,9 +157,9 @@ TEST_F(DocumentPass, ChecksALongLineWithoutCuttingAWord) {
        good47 + "\r\nwonderful news " + Repeat("fine ", 9) + "end.\r\n"},
       {"5,000 characters, a misspelling at every cut", LineEnds::AsRead, paragraph5000 + "\r\n",
        {{"teh", {FlagTyped, "the"}}},
-       std::regex_replace(paragraph5000, std::regex("teh"), "the") + "\r\n"},
+       ReplaceAll(paragraph5000, "teh", "the") + "\r\n"},
       {"no line end at all", LineEnds::AsRead, paragraph5000, {{"teh", {FlagTyped, "th"}}},
-       std::regex_replace(paragraph5000, std::regex("teh"), "th")},
+       ReplaceAll(paragraph5000, "teh", "th")},
       {"a replacement past 239 characters of its piece is dropped", LineEnds::AsRead,
        paragraph5000, {{"teh", {FlagTyped, "thee"}}}, paragraph5000},
   };
