@@ -1,6 +1,7 @@
 // Screen, keyboard and process services of the start menu: boxes, text at
 // 1-based (column, row) cells, a current and a default colour pair, tick
-// delays, key waits, the menu bar and running a command line as a child.
+// delays, key waits and running a command line as a child; the menu bar
+// (menu_bar.h, menu_bar.cpp) is drawn and driven through it.
 #pragma once
 
 #include <cstdint>
@@ -9,32 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/menu_bar.h"
 #include "pc/console.h"
 
 namespace menu {
-
-struct ColorPair {
-  int fg = 7;
-  int bg = 0;
-  friend bool operator==(const ColorPair&, const ColorPair&) = default;
-};
-
-struct MenuScheme {
-  ColorPair text;       // item text
-  ColorPair hot;        // each item's first character
-  ColorPair highlight;  // the highlighted item, whole text
-};
-
-struct MenuItem {
-  std::string text;
-  int column = 0;
-  int row = 0;
-  int width = 0;
-  int number = 0;  // the position at which it was added, from 1
-};
-
-inline constexpr size_t kMaxMenuItems = 40;
-inline constexpr size_t kMaxItemText = 127;
 
 // How the first word of a command line is run.
 struct Launch {
