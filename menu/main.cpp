@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   return menu::MenuProgram(
-      args, [](std::string& error) { return pc::OpenTerminalConsole(pc::TerminalOptions{}, error); },
+      args,
+      [](std::string& error) { return pc::OpenTerminalConsole(pc::TerminalOptions{}, error); },
       stdout, stderr);
 }

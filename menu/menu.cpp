@@ -33,6 +33,8 @@ struct LongNotice {
   std::initializer_list<const char*> body;
 };
 
+// The notices are laid out as they stand on the screen.
+// clang-format off
 const LongNotice kPersonalNotice = {
     9, 60, "Personal Quor is not installed.", 32, 14,
     {"Personal allows you to automatically generate letters",
@@ -56,10 +58,11 @@ const LongNotice kPrintNotice = {
      "your organization (tailored to your unique needs) and",
      "can update and replace individual pages promptly as",
      "changes occur."}};
+// clang-format on
 
 struct Choice {
   const char* text;
-  const char* file;     // nullptr: the contact window
+  const char* file;  // nullptr: the contact window
   const char* command;
   const char* short_message;  // the short notice, or nullptr for a long one
   int message_column;
@@ -177,17 +180,16 @@ int MenuMain(pc::Console& console) {
   return 0;
 }
 
-int MenuProgram(const std::vector<std::string>& args, const pc::ConsoleOpener& open,
-                std::FILE* out, std::FILE* err) {
+int MenuProgram(const std::vector<std::string>& args, const pc::ConsoleOpener& open, std::FILE* out,
+                std::FILE* err) {
   switch (pc::AskedFor(args)) {
     case pc::Asked::Help: return pc::WriteAnswer("menu", kHelp, out, err);
     case pc::Asked::Version: return pc::WriteAnswer("menu", kVersion, out, err);
     case pc::Asked::Nothing: break;
   }
-  return pc::RunOnConsole("menu", open, pc::ConsoleSettingWarnings(), err,
-                          [](pc::Console& console, std::vector<std::string>&) {
-                            return MenuMain(console);
-                          });
+  return pc::RunOnConsole(
+      "menu", open, pc::ConsoleSettingWarnings(), err,
+      [](pc::Console& console, std::vector<std::string>&) { return MenuMain(console); });
 }
 
 }  // namespace menu

@@ -22,7 +22,7 @@ int MenuMain(pc::Console& console);
 // console is opened; other arguments are not read. Otherwise the menu on
 // the console that open gives, with the settings' warnings on err once the
 // terminal is given back. The exit code: 0, or 2 without a terminal.
-int MenuProgram(const std::vector<std::string>& args, const pc::ConsoleOpener& open,
-                std::FILE* out, std::FILE* err);
+int MenuProgram(const std::vector<std::string>& args, const pc::ConsoleOpener& open, std::FILE* out,
+                std::FILE* err);
 
 }  // namespace menu

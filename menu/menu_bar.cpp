@@ -1,11 +1,12 @@
 // The menu bar of the start menu: its item table, the layout in one row,
 // drawing, the moves by key and pointer, and the choice.
+#include "menu/menu_bar.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
 
-#include "menu/menu_bar.h"
 #include "menu/services.h"
 
 namespace menu {

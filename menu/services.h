@@ -17,8 +17,8 @@ namespace menu {
 
 // How the first word of a command line is run.
 struct Launch {
-  std::string program;             // the file handed to the system
-  std::vector<std::string> args;   // argv[1..]
+  std::string program;            // the file handed to the system
+  std::vector<std::string> args;  // argv[1..]
 };
 
 struct CommandLookup {

@@ -14,10 +14,10 @@ namespace pqs {
 std::string CommandTail(const std::vector<std::string>& args);
 
 struct CommandLine {
-  bool valid = false;       // an FFh byte and a non-empty target
-  std::string print_file;   // before the first FFh, as it stands
-  std::string target;       // after it, trailing blanks, NULs and one ":" removed
-  bool device = false;      // target names a printer or serial port
+  bool valid = false;      // an FFh byte and a non-empty target
+  std::string print_file;  // before the first FFh, as it stands
+  std::string target;      // after it, trailing blanks, NULs and one ":" removed
+  bool device = false;     // target names a printer or serial port
 };
 
 CommandLine ParseCommandLine(std::string_view tail);

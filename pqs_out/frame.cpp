@@ -16,7 +16,8 @@ std::string Padded(std::string_view text, size_t width) {
 
 void ShowUsage(pc::Screen& screen) {
   screen.Clear(kUsageClear);
-  Say(screen, 1, 1, " Tavix PQS_Out Printer Redirector  v" + std::string(kVersion) + "  ", kTitleAttr);
+  Say(screen, 1, 1, " Tavix PQS_Out Printer Redirector  v" + std::string(kVersion) + "  ",
+      kTitleAttr);
   Say(screen, 1, 2, "   must be run from an PQS-created EXE  ", kUsageAttr);
   screen.SetCursor(0, 2);
 }

@@ -2,12 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "pqs_out/pqs_out.h"
 #include "pc/terminal/terminal.h"
+#include "pqs_out/pqs_out.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   return pqs::PqsOutProgram(
-      args, [](std::string& error) { return pc::OpenTerminalConsole(pc::TerminalOptions{}, error); },
+      args,
+      [](std::string& error) { return pc::OpenTerminalConsole(pc::TerminalOptions{}, error); },
       stdout, stderr);
 }

@@ -31,7 +31,6 @@ const char kHelp[] =
     "Exit status: 0 copied, 1 not copied (an error, a cancel or an interruption),\n"
     "2 no valid command line (the banner is shown) or no terminal.\n";
 
-
 // No key: 0; a character: its code; an extended key: minus its scan code.
 int ReadKeyCode(pc::Keyboard& keyboard) {
   if (!keyboard.PeekKey()) return 0;
@@ -156,7 +155,8 @@ class Redirector {
         // A refused write is sent again from the first byte not taken: for a
         // one-byte chunk that is the whole chunk again, and a file takes a
         // chunk whole or not at all.
-        sent += target_->Write(reinterpret_cast<const uint8_t*>(buffer.data()) + sent, chunk - sent);
+        sent +=
+            target_->Write(reinterpret_cast<const uint8_t*>(buffer.data()) + sent, chunk - sent);
         bool failed = sent < chunk;
         if (failed) {
           frame_.ShowNotice(" Printer is not accepting characters . . . . Quit?", kPromptAttr);
@@ -224,7 +224,8 @@ int PqsOutMain(pc::Console& console, const std::vector<std::string>& args, Targe
 
 int PqsOutMain(pc::Console& console, const std::vector<std::string>& args) {
   // A key typed while a write waits for the printer is answered at once.
-  PosixTargetOpener opener(1000, console.files(), [&console] { return !console.keyboard().PeekKey(); });
+  PosixTargetOpener opener(1000, console.files(),
+                           [&console] { return !console.keyboard().PeekKey(); });
   return PqsOutMain(console, args, opener);
 }
 

@@ -15,7 +15,8 @@ namespace pqs {
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitNotDone = 1;
-inline constexpr int kExitUsage = pc::kExitUsage;  // the banner: no valid command line; or no terminal
+// The banner: no valid command line; or no terminal.
+inline constexpr int kExitUsage = pc::kExitUsage;
 
 // The whole program: --help and --version (on a command line without FFh)
 // are answered on out before any console is opened; otherwise the copy on

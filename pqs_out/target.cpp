@@ -48,9 +48,10 @@ int OpenPort(pc::Files& files, const std::string& path, pc::FileError& error) {
 // A device or FIFO that is there but cannot take a job now (no spooler
 // reading yet, busy, off line, out of paper) opens later.
 bool NotReady(const pc::FileInfo& info, pc::FileError error) {
-  if (info.kind != pc::FileInfo::Kind::Fifo && info.kind != pc::FileInfo::Kind::Device) return false;
-  return error == pc::FileError::NotRegular || error == pc::FileError::Busy || error == pc::FileError::Io ||
-         error == pc::FileError::NoSpace;
+  if (info.kind != pc::FileInfo::Kind::Fifo && info.kind != pc::FileInfo::Kind::Device)
+    return false;
+  return error == pc::FileError::NotRegular || error == pc::FileError::Busy ||
+         error == pc::FileError::Io || error == pc::FileError::NoSpace;
 }
 
 class PosixTarget : public Target {
@@ -94,7 +95,7 @@ class PosixTarget : public Target {
 
  private:
   void Opened() {
-    struct stat st{};
+    struct stat st {};
     seekable_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
     if (!seekable_) return;
     const off_t size = st.st_size;
@@ -160,8 +161,10 @@ std::string DevicePath(const std::string& device_name) {
   if (name == "AUX") return Setting("AUX", DevicePath("COM1"));
   if (name.size() == 4 && name[3] >= '1') {
     int n = name[3] - '1';
-    if (name.compare(0, 3, "LPT") == 0 && n < 3) return Setting(name, "/dev/lp" + std::to_string(n));
-    if (name.compare(0, 3, "COM") == 0 && n < 4) return Setting(name, "/dev/ttyS" + std::to_string(n));
+    if (name.compare(0, 3, "LPT") == 0 && n < 3)
+      return Setting(name, "/dev/lp" + std::to_string(n));
+    if (name.compare(0, 3, "COM") == 0 && n < 4)
+      return Setting(name, "/dev/ttyS" + std::to_string(n));
   }
   return {};
 }
@@ -180,7 +183,8 @@ bool PosixTargetOpener::Create(const std::string& name, int guard_fd) {
   created_.Close();
   struct stat print_file;
   const pc::FileInfo target = files_.Info(name, true);
-  if (guard_fd >= 0 && target.kind != pc::FileInfo::Kind::Missing && ::fstat(guard_fd, &print_file) == 0 &&
+  if (guard_fd >= 0 && target.kind != pc::FileInfo::Kind::Missing &&
+      ::fstat(guard_fd, &print_file) == 0 &&
       target.id == pc::FileId{static_cast<uint64_t>(print_file.st_dev),
                               static_cast<uint64_t>(print_file.st_ino)}) {
     return false;
