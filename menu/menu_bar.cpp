@@ -3,11 +3,11 @@
 #include "menu/menu_bar.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <optional>
 
 #include "menu/services.h"
+#include "pc/text_util.h"
 
 namespace menu {
 
@@ -76,10 +76,9 @@ size_t Services::MoveByKey(size_t current, uint8_t c, bool extended) const {
   bool all_blank = std::all_of(items_.begin(), items_.end(),
                                [](const MenuItem& it) { return it.text[0] == ' '; });
   if (all_blank) return c == ' ' ? next : current;
-  auto fold = [](uint8_t ch) { return static_cast<uint8_t>(std::tolower(ch)); };
   for (size_t k = 1; k <= n; ++k) {
     size_t j = (current + k) % n;
-    if (fold(static_cast<uint8_t>(items_[j].text[0])) == fold(c)) return j;
+    if (pc::AsciiLower(items_[j].text[0]) == pc::AsciiLower(static_cast<char>(c))) return j;
   }
   return current;
 }

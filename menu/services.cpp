@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 
 #include "pc/files.h"
 #include "pc/process.h"
 #include "pc/text.h"
+#include "pc/text_util.h"
 
 namespace menu {
 
@@ -29,9 +29,7 @@ std::vector<std::string> SplitAtBlanks(std::string_view line) {
 
 bool EndsWithBat(const std::string& name) {
   if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return tail == ".BAT";
+  return pc::AsciiUpper(std::string_view(name).substr(name.size() - 4)) == ".BAT";
 }
 
 // A file the system can start by itself: a binary, or a script that names
@@ -131,9 +129,7 @@ void Services::ReadVideoState() {
   cursor_end_ = screen().CursorEnd();
 }
 
-uint8_t Services::Attr(ColorPair pair) const {
-  return static_cast<uint8_t>((pair.bg & 0x0F) << 4 | (pair.fg & 0x0F));
-}
+uint8_t Services::Attr(ColorPair pair) const { return pc::Attribute(pair.fg, pair.bg); }
 
 void Services::DrawBox(int style, int fg, int bg, int height, int width, int left, int top) {
   if (height <= 0 || width <= 0) return;
@@ -145,10 +141,9 @@ void Services::DrawBox(int style, int fg, int bg, int height, int width, int lef
   int l = left - 1, t = top - 1, r = l + width - 1, b = t + height - 1;
   screen().ScrollUp(l, t, r, b, 0, attr);
 
-  const bool single = style == 1;
-  const uint8_t h = single ? 0xC4 : 0xCD, v = single ? 0xB3 : 0xBA;
-  const uint8_t tl = single ? 0xDA : 0xC9, tr = single ? 0xBF : 0xBB;
-  const uint8_t bl = single ? 0xC0 : 0xC8, br = single ? 0xD9 : 0xBC;
+  const pc::FrameChars& f = style == 1 ? pc::kSingleFrame : pc::kDoubleFrame;
+  const uint8_t h = f.horizontal, v = f.vertical;
+  const uint8_t tl = f.top_left, tr = f.top_right, bl = f.bottom_left, br = f.bottom_right;
   pc::Screen& s = screen();
   s.Put(l, t, tl, attr);
   for (int c = l + 1; c < r; ++c) s.Put(c, t, h, attr);

@@ -1,5 +1,7 @@
 #include "pc/keys.h"
 
+#include "pc/text_util.h"
+
 namespace pc {
 
 namespace {
@@ -15,7 +17,7 @@ uint8_t ScanOfChar(uint8_t c) {
   static constexpr const char kShifted[] = "!@#$%^&*()_+";
   static constexpr const char kShiftedOthers[] = "{}:\"~|<>?";
   static constexpr const char kOthersBase[] = "[];'`\\,./";
-  if (c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c - 'A' + 'a');
+  c = AsciiLower(c);
   for (int i = 0; kShifted[i]; ++i)
     if (c == static_cast<uint8_t>(kShifted[i])) c = static_cast<uint8_t>("1234567890-="[i]);
   for (int i = 0; kShiftedOthers[i]; ++i)

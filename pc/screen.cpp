@@ -1,8 +1,9 @@
 #include "pc/screen.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
+
+#include "pc/text_util.h"
 
 namespace pc {
 
@@ -21,13 +22,11 @@ const char* AdapterLabel(Adapter adapter) {
 }
 
 bool ParseAdapter(std::string_view text, Adapter& out) {
-  std::string upper;
-  for (char c : text) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = AsciiUpper(text);
   static constexpr Adapter kAll[] = {Adapter::MDA, Adapter::Hercules, Adapter::CGA,
                                      Adapter::EGA, Adapter::MCGA, Adapter::VGA};
   for (Adapter a : kAll) {
-    std::string label = AdapterLabel(a);
-    for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string label = AsciiUpper(AdapterLabel(a));
     if (label == upper) {
       out = a;
       return true;

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "pc/text_util.h"
+
 namespace pc {
 
 namespace {
@@ -77,7 +79,7 @@ std::map<char, std::string> ParseDrives(std::string_view text, std::vector<std::
       broken.emplace_back(entry);
       continue;
     }
-    drives[static_cast<char>(toupper(static_cast<unsigned char>(letter[0])))] = std::string(entry.substr(eq + 1));
+    drives[AsciiUpper(letter[0])] = std::string(entry.substr(eq + 1));
   }
   return drives;
 }
@@ -175,7 +177,7 @@ int64_t HostSystem::LargestFreeBlock() {
 }
 
 std::string HostSystem::DriveFolder(char letter) {
-  auto it = drives_.find(static_cast<char>(toupper(static_cast<unsigned char>(letter))));
+  auto it = drives_.find(AsciiUpper(letter));
   return it == drives_.end() ? std::string() : it->second;
 }
 

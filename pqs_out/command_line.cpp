@@ -1,6 +1,6 @@
 #include "pqs_out/command_line.h"
 
-#include <cctype>
+#include "pc/text_util.h"
 
 namespace pqs {
 
@@ -43,11 +43,8 @@ CommandLine ParseCommandLine(std::string_view tail) {
 }
 
 bool IsDeviceName(std::string_view name) {
-  static constexpr std::string_view kDevices[] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2",
-                                                  "COM3", "COM4", "PRN",  "AUX"};
-  std::string upper;
-  for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (std::string_view device : kDevices) {
+  const std::string upper = pc::AsciiUpper(name);
+  for (std::string_view device : kDeviceNames) {
     if (upper == device) return true;
   }
   return false;

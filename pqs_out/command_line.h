@@ -22,7 +22,11 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(std::string_view tail);
 
-// "LPT1".."LPT3", "COM1".."COM4", "PRN", "AUX" in any case.
+// The port names a target may be; each has its PQS_ setting.
+inline constexpr std::string_view kDeviceNames[] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2",
+                                                    "COM3", "COM4", "PRN",  "AUX"};
+
+// One of kDeviceNames, in any case.
 bool IsDeviceName(std::string_view name);
 
 }  // namespace pqs

@@ -6,25 +6,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
 
 #include "pc/files.h"
+#include "pc/text_util.h"
+#include "pqs_out/command_line.h"
 
 namespace pqs {
 
 namespace {
 
 constexpr int kErrorPauseMs = 55;  // one tick
-
-std::string Upper(const std::string& text) {
-  std::string upper;
-  for (char c : text) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
 
 std::string Setting(const std::string& port, const std::string& fallback) {
   const char* value = std::getenv(("PQS_" + port).c_str());
@@ -156,7 +151,7 @@ class PosixTarget : public Target {
 }  // namespace
 
 std::string DevicePath(const std::string& device_name) {
-  std::string name = Upper(device_name);
+  const std::string name = pc::AsciiUpper(device_name);
   if (name == "PRN") return Setting("PRN", DevicePath("LPT1"));
   if (name == "AUX") return Setting("AUX", DevicePath("COM1"));
   if (name.size() == 4 && name[3] >= '1') {
@@ -171,10 +166,11 @@ std::string DevicePath(const std::string& device_name) {
 
 std::vector<std::string> PortSettingWarnings() {
   std::vector<std::string> lines;
-  for (const char* port : {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4", "PRN", "AUX"}) {
-    const std::string name = std::string("PQS_") + port;
+  for (std::string_view port : kDeviceNames) {
+    const std::string name = "PQS_" + std::string(port);
     const char* value = std::getenv(name.c_str());
-    if (value && !*value) lines.push_back(name + " is empty; using " + DevicePath(port));
+    if (value && !*value)
+      lines.push_back(name + " is empty; using " + DevicePath(std::string(port)));
   }
   return lines;
 }

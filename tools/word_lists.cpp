@@ -2,6 +2,7 @@
 
 #include "pc/files.h"
 #include "pc/text.h"
+#include "pc/text_util.h"
 
 namespace kdict {
 
@@ -9,9 +10,7 @@ namespace {
 
 constexpr size_t kSamples = 5;
 
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsLowerOrApostrophe(char c) { return IsLower(c) || c == '\''; }
+bool IsLowerOrApostrophe(char c) { return pc::IsAsciiLower(c) || c == '\''; }
 
 bool AllLowerOrApostrophe(std::string_view s) {
   for (char c : s) {
@@ -58,7 +57,7 @@ bool FoldWord(std::string_view word, std::string& folded) {
       const bool opening = folded.empty();
       for (size_t i = 0; i < letters.size(); ++i) {
         char c = letters[i];
-        if (opening && i > 0 && IsUpper(c)) c = static_cast<char>(c - 'A' + 'a');
+        if (opening && i > 0) c = pc::AsciiLower(c);
         folded.push_back(c);
       }
     }
@@ -68,10 +67,10 @@ bool FoldWord(std::string_view word, std::string& folded) {
 }
 
 WordKind ClassifyWord(std::string_view w) {
-  if (w.size() == 2 && IsLower(w[0]) && IsLower(w[1])) return WordKind::Small;
-  if (w.size() >= 3 && w.size() <= 27 && IsLower(w[0]) && AllLowerOrApostrophe(w.substr(1)))
+  if (w.size() == 2 && pc::IsAsciiLower(w[0]) && pc::IsAsciiLower(w[1])) return WordKind::Small;
+  if (w.size() >= 3 && w.size() <= 27 && pc::IsAsciiLower(w[0]) && AllLowerOrApostrophe(w.substr(1)))
     return WordKind::Main;
-  if (w.size() >= 2 && IsUpper(w[0]) && AllLowerOrApostrophe(w.substr(1)))
+  if (w.size() >= 2 && pc::IsAsciiUpper(w[0]) && AllLowerOrApostrophe(w.substr(1)))
     return WordKind::Application;
   return WordKind::Ignored;
 }

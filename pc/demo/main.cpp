@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc/terminal/terminal.h"
+#include "pc/text_util.h"
 
 namespace {
 
@@ -20,18 +21,19 @@ std::string Hex2(unsigned v) {
 void DrawFrame(pc::Screen& s, int left, int top, int right, int bottom, uint8_t attr) {
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) s.Put(c, r, ' ', attr);
+  const pc::FrameChars& f = pc::kDoubleFrame;
   for (int c = left + 1; c < right; ++c) {
-    s.Put(c, top, 0xCD, attr);
-    s.Put(c, bottom, 0xCD, attr);
+    s.Put(c, top, f.horizontal, attr);
+    s.Put(c, bottom, f.horizontal, attr);
   }
   for (int r = top + 1; r < bottom; ++r) {
-    s.Put(left, r, 0xBA, attr);
-    s.Put(right, r, 0xBA, attr);
+    s.Put(left, r, f.vertical, attr);
+    s.Put(right, r, f.vertical, attr);
   }
-  s.Put(left, top, 0xC9, attr);
-  s.Put(right, top, 0xBB, attr);
-  s.Put(left, bottom, 0xC8, attr);
-  s.Put(right, bottom, 0xBC, attr);
+  s.Put(left, top, f.top_left, attr);
+  s.Put(right, top, f.top_right, attr);
+  s.Put(left, bottom, f.bottom_left, attr);
+  s.Put(right, bottom, f.bottom_right, attr);
 }
 
 void DrawStatic(pc::Screen& s) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pc/terminal/cp437.h"
+#include "pc/text_util.h"
 
 namespace pc::term {
 
@@ -17,8 +18,8 @@ void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 std::string AttributeSgr(uint8_t attr, bool blinking, bool monochrome) {
   std::string out = "\x1b[0";
-  int fg = attr & 0x0F;
-  int bg = attr >> 4;
+  int fg = Foreground(attr);
+  int bg = Background(attr);
   bool blink = blinking && (attr & 0x80);
   if (monochrome) {
     // The MDA knows underline (text 1), reverse (7 on 0), blank (0 on 0)
