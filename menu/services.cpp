@@ -42,22 +42,28 @@ bool RunsByItself(pc::Files& files, const std::string& path) {
   return got == 4 && head[0] == '\x7f' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
 }
 
+// PATH's folders in order, each ending in '/'.
+std::vector<std::string> PathFolders(std::string_view path) {
+  std::vector<std::string> folders;
+  while (true) {
+    size_t colon = path.find(':');
+    std::string folder(path.substr(0, colon));
+    if (folder.empty()) folder = ".";  // an empty entry is the current folder
+    if (folder.back() != '/') folder += '/';
+    folders.push_back(folder);
+    if (colon == std::string_view::npos) return folders;
+    path = path.substr(colon + 1);
+  }
+}
+
 std::vector<std::string> SearchFolders(const std::string& word, const CommandEnvironment& env) {
   // A name with a folder in it is looked for there only.
   size_t slash = word.rfind('/');
   if (slash != std::string::npos) return {word.substr(0, slash + 1)};
   std::vector<std::string> folders = {"./"};
   if (!env.path) return folders;
-  std::string_view rest = *env.path;
-  while (true) {
-    size_t colon = rest.find(':');
-    std::string folder(rest.substr(0, colon));
-    if (folder.empty()) folder = ".";  // an empty entry is the current folder
-    if (folder.back() != '/') folder += '/';
-    folders.push_back(folder);
-    if (colon == std::string_view::npos) break;
-    rest = rest.substr(colon + 1);
-  }
+  std::vector<std::string> on_path = PathFolders(*env.path);
+  folders.insert(folders.end(), on_path.begin(), on_path.end());
   return folders;
 }
 
@@ -68,16 +74,10 @@ std::string Interpreter(const CommandEnvironment& env, pc::Files& files) {
   if (!env.comspec || env.comspec->empty()) return "/bin/sh";
   const std::string& name = *env.comspec;
   if (name.find('/') != std::string::npos || !env.path) return name;
-  std::string_view rest = *env.path;
-  while (true) {
-    size_t colon = rest.find(':');
-    std::string folder(rest.substr(0, colon));
-    if (folder.empty()) folder = ".";
-    if (folder.back() != '/') folder += '/';
+  for (const std::string& folder : PathFolders(*env.path)) {
     if (files.IsExecutable(folder + name)) return folder + name;
-    if (colon == std::string_view::npos) return name;
-    rest = rest.substr(colon + 1);
   }
+  return name;
 }
 
 }  // namespace
