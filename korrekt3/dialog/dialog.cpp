@@ -6,9 +6,6 @@
 #include <string>
 
 #include "korrekt3/dialog/edit_field.h"
-#include "korrekt3/dictionary/engine.h"
-#include "korrekt3/dictionary/lookup.h"
-#include "korrekt3/run/session.h"
 
 namespace korrekt3 {
 
@@ -28,6 +25,19 @@ struct Label {
 };
 constexpr Label kActionBar[] = {{"Add", 13},  {"Ignore", 18}, {"By-Pass", 26},
                                 {"Type", 35}, {"Exit", 41},   {"Move", 47}};
+
+// One dialog's own copy of what it was lent: the suggestions are fitted
+// to the word here, not in the caller's list.
+struct DialogState {
+  WindowService& windows;
+  pc::Console& console;
+  pc::DosInput& dos;
+  const DialogSettings& settings;
+  DictionaryEngine& dictionary;
+  const uint16_t& lineRow;
+  SuggestionList list;
+  std::string replacement;
+};
 
 // One dialog's window, where its layout now stands (corners may lie past
 // the screen), and how much of the layout the screen shows.
@@ -71,7 +81,7 @@ void SetColour(WindowService& w, uint16_t attribute) {
 
 // Every write of the layout comes through here: what lies past the screen
 // is left out, and so is what would land on the frame drawn at a cut edge.
-void Put(Session& s, const DialogWindow& dw, int column, int row, std::string_view text,
+void Put(DialogState& s, const DialogWindow& dw, int column, int row, std::string_view text,
          int length) {
   if (!dw.visible || row < 1 || row > dw.shownRows) return;
   if (column == kWidth - 1) {
@@ -84,7 +94,7 @@ void Put(Session& s, const DialogWindow& dw, int column, int row, std::string_vi
 
 bool RowShown(const DialogWindow& dw, int row) { return dw.visible && row <= dw.shownRows; }
 
-void WriteLabel(Session& s, const DialogWindow& dw, int row, int column, std::string_view text,
+void WriteLabel(DialogState& s, const DialogWindow& dw, int row, int column, std::string_view text,
                 uint16_t hot, uint16_t normal) {
   text = UpToNul(text).substr(0, kLabelWidth);
   SetColour(s.windows, normal);
@@ -99,13 +109,13 @@ void WriteLabel(Session& s, const DialogWindow& dw, int row, int column, std::st
   }
 }
 
-void ShowSuggestion(Session& s, const DialogWindow& dw, int i, uint16_t attribute) {
-  WriteLabel(s, dw, 3 + i / kColumns, 1 + 21 * (i % kColumns), Entry(s.Suggestions, i),
+void ShowSuggestion(DialogState& s, const DialogWindow& dw, int i, uint16_t attribute) {
+  WriteLabel(s, dw, 3 + i / kColumns, 1 + 21 * (i % kColumns), Entry(s.list, i),
              attribute, attribute);
 }
 
-void DrawActionBar(Session& s, const DialogWindow& dw) {
-  const DialogSettings& d = s.Dialog;
+void DrawActionBar(DialogState& s, const DialogWindow& dw) {
+  const DialogSettings& d = s.settings;
   // The band behind the labels takes the window's text colour.
   s.windows.SetBackground(static_cast<uint8_t>(d.WindowColour & 0x0F));
   if (RowShown(dw, 8)) {
@@ -116,8 +126,8 @@ void DrawActionBar(Session& s, const DialogWindow& dw) {
     WriteLabel(s, dw, 8, label.column, label.text, d.BarHotColour, d.BarColour);
 }
 
-void DrawMoveMessage(Session& s, const DialogWindow& dw) {
-  const DialogSettings& d = s.Dialog;
+void DrawMoveMessage(DialogState& s, const DialogWindow& dw) {
+  const DialogSettings& d = s.settings;
   s.windows.SetBackground(static_cast<uint8_t>((d.WindowColour >> 4) & 0x0F));
   if (RowShown(dw, 8)) {
     s.windows.GotoXY(1, 8);
@@ -128,14 +138,14 @@ void DrawMoveMessage(Session& s, const DialogWindow& dw) {
   Put(s, dw, (kWidth - 1 - kLength) / 2, 8, kMoveMessage, kLength);
 }
 
-bool Finishing(Session& s) { return s.console.FinishSignal() != 0; }
+bool Finishing(DialogState& s) { return s.console.FinishSignal() != 0; }
 
-void Beep(Session& s) { s.console.speaker().Tone(150, 160); }
+void Beep(DialogState& s) { s.console.speaker().Tone(150, 160); }
 
 // Waits for a key the dialog knows and gives it as one of the letters
 // A B C D E I L M R T U; every other key beeps. A request to finish (the
 // terminal went away) reads as E, Exit.
-char ReadDialogKey(Session& s) {
+char ReadDialogKey(DialogState& s) {
   for (;;) {
     if (Finishing(s)) return 'E';
     uint8_t c = s.dos.ReadChar();
@@ -175,8 +185,8 @@ void MeasureView(DialogWindow& dw) {
 }
 
 // The separators, the fixed labels, the word, the grid, the field and row 8.
-void DrawLayout(Session& s, const DialogWindow& dw, const DialogView& v) {
-  const DialogSettings& d = s.Dialog;
+void DrawLayout(DialogState& s, const DialogWindow& dw, const DialogView& v) {
+  const DialogSettings& d = s.settings;
   SetColour(s.windows, d.WindowColour);
   const std::string line(kWidth - 2, static_cast<char>(0xC4));
   for (int row : {2, 7}) {
@@ -199,7 +209,7 @@ void DrawLayout(Session& s, const DialogWindow& dw, const DialogView& v) {
   for (int i = 0; i < v.count; ++i)
     ShowSuggestion(s, dw, i, i == v.highlighted ? d.HighlightColour : d.SuggestionColour);
   if (v.fieldShown) {
-    WriteLabel(s, dw, 1, kFieldColumn, Entry(s.Suggestions, v.highlighted), d.HighlightColour,
+    WriteLabel(s, dw, 1, kFieldColumn, Entry(s.list, v.highlighted), d.HighlightColour,
                d.HighlightColour);
   }
 }
@@ -223,12 +233,12 @@ WindowDef DialogDef(const DialogSettings& d, const DialogWindow& dw) {
   return def;
 }
 
-DialogWindow OpenDialogWindow(Session& s) {
-  const DialogSettings& d = s.Dialog;
+DialogWindow OpenDialogWindow(DialogState& s) {
+  const DialogSettings& d = s.settings;
   DialogWindow dw;
   if (d.AutoPlace) {
     dw.left = 8;
-    dw.top = s.CurrentLineRow < 13 ? 15 : 1;
+    dw.top = s.lineRow < 13 ? 15 : 1;
   } else {
     dw.left = d.FixedLeft;
     dw.top = d.FixedTop;
@@ -242,7 +252,7 @@ DialogWindow OpenDialogWindow(Session& s) {
 
 // Puts the window at dw's corners. Wherever the screen showed less than the
 // whole layout, what comes into view is drawn afresh.
-void PlaceDialogWindow(Session& s, DialogWindow& dw, const DialogView& v) {
+void PlaceDialogWindow(DialogState& s, DialogWindow& dw, const DialogView& v) {
   const DialogWindow before = dw;
   dw.right = dw.left + kWidth - 1;
   dw.bottom = dw.top + kHeight - 1;
@@ -250,7 +260,7 @@ void PlaceDialogWindow(Session& s, DialogWindow& dw, const DialogView& v) {
   if (before.visible != dw.visible) {
     // A hidden window does not become a shown one: it is opened afresh.
     s.windows.CloseWindow(dw.handle);
-    dw.handle = s.windows.OpenWindow(DialogDef(s.Dialog, dw));
+    dw.handle = s.windows.OpenWindow(DialogDef(s.settings, dw));
   } else {
     s.windows.ChangeWindow(dw.handle, dw.left, dw.top, ClampToCorner(dw.right),
                            ClampToCorner(dw.bottom));
@@ -258,7 +268,7 @@ void PlaceDialogWindow(Session& s, DialogWindow& dw, const DialogView& v) {
   if (before.cut || before.visible != dw.visible) DrawLayout(s, dw, v);
 }
 
-void MoveDialogWindow(Session& s, DialogWindow& dw, DialogView& v) {
+void MoveDialogWindow(DialogState& s, DialogWindow& dw, DialogView& v) {
   v.moving = true;
   DrawMoveMessage(s, dw);
   for (;;) {
@@ -292,8 +302,8 @@ enum class Typed { Replacement, Nothing, Finish };
 // Lets the user type a replacement. Nothing: the entry was left empty, or
 // left unchanged with a word too long for the field (its first 20 letters
 // are no replacement the user asked for).
-Typed TypeReplacement(Session& s, const DialogWindow& dw, DialogView& v) {
-  const DialogSettings& d = s.Dialog;
+Typed TypeReplacement(DialogState& s, const DialogWindow& dw, DialogView& v) {
+  const DialogSettings& d = s.settings;
   WriteLabel(s, dw, 1, kFieldColumn, "", d.SuggestionColour, d.SuggestionColour);
   v.fieldShown = false;
   s.windows.GotoXY(kFieldColumn, 1);
@@ -309,26 +319,29 @@ Typed TypeReplacement(Session& s, const DialogWindow& dw, DialogView& v) {
   if (!EditField(s.windows, s.console.keyboard(), buffer, kLabelWidth, options)) {
     return Typed::Finish;
   }
-  s.ReplacementWord.assign(buffer.data(), std::strlen(buffer.data()));
+  s.replacement.assign(buffer.data(), std::strlen(buffer.data()));
   const bool cutWord = UpToNul(v.word).size() > kLabelWidth;
-  if (cutWord && s.ReplacementWord == UpToNul(v.word).substr(0, kLabelWidth)) {
-    s.ReplacementWord.clear();
+  if (cutWord && s.replacement == UpToNul(v.word).substr(0, kLabelWidth)) {
+    s.replacement.clear();
   }
-  return s.ReplacementWord.empty() ? Typed::Nothing : Typed::Replacement;
+  return s.replacement.empty() ? Typed::Nothing : Typed::Replacement;
 }
 
 }  // namespace
 
-void ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string_view addForm) {
-  const DialogSettings& d = s.Dialog;
+Verdict ShowCorrectionDialog(const DialogContext& context, std::string_view documentWord,
+                             std::string_view shownWord, std::string_view addForm) {
+  DialogState s{context.windows,    context.console,        context.dos,         context.settings,
+                context.dictionary, context.currentLineRow, context.suggestions, {}};
+  const DialogSettings& d = s.settings;
   if (d.ContextProcedure) d.ContextProcedure();
   DialogWindow dw = OpenDialogWindow(s);
 
-  SuggestionList& list = s.Suggestions;
+  SuggestionList& list = s.list;
   DialogView v;
   // The word as the document shows it (its accents), which can differ from
   // the lookup form it is judged by.
-  v.word = ShownWord(s, documentWord);
+  v.word = shownWord;
   v.count = std::min<int>(list.count, 12);
   const int n = v.count;
   if (n >= 1) {
@@ -354,16 +367,16 @@ void ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string
     if (n == 0 && (k == 'U' || k == 'L' || k == 'R' || k == 'D' || k == 'C')) continue;
     switch (k) {
       case 'A':
-        AddToUserDictionary(s.Dictionary, addForm);
+        AddToUserDictionary(s.dictionary, addForm);
         flag = FlagAdd;
         break;
       case 'I': flag = FlagIgnore; break;
       case 'B':
-        s.ReplacementWord.clear();
+        s.replacement.clear();
         flag = FlagBypass;
         break;
       case 'C':
-        s.ReplacementWord = Entry(list, v.highlighted);
+        s.replacement = Entry(list, v.highlighted);
         flag = FlagChosen;
         break;
       case 'T':
@@ -409,8 +422,8 @@ void ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string
     row = v.highlighted / kColumns;
     column = v.highlighted % kColumns;
   }
-  s.CorrectionFlags |= flag;
   s.windows.CloseWindow(dw.handle);
+  return Verdict{false, flag, s.replacement};
 }
 
 }  // namespace korrekt3

@@ -5,17 +5,13 @@
 #include <functional>
 #include <string_view>
 
+#include "korrekt3/dictionary/engine.h"
+#include "korrekt3/dictionary/lookup.h"
+#include "korrekt3/dictionary/suggestions.h"
+#include "korrekt3/window/window.h"
+#include "pc/console.h"
+
 namespace korrekt3 {
-
-struct Session;
-
-// CorrectionFlags bits.
-inline constexpr uint16_t FlagIgnore = 0x0001;
-inline constexpr uint16_t FlagChosen = 0x0002;
-inline constexpr uint16_t FlagExit = 0x0020;
-inline constexpr uint16_t FlagAdd = 0x0040;
-inline constexpr uint16_t FlagTyped = 0x0080;
-inline constexpr uint16_t FlagBypass = 0x0100;
 
 struct DialogSettings {
   uint16_t WindowColour = 0x3B;
@@ -29,9 +25,23 @@ struct DialogSettings {
   std::function<void()> ContextProcedure;
 };
 
-// Shows the dialog for documentWord; addForm is the lower-case lookup form
-// that Add stores. ORs one flag into s.CorrectionFlags and may set
-// s.ReplacementWord. The suggestions are fitted to documentWord in place.
-void ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string_view addForm);
+// What the dialog works with, lent by its caller for one dialog.
+struct DialogContext {
+  WindowService& windows;
+  pc::Console& console;
+  pc::DosInput& dos;  // DOS character input, for the action keys
+  const DialogSettings& settings;
+  const SuggestionList& suggestions;  // shown fitted to the word, left as they are
+  DictionaryEngine& dictionary;       // where Add stores the word
+  // The screen row of the word's line, read after ContextProcedure ran
+  // (which may move it): the dialog places itself clear of it.
+  const uint16_t& currentLineRow;
+};
+
+// Shows the dialog for documentWord (shownWord: as the screen shows it);
+// addForm is the lower-case lookup form that Add stores. Returns one flag
+// and, for Chosen or Typed, the replacement.
+Verdict ShowCorrectionDialog(const DialogContext& context, std::string_view documentWord,
+                             std::string_view shownWord, std::string_view addForm);
 
 }  // namespace korrekt3

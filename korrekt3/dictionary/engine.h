@@ -23,20 +23,19 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "korrekt3/dialog/dialog.h"
 #include "korrekt3/dictionary/block_reader.h"
 #include "korrekt3/dictionary/word_memory.h"
 #include "korrekt3/dictionary/text_index.h"
+#include "pc/console.h"
 #include "pc/files.h"
 
 namespace korrekt3 {
-
-struct Session;
 
 inline constexpr int kCells = 28;
 inline constexpr uint32_t kTextLimit = 32000;      // each word text, and the auxiliary list
@@ -122,13 +121,16 @@ std::string FindDictionaryBase(const std::string& baseName, pc::Files& files = p
 // folders that were searched.
 std::string DictionaryWhereabouts(const std::string& baseName, pc::Files& files = pc::DiskFiles());
 
-// Loads the five files, the main ones from where FindDictionaryBase finds
-// them; false after a failure was shown in the error window.
-bool LoadDictionaries(Session& s, const std::string& baseName, const std::string& userName,
-                      const DialogSettings& settings);
-// Writes the user dictionary back (messages in the error window) and
+// Loads the five files through the console's files, the main ones from
+// where FindDictionaryBase finds them; false after the failure's message
+// went to report.
+bool LoadDictionaries(DictionaryEngine& engine, pc::Console& console,
+                      const std::function<void(std::string_view)>& report,
+                      const std::string& baseName, const std::string& userName);
+// Writes the user dictionary back (a failure's message to report) and
 // releases the engine's data; false when it could not be written.
-bool SaveUserDictionary(Session& s);
+bool SaveUserDictionary(DictionaryEngine& engine,
+                        const std::function<void(std::string_view)>& report);
 // The save without the error window: false leaves the message in
 // engine.ErrorText, and the file as it was. Nothing to write is success.
 bool WriteUserDictionary(DictionaryEngine& engine);

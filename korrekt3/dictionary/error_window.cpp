@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "korrekt3/run/session.h"
 
 namespace korrekt3 {
 
@@ -23,7 +22,8 @@ void WriteCentred(WindowService& windows, int width, int row, std::string_view t
 
 }  // namespace
 
-void ShowError(Session& s, std::string_view message) {
+void ShowError(WindowService& windows, pc::Console& console, pc::DosInput& dos,
+               std::string_view message) {
   message = message.substr(0, kMaxMessage);
   const int width = std::max(static_cast<int>(message.size()) + 4, kMinWidth);
 
@@ -42,17 +42,16 @@ void ShowError(Session& s, std::string_view message) {
   def.FrameForeground = 14;
   def.FrameBackground = 4;
 
-  WindowService& windows = s.windows;
   WindowHandle handle = windows.OpenWindow(def);
   windows.SetForeground(15);
   windows.SetBackground(4);
   WriteCentred(windows, width, 1, kTitle);
   WriteCentred(windows, width, 3, message);
   WriteCentred(windows, width, 5, kPrompt);
-  s.console.Present();
+  console.Present();
 
   // One key: an extended key comes as 0 and its scan code.
-  if (s.dos.ReadChar() == 0) s.dos.ReadChar();
+  if (dos.ReadChar() == 0) dos.ReadChar();
   windows.CloseWindow(handle);
 }
 

@@ -3,11 +3,13 @@
 
 #include <string_view>
 
+#include "korrekt3/window/window.h"
+#include "pc/console.h"
+
 namespace korrekt3 {
 
-struct Session;
-
 // Shows the message (cut to 76 characters) and waits for one key.
-void ShowError(Session& s, std::string_view message);
+void ShowError(WindowService& windows, pc::Console& console, pc::DosInput& dos,
+               std::string_view message);
 
 }  // namespace korrekt3

@@ -9,8 +9,6 @@
 #include <system_error>
 
 #include "korrekt3/dictionary/engine.h"
-#include "korrekt3/dictionary/error_window.h"
-#include "korrekt3/run/session.h"
 
 namespace korrekt3 {
 
@@ -278,15 +276,15 @@ std::string DictionaryWhereabouts(const std::string& baseName, pc::Files& files)
          " and in " + (folders[1].empty() ? "no installed folder" : folders[1]);
 }
 
-bool LoadDictionaries(Session& s, const std::string& baseName, const std::string& userName,
-                      const DialogSettings& settings) {
-  s.Dialog = settings;
-  s.Dictionary.FileService = &s.console.files();
-  const std::string base = FindDictionaryBase(baseName, s.console.files());
-  if (LoadDictionaryFiles(s.Dictionary, base, userName, s.console.system().LargestFreeBlock())) {
+bool LoadDictionaries(DictionaryEngine& engine, pc::Console& console,
+                      const std::function<void(std::string_view)>& report,
+                      const std::string& baseName, const std::string& userName) {
+  engine.FileService = &console.files();
+  const std::string base = FindDictionaryBase(baseName, console.files());
+  if (LoadDictionaryFiles(engine, base, userName, console.system().LargestFreeBlock())) {
     return true;
   }
-  ShowError(s, s.Dictionary.ErrorText);
+  report(engine.ErrorText);
   return false;
 }
 

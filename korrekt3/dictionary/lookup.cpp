@@ -6,8 +6,6 @@
 #include <algorithm>
 
 #include "korrekt3/dictionary/block_reader.h"
-#include "korrekt3/dictionary/error_window.h"
-#include "korrekt3/run/session.h"
 
 namespace korrekt3 {
 
@@ -251,53 +249,37 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
   return verdict;
 }
 
-bool CheckWord(Session& s, std::string_view word) {
-  s.ReplacementWord.clear();
-  s.CorrectionFlags = 0;
-  DictionaryEngine& engine = s.Dictionary;
-  // Asked to finish (the terminal went away): as after Exit.
-  if (s.console.FinishSignal() != 0) {
-    s.CorrectionFlags = FlagExit;
-    return false;
+Verdict CheckWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
+                  const DecisionRequest& ask, const ErrorReport& report) {
+  Verdict verdict;
+  switch (JudgeWord(engine, list, word)) {
+    case WordVerdict::Accepted: verdict.accepted = true; return verdict;
+    case WordVerdict::Failed: report(engine.ErrorText); return verdict;
+    case WordVerdict::Unrecognised: break;
   }
   const std::string lookup = MakeLookupWord(word);
-  if (lookup.size() == 1) return true;
-
-  std::string remembered;
-  if (LookupDecision(engine, lookup, remembered)) {
-    if (remembered.empty()) return true;
-    s.ReplacementWord = remembered;
-    s.CorrectionFlags |= FlagChosen;
-    FitReplacement(s.ReplacementWord, word);
-    return false;
+  // Unrecognised with a decision: a replacement remembered earlier.
+  if (LookupDecision(engine, lookup, verdict.replacement)) {
+    verdict.flags = FlagChosen;
+    FitReplacement(verdict.replacement, word);
+    return verdict;
   }
 
-  if (LookupWord(engine, s.Suggestions, lookup, LookupMode::Exact)) return true;
-  if (!engine.ErrorText.empty()) {
-    ShowError(s, engine.ErrorText);
-    return false;
-  }
-  if (LookupWord(engine, s.Suggestions, lookup, LookupMode::Suggesting)) return true;
-  if (!engine.ErrorText.empty()) {
-    ShowError(s, engine.ErrorText);
-    return false;
-  }
-
-  ShowCorrectionDialog(s, word, lookup);
-
-  if (s.CorrectionFlags & FlagIgnore) {
+  verdict = ask(word, lookup);
+  verdict.accepted = false;
+  if (verdict.flags & FlagIgnore) {
     RememberDecision(engine, lookup, DecisionKind::Ignore, {});
-  } else if (s.CorrectionFlags & (FlagChosen | FlagTyped)) {
+  } else if (verdict.flags & (FlagChosen | FlagTyped)) {
     const std::string stored =
-        RememberedForm(s.ReplacementWord, word, (s.CorrectionFlags & FlagTyped) != 0);
+        RememberedForm(verdict.replacement, word, (verdict.flags & FlagTyped) != 0);
     // An empty replacement would read back as an ignored word.
     if (!stored.empty()) RememberDecision(engine, lookup, DecisionKind::Replace, stored);
-  } else if ((s.CorrectionFlags & FlagAdd) && lookup.size() > kMaxFoundWord) {
+  } else if ((verdict.flags & FlagAdd) && lookup.size() > kMaxFoundWord) {
     // Too long for the user dictionary, which could never match it: Add
     // accepts it for the rest of the run instead.
     RememberDecision(engine, lookup, DecisionKind::Ignore, {});
   }
-  return false;
+  return verdict;
 }
 
 void FitReplacement(std::string& text, std::string_view model) {

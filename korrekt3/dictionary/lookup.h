@@ -10,7 +10,21 @@
 
 namespace korrekt3 {
 
-struct Session;
+// Verdict flags: what was decided about an unrecognised word.
+inline constexpr uint16_t FlagIgnore = 0x0001;
+inline constexpr uint16_t FlagChosen = 0x0002;
+inline constexpr uint16_t FlagExit = 0x0020;
+inline constexpr uint16_t FlagAdd = 0x0040;
+inline constexpr uint16_t FlagTyped = 0x0080;
+inline constexpr uint16_t FlagBypass = 0x0100;
+
+// The outcome of checking one word: accepted, or the decision about it
+// (flags and, for Chosen or Typed, the replacement of at most 26 characters).
+struct Verdict {
+  bool accepted = false;
+  uint16_t flags = 0;
+  std::string replacement;
+};
 
 enum class LookupMode { Exact, Suggesting };
 
@@ -38,9 +52,19 @@ using SuggestingFilter = std::function<bool(DictionaryEngine&, std::string_view)
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
                       const SuggestingFilter& mayAccept, WordMemory* unrecognised = nullptr);
 
-// True: the word is accepted. False: s.CorrectionFlags and
-// s.ReplacementWord say what the user decided (both empty after an error).
-bool CheckWord(Session& s, std::string_view word);
+// Asked for an unrecognised word whose suggestions are in the list:
+// documentWord as the document has it, lookupWord its lookup form. Returns
+// the decision (its accepted member is not read).
+using DecisionRequest =
+    std::function<Verdict(std::string_view documentWord, std::string_view lookupWord)>;
+// Shows a failed read's message.
+using ErrorReport = std::function<void(std::string_view message)>;
+
+// JudgeWord, and for an unrecognised word the remembered decision or the
+// one asked for, which is then remembered for the rest of the run. After a
+// failed read the message goes to report and the verdict is empty.
+Verdict CheckWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
+                  const DecisionRequest& ask, const ErrorReport& report);
 
 // Gives text (at most 26 characters) the case pattern and possessive ending
 // of the model word it replaces.

@@ -12,8 +12,6 @@
 #include <new>
 
 #include "korrekt3/dictionary/engine.h"
-#include "korrekt3/dictionary/error_window.h"
-#include "korrekt3/run/session.h"
 #include "pc/replace.h"
 
 namespace korrekt3 {
@@ -200,11 +198,12 @@ bool WriteUserDictionary(DictionaryEngine& engine) {
   return true;
 }
 
-bool SaveUserDictionary(Session& s) {
-  s.Dictionary.DataFile.Close();
-  const bool saved = WriteUserDictionary(s.Dictionary);
-  if (!saved) ShowError(s, s.Dictionary.ErrorText);
-  ReleaseDictionaries(s.Dictionary);
+bool SaveUserDictionary(DictionaryEngine& engine,
+                        const std::function<void(std::string_view)>& report) {
+  engine.DataFile.Close();
+  const bool saved = WriteUserDictionary(engine);
+  if (!saved) report(engine.ErrorText);
+  ReleaseDictionaries(engine);
   return saved;
 }
 

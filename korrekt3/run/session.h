@@ -1,5 +1,6 @@
 // Everything one run of the spell checker owns, in one record a test can
-// make fresh. Each member belongs to the module that declares its type.
+// make fresh: the composition root, known to run/ only. The modules below
+// are handed the members they need.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "korrekt3/dialog/dialog.h"
 #include "korrekt3/dictionary/engine.h"
 #include "korrekt3/dictionary/suggestions.h"
+#include "korrekt3/run/checking.h"
 #include "korrekt3/run/config.h"
 #include "korrekt3/run/document.h"
 #include "korrekt3/window/window.h"
@@ -30,7 +32,8 @@ struct Session {
   WindowHandle TitleWindow = kNoWindow;
   WindowHandle CheckingWindow = kNoWindow;
 
-  // The dictionary engine and what it shares with the dialog and the pass.
+  // The dictionary engine, the dialog's settings, and the last word's
+  // verdict as the pass reads it.
   DialogSettings Dialog;
   DictionaryEngine Dictionary;
   SuggestionList Suggestions;
