@@ -1,6 +1,7 @@
 // Small helpers the programs kept writing again: ASCII case (the suite's
 // names and keys are ASCII; the C library's toupper follows the locale),
-// the attribute byte's two colours, and the PC's frame characters.
+// a stored field's text up to its 0 byte, the attribute byte's two
+// colours, and the PC's frame characters.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,11 @@ inline std::string AsciiUpper(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = AsciiUpper(c);
   return upper;
+}
+
+// A fixed-size text field as stored: the text runs up to its first 0 byte.
+constexpr std::string_view UpToNul(std::string_view field) {
+  return field.substr(0, field.find('\0'));
 }
 
 // An attribute byte: the background in the high four bits (its top bit
