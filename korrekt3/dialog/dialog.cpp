@@ -6,6 +6,7 @@
 #include <string>
 
 #include "korrekt3/dialog/edit_field.h"
+#include "pc/text_util.h"
 
 namespace korrekt3 {
 
@@ -60,11 +61,10 @@ struct DialogView {
   bool moving = false;     // row 8 holds the Move message
 };
 
-std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 std::string_view Entry(const SuggestionList& list, int i) {
   const auto& slot = list.slots[static_cast<size_t>(i)];
-  return UpToNul(std::string_view(slot.data(), slot.size()));
+  return pc::UpToNul(std::string_view(slot.data(), slot.size()));
 }
 
 void SetEntry(SuggestionList& list, int i, std::string_view text) {
@@ -96,7 +96,7 @@ bool RowShown(const DialogWindow& dw, int row) { return dw.visible && row <= dw.
 
 void WriteLabel(DialogState& s, const DialogWindow& dw, int row, int column, std::string_view text,
                 uint16_t hot, uint16_t normal) {
-  text = UpToNul(text).substr(0, kLabelWidth);
+  text = pc::UpToNul(text).substr(0, kLabelWidth);
   SetColour(s.windows, normal);
   if (text.empty()) {
     Put(s, dw, column, row, "", kLabelWidth);
@@ -308,7 +308,7 @@ Typed TypeReplacement(DialogState& s, const DialogWindow& dw, DialogView& v) {
   v.fieldShown = false;
   s.windows.GotoXY(kFieldColumn, 1);
   std::array<char, kWordLimit + 1> buffer{};
-  const std::string_view word = UpToNul(v.word).substr(0, kWordLimit);
+  const std::string_view word = pc::UpToNul(v.word).substr(0, kWordLimit);
   std::copy(word.begin(), word.end(), buffer.begin());
   FieldOptions options;
   options.column = kFieldColumn;
@@ -320,8 +320,8 @@ Typed TypeReplacement(DialogState& s, const DialogWindow& dw, DialogView& v) {
     return Typed::Finish;
   }
   s.replacement.assign(buffer.data(), std::strlen(buffer.data()));
-  const bool cutWord = UpToNul(v.word).size() > kLabelWidth;
-  if (cutWord && s.replacement == UpToNul(v.word).substr(0, kLabelWidth)) {
+  const bool cutWord = pc::UpToNul(v.word).size() > kLabelWidth;
+  if (cutWord && s.replacement == pc::UpToNul(v.word).substr(0, kLabelWidth)) {
     s.replacement.clear();
   }
   return s.replacement.empty() ? Typed::Nothing : Typed::Replacement;

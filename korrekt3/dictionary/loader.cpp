@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "korrekt3/dictionary/engine.h"
+#include "pc/text_util.h"
 
 namespace korrekt3 {
 
@@ -141,8 +142,7 @@ bool LoadBlock(DictionaryEngine& engine, int row, int column) {
 
 std::string_view WordText::View() const {
   if (!data) return {};
-  const std::string_view all(data.get(), length);
-  return all.substr(0, all.find('\0'));
+  return pc::UpToNul(std::string_view(data.get(), length));
 }
 
 bool WordText::Allocate(uint32_t bytes) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "korrekt3/dictionary/block_reader.h"
+#include "pc/text_util.h"
 
 namespace korrekt3 {
 
@@ -15,8 +16,6 @@ constexpr size_t kMaxLookupWord = 100;
 constexpr size_t kMaxFoundWord = 25;
 constexpr size_t kMaxReplacement = 26;
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A final "'s" or a final apostrophe goes; the text is lower case already.
 void RemoveEnding(std::string& word) {
@@ -47,12 +46,12 @@ bool HoldsEntry(std::string_view text, std::string_view key) {
 std::string RememberedForm(std::string_view replacement, std::string_view word, bool typed) {
   std::string form(replacement);
   if (!typed) {
-    std::transform(form.begin(), form.end(), form.begin(), Lower);
+    for (char& c : form) c = pc::AsciiLower(c);
     RemoveEnding(form);
     return form;
   }
   const auto possessive = [](std::string_view w) {
-    return w.size() >= 2 && w[w.size() - 2] == '\'' && Lower(w.back()) == 's';
+    return w.size() >= 2 && w[w.size() - 2] == '\'' && pc::AsciiLower(w.back()) == 's';
   };
   const auto apostrophe = [](std::string_view w) { return w.size() > 1 && w.back() == '\''; };
   if (possessive(word) && possessive(form)) {
@@ -74,7 +73,7 @@ bool InFixedLists(const DictionaryEngine& engine, std::string_view word) {
   if (!engine.ApplicationList.Exists()) return false;
   std::string key(word);
   key.push_back(',');
-  key[0] = Upper(key[0]);
+  key[0] = pc::AsciiUpper(key[0]);
   const TextIndex& index = engine.ApplicationIndex;
   return index.Answers(key) ? index.Contains(key)
                             : engine.ApplicationList.View().find(key) != std::string_view::npos;
@@ -84,7 +83,7 @@ bool InUserList(const DictionaryEngine& engine, std::string_view word) {
   if (!engine.UserList.Exists()) return false;
   std::string key(word);
   key.push_back(',');
-  std::transform(key.begin(), key.end(), key.begin(), Upper);
+  for (char& c : key) c = pc::AsciiUpper(c);
   const TextIndex& index = engine.UserIndex;
   return index.Answers(key) ? index.Contains(key) : HoldsEntry(engine.UserList.View(), key);
 }
@@ -296,7 +295,7 @@ void FitReplacement(std::string& text, std::string_view model) {
     } else {
       upper = allCapitals;
     }
-    if (upper) text[i] = Upper(text[i]);
+    if (upper) text[i] = pc::AsciiUpper(text[i]);
   }
   const size_t m = model.size();
   if (m >= 2 && model[m - 2] == '\'' && (model[m - 1] == 's' || model[m - 1] == 'S')) {

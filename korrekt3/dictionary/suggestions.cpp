@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pc/text_util.h"
+
 namespace korrekt3 {
 
 namespace {
@@ -15,7 +17,7 @@ char At(std::string_view word, size_t i) { return i < word.size() ? word[i] : '\
 std::string_view SlotText(const SuggestionList& list, int slot) {
   if (slot < 0 || slot >= static_cast<int>(list.slots.size())) return {};
   const auto& text = list.slots[static_cast<size_t>(slot)];
-  return std::string_view(text.data(), strnlen(text.data(), text.size()));
+  return pc::UpToNul(std::string_view(text.data(), text.size()));
 }
 
 int16_t SuggestionThreshold(size_t n) { return static_cast<int16_t>(std::min<size_t>(n, 1000) * 6 / 10); }

@@ -13,6 +13,7 @@
 
 #include "korrekt3/dictionary/engine.h"
 #include "pc/replace.h"
+#include "pc/text_util.h"
 
 namespace korrekt3 {
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr size_t kMaxEntryWord = 25;
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 constexpr char kStoredComma = '\x1C';
 constexpr char kStoredBracket = '\x1D';
@@ -58,7 +58,7 @@ void AddToUserDictionary(DictionaryEngine& engine, std::string_view lookupWord) 
   if (!list.Exists() || lookupWord.empty() || lookupWord.size() > kMaxEntryWord) return;
   std::string entry(lookupWord);
   entry.push_back(',');
-  std::transform(entry.begin(), entry.end(), entry.begin(), Upper);
+  for (char& c : entry) c = pc::AsciiUpper(c);
   if (list.length + entry.size() >= engine.UserListLimit) return;
   const size_t from = list.length;
   Append(list, entry);
@@ -79,7 +79,7 @@ void RememberDecision(DictionaryEngine& engine, std::string_view lookupWord, Dec
     }
   }
   entry.push_back(',');
-  entry[0] = Upper(entry[0]);
+  entry[0] = pc::AsciiUpper(entry[0]);
   if (list.length + entry.size() >= list.capacity && !GrowAuxiliaryList(engine)) return;
   // An entry longer than one step would still not fit.
   if (list.length + entry.size() >= list.capacity) return;
@@ -92,7 +92,7 @@ bool LookupDecision(const DictionaryEngine& engine, std::string_view lookupWord,
   if (!engine.AuxiliaryList.Exists() || lookupWord.empty()) return false;
   std::string key(lookupWord);
   key.push_back('[');
-  key[0] = Upper(key[0]);
+  key[0] = pc::AsciiUpper(key[0]);
   const std::string_view text = engine.AuxiliaryList.View();
   // An entry begins at the list's start or after the comma that ends the
   // one before.

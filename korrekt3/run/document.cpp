@@ -12,6 +12,7 @@
 #include "korrekt3/run/session.h"
 #include "pc/replace.h"
 #include "pc/text.h"
+#include "pc/text_util.h"
 
 namespace korrekt3 {
 
@@ -34,9 +35,6 @@ bool Fail(Session& s, const std::string& message) {
   return false;
 }
 
-std::string_view UpToNul(const char* text, size_t max) {
-  return std::string_view(text, std::find(text, text + max, '\0') - text);
-}
 
 }  // namespace
 
@@ -108,7 +106,7 @@ void ShowContext(Session& s) {
   const FoundWord& word = p.Word;
   // Columns count characters: each takes one cell.
   const auto cellsOf = [&p](const RingLine& line) {
-    return DisplayCells(p.TextEncoding, UpToNul(line.text.data(), line.length));
+    return DisplayCells(p.TextEncoding, pc::UpToNul(std::string_view(line.text.data(), line.length)));
   };
 
   const std::string current = cellsOf(p.Current());

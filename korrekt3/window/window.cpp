@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/text_util.h"
+
 namespace korrekt3 {
 
 namespace {
@@ -11,11 +13,6 @@ constexpr int kLastRow = pc::kRows - 1;
 
 uint16_t ToCorner(int value) { return static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF)); }
 
-// A text ends at its first 0 byte.
-std::string_view UpToTerminator(std::string_view text) {
-  size_t end = text.find('\0');
-  return end == std::string_view::npos ? text : text.substr(0, end);
-}
 
 }  // namespace
 
@@ -209,7 +206,7 @@ void WindowService::SetWindowTitle(WindowHandle handle, std::string_view text, i
   Window* w = Find(handle);
   if (!w) return;
   Absorb();
-  w->title = std::string(UpToTerminator(text));
+  w->title = std::string(pc::UpToNul(text));
   w->titlePlacement = placement >= 0 && placement <= 6 ? placement : 0;
   const WindowDef& d = w->def;
   if (!d.FrameOn) {
@@ -290,7 +287,7 @@ void WindowService::WriteAt(int column, int row, std::string_view text, int leng
   // frame; only a write that starts on the frame may draw on it.
   const bool onFrame = lo == 0 && (column == 0 || column == maxX || row == 0 || row == maxY);
   const int lastX = onFrame ? maxX : maxX - (lo == 0 ? 1 : 0);
-  text = UpToTerminator(text);
+  text = pc::UpToNul(text);
   for (int i = 0; i < length && column + i <= lastX; ++i) {
     uint8_t ch = i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[static_cast<size_t>(i)]) : ' ';
     PutTop(originX + column + i, originY + row, ch, attr);
