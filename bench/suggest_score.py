@@ -76,8 +76,8 @@ def main():
     taken = cases(sys.argv[1])
     words = sorted(taken)
     print("%-9s %8s %8s %8s %8s" % ("checker", "words", "known", "top-1", "top-12"))
-    for spec in sys.argv[2:]:
-        name, _, command = spec.partition("=")
+    for checker in sys.argv[2:]:
+        name, _, command = checker.partition("=")
         if name.startswith("kdict"):
             found = kdict_suggestions(command, words)
         else:

@@ -53,21 +53,7 @@ Encoding EncodingOf(std::string_view text) {
 }
 
 std::string DisplayCells(Encoding encoding, std::string_view text) {
-  if (encoding == Encoding::Cp437) return std::string(text);
-  std::string cells;
-  cells.reserve(text.size());
-  for (size_t at = 0; at < text.size();) {
-    const Step s = Utf8Step(text, at);
-    if (!s.valid) {
-      cells += static_cast<char>(pc::kStandIn);
-    } else if (s.code < 0x80) {
-      cells += static_cast<char>(s.code);
-    } else {
-      cells += static_cast<char>(pc::DisplayCell(s.code));
-    }
-    at += s.bytes;
-  }
-  return cells;
+  return encoding == Encoding::Cp437 ? std::string(text) : pc::Utf8ToCells(text);
 }
 
 uint16_t CountCharacters(Encoding encoding, std::string_view text) {

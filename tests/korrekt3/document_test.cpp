@@ -584,6 +584,23 @@ TEST_F(DocumentPass, AnAcceptedDocumentComesOutAsItWasOrInItsDosForm) {
 }
 
 // Whole runs with the real dictionary and dialog, decided by keys.
+// A whole headless run over letter.txt with a dictionary of words: the keys
+// answer every dialog and no more, the letter comes out as out and the
+// backup holds what went in.
+void ExpectWholeRun(const std::vector<std::string>& words, const std::string& in,
+                    const std::string& keys, const std::string& out) {
+  testing::ScratchFolder folder;
+  testing::WriteDictionary("dict", testing::DictionaryOf(words));
+  folder.Write("letter.txt", in);
+  pc::HeadlessConsole console;
+  ASSERT_TRUE(console.Type(keys));
+  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+  EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
+  EXPECT_EQ(console.PendingEvents(), 0u);
+  EXPECT_EQ(folder.Read("letter.txt"), out);
+  EXPECT_EQ(folder.Read("letter.BAK"), in);
+}
+
 TEST(DocumentRun, KeysDecideWhatReachesTheFile) {
   const std::string pad228(228, '-'), pad229(229, '-');
   struct Case {
@@ -601,16 +618,7 @@ TEST(DocumentRun, KeysDecideWhatReachesTheFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::ScratchFolder folder;
-    testing::WriteDictionary("dict", testing::DictionaryOf({"star", "stay"}));
-    folder.Write("letter.txt", c.in);
-    pc::HeadlessConsole console;
-    ASSERT_TRUE(console.Type(c.keys));
-    EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
-    EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
-    EXPECT_EQ(console.PendingEvents(), 0u);
-    EXPECT_EQ(folder.Read("letter.txt"), c.out);
-    EXPECT_EQ(folder.Read("letter.BAK"), c.in);
+    ExpectWholeRun({"star", "stay"}, c.in, c.keys, c.out);
   }
 }
 
@@ -666,17 +674,8 @@ TEST(DocumentRun, ReplacementsAreWrittenInTheDocumentsEncoding) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::ScratchFolder folder;
-    testing::WriteDictionary(
-        "dict", testing::DictionaryOf({"the", "this", "cafe", "caf", "doesn't", "matter", "wrote"}));
-    folder.Write("letter.txt", c.in);
-    pc::HeadlessConsole console;
-    ASSERT_TRUE(console.Type(c.keys));
-    EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
-    EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
-    EXPECT_EQ(console.PendingEvents(), 0u);
-    EXPECT_EQ(folder.Read("letter.txt"), c.out);
-    EXPECT_EQ(folder.Read("letter.BAK"), c.in);
+    ExpectWholeRun({"the", "this", "cafe", "caf", "doesn't", "matter", "wrote"}, c.in, c.keys,
+                   c.out);
   }
 }
 
