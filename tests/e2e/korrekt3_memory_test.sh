@@ -64,12 +64,16 @@ $2 2>err
 echo \$? >rc
 stty -g >mode-after
 RUN
-  tmux_run "clear; bash '$1/run'; echo case''ended"
+  # Each case ends on a mark of its own: the last case's mark may still be
+  # on the screen before the clear has run.
+  case_mark="caseended:${1##*/}."
+  tmux_run "clear; bash '$1/run'; echo case''ended:${1##*/}."
 }
 
 end_case() {  # FOLDER
-  tmux_wait_for "caseended" || fail "the command did not end"
-  cmp -s "$1/mode-before" "$1/mode-after" || fail "terminal mode not restored"
+  tmux_wait_for "$case_mark" || fail "the command did not end"
+  cmp -s "$1/mode-before" "$1/mode-after" ||
+    fail "terminal mode not restored: $(cat "$1/mode-before") then $(cat "$1/mode-after")"
   ! tmux_capture | grep -qE "terminate called|Aborted|bad_alloc" || fail "an abort on the screen"
   ! grep -qE "terminate called|bad_alloc" "$1/err" || fail "an abort on standard error: $(cat "$1/err")"
   printf 'zorblat the\n' | cmp -s - "$1/doc.txt" || fail "the document changed"
@@ -124,7 +128,7 @@ for limit in 3000 5000 5500 5750 6000 6100 6200 6300 6400 6500 6750 7000 8000; d
   outcome "$d"
   if [ ! -s "$d/rc" ]; then
     tmux_send b   # the dialog: pass the word by; the check ends normally
-    tmux_wait_for "caseended" || fail "limit $limit: the run did not end"
+    tmux_wait_for "$case_mark" || fail "limit $limit: the run did not end"
     printf 'zorblat the\n' | cmp -s - "$d/doc.txt" || fail "limit $limit: the document is wrong"
     [ "$(cat "$d/rc")" = 0 ] || fail "limit $limit: exit $(cat "$d/rc") after a whole check"
     continue
