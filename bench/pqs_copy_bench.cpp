@@ -34,7 +34,7 @@ void BM_PqsCopyToFile(benchmark::State& state) {
   std::string output = input + ".out";
   for (auto _ : state) {
     pc::HeadlessConsole console;
-    int code = pqs::PqsOutMain(console, {input + "\xFF" + output});
+    int code = pqs::PqsOutMain(console, pc::Settings{}, {input + "\xFF" + output});
     if (code != 0) state.SkipWithError("the copy did not complete");
   }
   std::remove(output.c_str());

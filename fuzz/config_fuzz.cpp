@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   pc::HeadlessConsole console;
   console.Type("IM{Down}{Down}{Right}{Up}{Left}{Enter}B{Down}{Right}A");
-  korrekt3::Korrekt3Main(console, {"doc.txt", "k3.cfg"});
+  korrekt3::Korrekt3Main(console, pc::Settings{}, {"doc.txt", "k3.cfg"});
   if (fuzz::ReadFile("doc.txt") != kDocument) fuzz::Fail("document changed");
   return 0;
 }

@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc::HeadlessConsole console;
   bool replacing = false;
   if (!console.Type(KeyScript(tokens, replacing))) fuzz::Fail("key script refused");
-  korrekt3::Korrekt3Main(console, {"doc.txt"});
+  korrekt3::Korrekt3Main(console, pc::Settings{}, {"doc.txt"});
 
   const std::string out = fuzz::ReadFile("doc.txt");
   if (!replacing && out != document) fuzz::Fail("document changed with no word replaced");

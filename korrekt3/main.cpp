@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "korrekt3/run/korrekt3.h"
+#include "pc/settings.h"
 #include "pc/terminal/terminal.h"
 
 // Memory. The allocations the dictionaries make ask with nothrow and tell
@@ -74,7 +75,10 @@ void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcep
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  pc::TerminalOptions options;
+  options.settings = pc::SettingsFromProcess(SUITE_DATA_DIR);
   return korrekt3::Korrekt3Program(
-      args, [](std::string& error) { return pc::OpenTerminalConsole(pc::TerminalOptions{}, error); },
-      stdout, stderr);
+      args, options.settings,
+      [&options](std::string& error) { return pc::OpenTerminalConsole(options, error); }, stdout,
+      stderr);
 }

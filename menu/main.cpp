@@ -3,12 +3,15 @@
 #include <vector>
 
 #include "menu/menu.h"
+#include "pc/settings.h"
 #include "pc/terminal/terminal.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  pc::TerminalOptions options;
+  options.settings = pc::SettingsFromProcess("");
   return menu::MenuProgram(
-      args,
-      [](std::string& error) { return pc::OpenTerminalConsole(pc::TerminalOptions{}, error); },
-      stdout, stderr);
+      args, options.settings,
+      [&options](std::string& error) { return pc::OpenTerminalConsole(options, error); }, stdout,
+      stderr);
 }

@@ -141,8 +141,8 @@ void ShowContactWindow(Services& s) {
 MenuScheme ColourScheme() { return {{0, 3}, {0, 3}, {15, 5}}; }
 MenuScheme MonochromeScheme() { return {{7, 0}, {11, 5}, {0, 7}}; }
 
-int MenuMain(pc::Console& console) {
-  Services s(console);
+int MenuMain(pc::Console& console, const pc::Settings& settings) {
+  Services s(console, settings);
   // Nothing to shrink before children run: each gets its own memory.
   s.ReadVideoState();
   s.ClearScreen();
@@ -180,16 +180,17 @@ int MenuMain(pc::Console& console) {
   return 0;
 }
 
-int MenuProgram(const std::vector<std::string>& args, const pc::ConsoleOpener& open, std::FILE* out,
-                std::FILE* err) {
+int MenuProgram(const std::vector<std::string>& args, const pc::Settings& settings,
+                const pc::ConsoleOpener& open, std::FILE* out, std::FILE* err) {
   switch (pc::AskedFor(args)) {
     case pc::Asked::Help: return pc::WriteAnswer("menu", kHelp, out, err);
     case pc::Asked::Version: return pc::WriteAnswer("menu", kVersion, out, err);
     case pc::Asked::Nothing: break;
   }
-  return pc::RunOnConsole(
-      "menu", open, pc::ConsoleSettingWarnings(), err,
-      [](pc::Console& console, std::vector<std::string>&) { return MenuMain(console); });
+  return pc::RunOnConsole("menu", open, pc::ConsoleSettingWarnings(settings), err,
+                          [&settings](pc::Console& console, std::vector<std::string>&) {
+                            return MenuMain(console, settings);
+                          });
 }
 
 }  // namespace menu

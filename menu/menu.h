@@ -8,6 +8,7 @@
 #include "menu/services.h"
 #include "pc/console.h"
 #include "pc/program.h"
+#include "pc/settings.h"
 
 namespace menu {
 
@@ -16,13 +17,14 @@ MenuScheme ColourScheme();
 MenuScheme MonochromeScheme();
 
 // The whole program on a console; the result is the exit code (0).
-int MenuMain(pc::Console& console);
+// settings give PATH, COMSPEC and the folder the commands run in.
+int MenuMain(pc::Console& console, const pc::Settings& settings);
 
 // The whole program: --help and --version are answered on out before any
 // console is opened; other arguments are not read. Otherwise the menu on
 // the console that open gives, with the settings' warnings on err once the
 // terminal is given back. The exit code: 0, or 2 without a terminal.
-int MenuProgram(const std::vector<std::string>& args, const pc::ConsoleOpener& open, std::FILE* out,
-                std::FILE* err);
+int MenuProgram(const std::vector<std::string>& args, const pc::Settings& settings,
+                const pc::ConsoleOpener& open, std::FILE* out, std::FILE* err);
 
 }  // namespace menu

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "pc/files.h"
 #include "pc/process.h"
 #include "pc/text.h"
@@ -82,10 +80,10 @@ std::string Interpreter(const CommandEnvironment& env, pc::Files& files) {
 
 }  // namespace
 
-CommandEnvironment CommandEnvironment::FromProcess() {
+CommandEnvironment CommandEnvironment::From(const pc::Settings& settings) {
   CommandEnvironment env;
-  if (const char* path = std::getenv("PATH")) env.path = path;
-  if (const char* comspec = std::getenv("COMSPEC")) env.comspec = comspec;
+  if (const char* path = settings.Value("PATH")) env.path = path;
+  if (const char* comspec = settings.Value("COMSPEC")) env.comspec = comspec;
   return env;
 }
 
@@ -119,7 +117,8 @@ CommandLookup FindCommand(std::string_view line, const CommandEnvironment& env, 
   return result;
 }
 
-Services::Services(pc::Console& console) : console_(console), input_(console.keyboard()) {
+Services::Services(pc::Console& console, const pc::Settings& settings)
+    : console_(console), settings_(settings), input_(console.keyboard()) {
   ReadVideoState();
 }
 
@@ -209,8 +208,8 @@ bool Services::FileExists(const std::string& name) { return console_.files().Exi
 void Services::RunCommand(std::string_view line) {
   // MNUSWAP named where the menu swapped itself out while a child ran. A
   // child gets its own memory here, so the setting is read and has no effect.
-  (void)std::getenv("MNUSWAP");
-  RunCommand(line, CommandEnvironment::FromProcess());
+  (void)settings_.Value("MNUSWAP");
+  RunCommand(line, CommandEnvironment::From(settings_));
 }
 
 void Services::RunCommand(std::string_view line, const CommandEnvironment& env) {

@@ -12,6 +12,7 @@
 
 #include "menu/menu_bar.h"
 #include "pc/console.h"
+#include "pc/settings.h"
 
 namespace menu {
 
@@ -32,7 +33,7 @@ struct CommandLookup {
 struct CommandEnvironment {
   std::optional<std::string> path;
   std::optional<std::string> comspec;
-  static CommandEnvironment FromProcess();
+  static CommandEnvironment From(const pc::Settings& settings);
 };
 
 // Finds the program a command line names, as a DOS command interpreter
@@ -47,7 +48,8 @@ CommandLookup FindCommand(std::string_view line, const CommandEnvironment& env,
 
 class Services {
  public:
-  explicit Services(pc::Console& console);
+  // settings: what RunCommand reads (PATH, COMSPEC, MNUSWAP).
+  Services(pc::Console& console, const pc::Settings& settings);
 
   pc::Console& console() { return console_; }
   pc::Screen& screen() { return console_.screen(); }
@@ -66,7 +68,7 @@ class Services {
   void WaitKey();
   void DrainKeys();
   bool FileExists(const std::string& name);
-  // Runs a command line found through the process environment.
+  // Runs a command line found through the settings' PATH and COMSPEC.
   void RunCommand(std::string_view line);
   void RunCommand(std::string_view line, const CommandEnvironment& env);
   const char* AdapterName() const;
@@ -90,6 +92,7 @@ class Services {
   int ItemUnder(int column, int row) const;
 
   pc::Console& console_;
+  pc::Settings settings_;
   pc::DosInput input_;
   int video_mode_ = 3;
   uint8_t cursor_start_ = 6;

@@ -29,9 +29,9 @@ int WriteAnswer(const char* name, const char* text, std::FILE* out, std::FILE* e
   return 1;
 }
 
-std::vector<std::string> ConsoleSettingWarnings() {
-  std::vector<std::string> lines = TerminalSettingWarnings();
-  for (std::string& line : SystemSettingWarnings()) lines.push_back(std::move(line));
+std::vector<std::string> ConsoleSettingWarnings(const Settings& settings) {
+  std::vector<std::string> lines = TerminalSettingWarnings(settings);
+  for (std::string& line : SystemSettingWarnings(settings)) lines.push_back(std::move(line));
   return lines;
 }
 

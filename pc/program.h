@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/console.h"
+#include "pc/settings.h"
 
 namespace pc {
 
@@ -32,7 +33,7 @@ int WriteAnswer(const char* name, const char* text, std::FILE* out, std::FILE* e
 
 // The console's own settings that are set but do not parse (the system's
 // figures and the terminal's adapter), one line each.
-std::vector<std::string> ConsoleSettingWarnings();
+std::vector<std::string> ConsoleSettingWarnings(const Settings& settings);
 
 // The run of a program on its console: it returns the exit code and may
 // leave lines for standard error in notes.

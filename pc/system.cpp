@@ -117,13 +117,13 @@ std::optional<int64_t> MemAvailable() {
 // Reads the settings into the figures; each one that is set but does not
 // parse leaves a line in warnings (when given) that names it and what is
 // used instead.
-void ReadSettings(std::optional<int64_t>& free_memory, std::map<char, std::string>& drives,
-                  std::optional<EmsFigures>& ems, std::optional<uint64_t>& xms,
-                  std::vector<std::string>* warnings) {
+void ReadSettings(const Settings& settings, std::optional<int64_t>& free_memory,
+                  std::map<char, std::string>& drives, std::optional<EmsFigures>& ems,
+                  std::optional<uint64_t>& xms, std::vector<std::string>* warnings) {
   auto warn = [warnings](std::string line) {
     if (warnings) warnings->push_back(std::move(line));
   };
-  if (const char* v = getenv("PC_FREE_MEMORY")) {
+  if (const char* v = settings.Value("PC_FREE_MEMORY")) {
     std::optional<uint64_t> count = ParseCount(v);
     if (count && *count <= INT64_MAX) {
       free_memory = static_cast<int64_t>(*count);
@@ -131,7 +131,7 @@ void ReadSettings(std::optional<int64_t>& free_memory, std::map<char, std::strin
       warn(Quoted("PC_FREE_MEMORY", v) + " is not a count of bytes; using the memory the system reports");
     }
   }
-  if (const char* d = getenv("PC_DRIVES")) {
+  if (const char* d = settings.Value("PC_DRIVES")) {
     std::vector<std::string> broken;
     drives = ParseDrives(d, broken);
     if (!broken.empty()) {
@@ -142,16 +142,16 @@ void ReadSettings(std::optional<int64_t>& free_memory, std::map<char, std::strin
     }
   } else {
     drives['C'] = "/";
-    if (const char* home = getenv("HOME"); home && *home) drives['D'] = home;
+    if (const char* home = settings.Value("HOME"); home && *home) drives['D'] = home;
   }
-  if (const char* e = getenv("PC_EMS")) {
+  if (const char* e = settings.Value("PC_EMS")) {
     ems = ParseEms(e);
     if (!ems) {
       warn(Quoted("PC_EMS", e) +
            " is not FREE,TOTAL,VERSION (e.g. 1048576,4194304,4.0); using no expanded memory");
     }
   }
-  if (const char* x = getenv("PC_XMS")) {
+  if (const char* x = settings.Value("PC_XMS")) {
     xms = ParseCount(x);
     if (!xms) warn(Quoted("PC_XMS", x) + " is not a count of bytes; using no extended memory");
   }
@@ -159,17 +159,19 @@ void ReadSettings(std::optional<int64_t>& free_memory, std::map<char, std::strin
 
 }  // namespace
 
-std::vector<std::string> SystemSettingWarnings() {
+std::vector<std::string> SystemSettingWarnings(const Settings& settings) {
   std::optional<int64_t> free_memory;
   std::map<char, std::string> drives;
   std::optional<EmsFigures> ems;
   std::optional<uint64_t> xms;
   std::vector<std::string> warnings;
-  ReadSettings(free_memory, drives, ems, xms, &warnings);
+  ReadSettings(settings, free_memory, drives, ems, xms, &warnings);
   return warnings;
 }
 
-HostSystem::HostSystem() { ReadSettings(free_memory_, drives_, ems_, xms_, nullptr); }
+HostSystem::HostSystem(const Settings& settings) {
+  ReadSettings(settings, free_memory_, drives_, ems_, xms_, nullptr);
+}
 
 int64_t HostSystem::LargestFreeBlock() {
   if (free_memory_) return *free_memory_;

@@ -1,6 +1,6 @@
 // Figures of the machine that the programs report or budget with.
 //
-// Settings (environment variables), each optional:
+// Settings (variables of the settings record), each optional:
 //   PC_FREE_MEMORY  largest block of memory that could be allocated, bytes
 //   PC_DRIVES       drive letters to folders, e.g. "C=/,D=/home"
 //                   (default: C: is /, D: is $HOME when set)
@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "pc/settings.h"
 
 namespace pc {
 
@@ -42,13 +44,13 @@ class System {
 
 // One line for each setting above that is set but does not parse, naming
 // it, its value and what is used instead.
-std::vector<std::string> SystemSettingWarnings();
+std::vector<std::string> SystemSettingWarnings(const Settings& settings);
 
 // The real machine, read through the settings above and the system's own
 // figures (memory the kernel reports as available, statvfs of each folder).
 class HostSystem : public System {
  public:
-  HostSystem();  // reads the environment once
+  explicit HostSystem(const Settings& settings);  // reads the settings once
   int64_t LargestFreeBlock() override;
   std::string DriveFolder(char letter) override;
   std::optional<DriveFigures> DriveSpace(char letter) override;

@@ -2,13 +2,16 @@
 #include <string>
 #include <vector>
 
+#include "pc/settings.h"
 #include "pc/terminal/terminal.h"
 #include "pqs_out/pqs_out.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  pc::TerminalOptions options;
+  options.settings = pc::SettingsFromProcess("");
   return pqs::PqsOutProgram(
-      args,
-      [](std::string& error) { return pc::OpenTerminalConsole(pc::TerminalOptions{}, error); },
-      stdout, stderr);
+      args, options.settings,
+      [&options](std::string& error) { return pc::OpenTerminalConsole(options, error); }, stdout,
+      stderr);
 }

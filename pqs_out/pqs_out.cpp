@@ -222,15 +222,16 @@ int PqsOutMain(pc::Console& console, const std::vector<std::string>& args, Targe
   return redirector.Run(args);
 }
 
-int PqsOutMain(pc::Console& console, const std::vector<std::string>& args) {
+int PqsOutMain(pc::Console& console, const pc::Settings& settings,
+               const std::vector<std::string>& args) {
   // A key typed while a write waits for the printer is answered at once.
-  PosixTargetOpener opener(1000, console.files(),
+  PosixTargetOpener opener(settings, 1000, console.files(),
                            [&console] { return !console.keyboard().PeekKey(); });
   return PqsOutMain(console, args, opener);
 }
 
-int PqsOutProgram(const std::vector<std::string>& args, const pc::ConsoleOpener& open,
-                  std::FILE* out, std::FILE* err) {
+int PqsOutProgram(const std::vector<std::string>& args, const pc::Settings& settings,
+                  const pc::ConsoleOpener& open, std::FILE* out, std::FILE* err) {
   // A print job's command line always holds FFh: a print file named
   // "--help" still goes to its target.
   if (CommandTail(args).find('\xFF') == std::string::npos) {
@@ -243,11 +244,11 @@ int PqsOutProgram(const std::vector<std::string>& args, const pc::ConsoleOpener&
       case pc::Asked::Nothing: break;
     }
   }
-  std::vector<std::string> warnings = pc::ConsoleSettingWarnings();
-  for (std::string& line : PortSettingWarnings()) warnings.push_back(std::move(line));
+  std::vector<std::string> warnings = pc::ConsoleSettingWarnings(settings);
+  for (std::string& line : PortSettingWarnings(settings)) warnings.push_back(std::move(line));
   return pc::RunOnConsole("pqs_out", open, warnings, err,
-                          [&args](pc::Console& console, std::vector<std::string>&) {
-                            return PqsOutMain(console, args);
+                          [&](pc::Console& console, std::vector<std::string>&) {
+                            return PqsOutMain(console, settings, args);
                           });
 }
 

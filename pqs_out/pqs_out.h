@@ -22,13 +22,14 @@ inline constexpr int kExitUsage = pc::kExitUsage;
 // are answered on out before any console is opened; otherwise the copy on
 // the console that open gives, with the settings' warnings on err once the
 // terminal is given back.
-int PqsOutProgram(const std::vector<std::string>& args, const pc::ConsoleOpener& open,
-                  std::FILE* out, std::FILE* err);
+int PqsOutProgram(const std::vector<std::string>& args, const pc::Settings& settings,
+                  const pc::ConsoleOpener& open, std::FILE* out, std::FILE* err);
 
 // args are the program's arguments (without its name); DOS would have seen
 // them joined by single blanks. The result is the exit code: 0, 1, or 2
-// after the banner.
-int PqsOutMain(pc::Console& console, const std::vector<std::string>& args);
+// after the banner. settings name the ports' devices (target.h).
+int PqsOutMain(pc::Console& console, const pc::Settings& settings,
+               const std::vector<std::string>& args);
 
 // The same with the targets opened by opener (tests hand in a fake printer).
 int PqsOutMain(pc::Console& console, const std::vector<std::string>& args, TargetOpener& opener);

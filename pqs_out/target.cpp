@@ -21,8 +21,10 @@ namespace {
 
 constexpr int kErrorPauseMs = 55;  // one tick
 
-std::string Setting(const std::string& port, const std::string& fallback) {
-  const char* value = std::getenv(("PQS_" + port).c_str());
+std::string Setting(const pc::Settings& settings, const std::string& port,
+                    const std::string& fallback) {
+  const std::string name = "PQS_" + port;
+  const char* value = settings.Value(name);
   return value && *value ? std::string(value) : fallback;
 }
 
@@ -150,27 +152,27 @@ class PosixTarget : public Target {
 
 }  // namespace
 
-std::string DevicePath(const std::string& device_name) {
+std::string DevicePath(const std::string& device_name, const pc::Settings& settings) {
   const std::string name = pc::AsciiUpper(device_name);
-  if (name == "PRN") return Setting("PRN", DevicePath("LPT1"));
-  if (name == "AUX") return Setting("AUX", DevicePath("COM1"));
+  if (name == "PRN") return Setting(settings, "PRN", DevicePath("LPT1", settings));
+  if (name == "AUX") return Setting(settings, "AUX", DevicePath("COM1", settings));
   if (name.size() == 4 && name[3] >= '1') {
     int n = name[3] - '1';
     if (name.compare(0, 3, "LPT") == 0 && n < 3)
-      return Setting(name, "/dev/lp" + std::to_string(n));
+      return Setting(settings, name, "/dev/lp" + std::to_string(n));
     if (name.compare(0, 3, "COM") == 0 && n < 4)
-      return Setting(name, "/dev/ttyS" + std::to_string(n));
+      return Setting(settings, name, "/dev/ttyS" + std::to_string(n));
   }
   return {};
 }
 
-std::vector<std::string> PortSettingWarnings() {
+std::vector<std::string> PortSettingWarnings(const pc::Settings& settings) {
   std::vector<std::string> lines;
   for (std::string_view port : kDeviceNames) {
     const std::string name = "PQS_" + std::string(port);
-    const char* value = std::getenv(name.c_str());
+    const char* value = settings.Value(name);
     if (value && !*value)
-      lines.push_back(name + " is empty; using " + DevicePath(std::string(port)));
+      lines.push_back(name + " is empty; using " + DevicePath(std::string(port), settings));
   }
   return lines;
 }
@@ -203,7 +205,7 @@ std::unique_ptr<Target> PosixTargetOpener::Open(const std::string& name, bool de
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     return std::make_unique<PosixTarget>(fd, wait_ms_, keep_waiting_);
   }
-  std::string path = DevicePath(name);
+  std::string path = DevicePath(name, settings_);
   if (path.empty()) return nullptr;
   // A port's setting may name its device (or a spool file) through a link.
   if (files_.Info(path, true).kind == pc::FileInfo::Kind::Missing) return nullptr;

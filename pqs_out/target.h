@@ -1,6 +1,6 @@
 // Where the print file goes: a printer or serial port, or a file.
 //
-// Settings (environment variables), each optional, naming the device file
+// Settings (variables of the settings record), each optional, naming the device file
 // that a port name stands for:
 //   PQS_LPT1, PQS_LPT2, PQS_LPT3   default /dev/lp0, /dev/lp1, /dev/lp2
 //   PQS_COM1 .. PQS_COM4           default /dev/ttyS0 .. /dev/ttyS3
@@ -20,16 +20,17 @@
 #include <vector>
 
 #include "pc/files.h"
+#include "pc/settings.h"
 
 namespace pqs {
 
 // The device file for a port name (any case, without its ":"); empty when
 // the name is no port.
-std::string DevicePath(const std::string& device_name);
+std::string DevicePath(const std::string& device_name, const pc::Settings& settings);
 
 // One line for each port setting that is set but empty, naming it and the
 // device file used instead.
-std::vector<std::string> PortSettingWarnings();
+std::vector<std::string> PortSettingWarnings(const pc::Settings& settings);
 
 class Target {
  public:
@@ -65,13 +66,19 @@ class TargetOpener {
 // user's answer is read at once.
 class PosixTargetOpener : public TargetOpener {
  public:
-  explicit PosixTargetOpener(int wait_ms = 1000, pc::Files& files = pc::DiskFiles(),
+  // settings name the ports' devices; they must outlive the opener.
+  explicit PosixTargetOpener(const pc::Settings& settings, int wait_ms = 1000,
+                             pc::Files& files = pc::DiskFiles(),
                              std::function<bool()> keep_waiting = {})
-      : wait_ms_(wait_ms), files_(files), keep_waiting_(std::move(keep_waiting)) {}
+      : settings_(settings),
+        wait_ms_(wait_ms),
+        files_(files),
+        keep_waiting_(std::move(keep_waiting)) {}
   bool Create(const std::string& name, int guard_fd) override;
   std::unique_ptr<Target> Open(const std::string& name, bool device) override;
 
  private:
+  const pc::Settings& settings_;
   int wait_ms_;
   pc::Files& files_;
   std::function<bool()> keep_waiting_;

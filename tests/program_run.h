@@ -4,15 +4,14 @@
 #pragma once
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "pc/headless/headless.h"
 #include "pc/program.h"
+#include "pc/settings.h"
 
 namespace suite_test {
 
@@ -50,13 +49,15 @@ class KeptConsole : public pc::HeadlessConsole {
   std::FILE* err_;
 };
 
-using ProgramEntry = std::function<int(const std::vector<std::string>& args, const pc::ConsoleOpener& open,
-                                       std::FILE* out, std::FILE* err)>;
+using ProgramEntry =
+    std::function<int(const std::vector<std::string>& args, const pc::Settings& settings,
+                      const pc::ConsoleOpener& open, std::FILE* out, std::FILE* err)>;
 
-// Runs entry with keys typed on its console; terminal false: the opener
-// finds no terminal.
-inline ProgramOutcome RunProgram(const ProgramEntry& entry, const std::vector<std::string>& args,
-                                 const std::string& keys, bool terminal = true) {
+// Runs entry with the settings and keys typed on its console; terminal
+// false: the opener finds no terminal.
+inline ProgramOutcome RunProgram(const ProgramEntry& entry, const pc::Settings& settings,
+                                 const std::vector<std::string>& args, const std::string& keys,
+                                 bool terminal = true) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), std::fclose);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> err(std::tmpfile(), std::fclose);
   ProgramOutcome o;
@@ -69,33 +70,11 @@ inline ProgramOutcome RunProgram(const ProgramEntry& entry, const std::vector<st
     console->Type(keys);
     return console;
   };
-  o.code = entry(args, open, out.get(), err.get());
+  o.code = entry(args, settings, open, out.get(), err.get());
   o.out = Contents(out.get());
   o.err = Contents(err.get());
   return o;
 }
-
-// Sets a setting for one scope and puts it back; nullptr leaves it alone.
-class ScopedSetting {
- public:
-  ScopedSetting(const char* name, const char* value) : name_(name) {
-    if (!value) return;
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value, 1);
-    set_ = true;
-  }
-  ~ScopedSetting() {
-    if (!set_) return;
-    if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
-  }
-  ScopedSetting(const ScopedSetting&) = delete;
-  ScopedSetting& operator=(const ScopedSetting&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-  bool set_ = false;
-};
 
 // text is the whole of actual when it ends with a line end or is empty,
 // else its start.

@@ -291,15 +291,16 @@ bool ParseCheckOptions(const std::vector<std::string>& args, bool allowLines, Ch
   return true;
 }
 
-bool LoadForChecking(korrekt3::DictionaryEngine& engine, const CheckOptions& o, std::FILE* err) {
+bool LoadForChecking(korrekt3::DictionaryEngine& engine, const CheckOptions& o,
+                     const pc::Settings& settings, std::FILE* err) {
   // Of the console's settings kdict reads only the memory figure.
-  for (const std::string& line : pc::SystemSettingWarnings()) {
+  for (const std::string& line : pc::SystemSettingWarnings(settings)) {
     if (line.rfind("PC_FREE_MEMORY=", 0) == 0) Fail(err, line);
   }
-  pc::HostSystem system;
-  const std::string base = korrekt3::FindDictionaryBase(o.dict);
+  pc::HostSystem system(settings);
+  const std::string base = korrekt3::FindDictionaryBase(o.dict, settings);
   if (korrekt3::LoadDictionaryFiles(engine, base, o.user, system.LargestFreeBlock())) return true;
-  Fail(err, engine.ErrorText + " (" + korrekt3::DictionaryWhereabouts(o.dict) + ")");
+  Fail(err, engine.ErrorText + " (" + korrekt3::DictionaryWhereabouts(o.dict, settings) + ")");
   return false;
 }
 
@@ -352,13 +353,14 @@ class BlockHashes {
   std::array<std::array<Cell, korrekt3::kCells>, korrekt3::kCells> cells_{};
 };
 
-int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+int List(const std::vector<std::string>& args, const pc::Settings& settings, std::FILE* out,
+         std::FILE* err) {
   CheckOptions o;
   if (!ParseCheckOptions(args, true, o, err)) return kFailed;
   if (o.rest.size() != 1) return UsageError(err, "list needs one FILE");
   const std::string& name = o.rest[0];
   korrekt3::DictionaryEngine engine;
-  if (!LoadForChecking(engine, o, err)) return kFailed;
+  if (!LoadForChecking(engine, o, settings, err)) return kFailed;
   pc::File file = pc::DiskFiles().Open(name, pc::Access::Read);
   if (!file.IsOpen())
     return Fail(err, "can not open " + name);
@@ -378,7 +380,7 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   // The encoding as the spell checker decides it: from a first reading of
   // the whole file, unless the setting names one.
   korrekt3::Encoding encoding = korrekt3::Encoding::Cp437;
-  if (const auto given = korrekt3::ParseEncodingSetting(std::getenv("KORREKT3_ENCODING"))) {
+  if (const auto given = korrekt3::ParseEncodingSetting(settings.Value("KORREKT3_ENCODING"))) {
     encoding = *given;
   } else {
     const auto decided = korrekt3::DecideEncoding(
@@ -426,13 +428,14 @@ int List(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   return printed ? kWordsPrinted : kDone;
 }
 
-int Suggest(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+int Suggest(const std::vector<std::string>& args, const pc::Settings& settings, std::FILE* out,
+            std::FILE* err) {
   CheckOptions o;
   if (!ParseCheckOptions(args, false, o, err)) return kFailed;
   if (o.rest.empty()) return UsageError(err, "suggest needs at least one WORD");
   korrekt3::DictionaryEngine engine;
-  if (!LoadForChecking(engine, o, err)) return kFailed;
-  const auto given = korrekt3::ParseEncodingSetting(std::getenv("KORREKT3_ENCODING"));
+  if (!LoadForChecking(engine, o, settings, err)) return kFailed;
+  const auto given = korrekt3::ParseEncodingSetting(settings.Value("KORREKT3_ENCODING"));
   korrekt3::SuggestionList list;
   bool failed = false;
   for (const std::string& word : o.rest) {
@@ -469,7 +472,8 @@ int Suggest(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
 
 }  // namespace
 
-int KdictMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+int KdictMain(const std::vector<std::string>& args, const pc::Settings& settings, std::FILE* out,
+              std::FILE* err) {
   if (args.empty()) return UsageError(err, "no command given");
   const std::string& command = args[0];
   if (command == "--help" || command == "-h") return Answer(out, kUsage);
@@ -483,8 +487,8 @@ int KdictMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
   if (command == "build") return Build(rest, out, err);
   if (command == "dump") return Dump(rest, out, err);
   if (command == "stats") return Stats(rest, out, err);
-  if (command == "list") return List(rest, out, err);
-  if (command == "suggest") return Suggest(rest, out, err);
+  if (command == "list") return List(rest, settings, out, err);
+  if (command == "suggest") return Suggest(rest, settings, out, err);
   if (command.size() > 1 && command[0] == '-') return UnknownOption(err, command);
   return UsageError(err, "unknown command '" + command + "'");
 }

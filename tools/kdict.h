@@ -14,9 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "pc/settings.h"
+
 namespace kdict {
 
-// args are the arguments after the program's name.
-int KdictMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+// args are the arguments after the program's name; settings give
+// KORREKT3_ENCODING, KORREKT3_DICT_DIR, PC_FREE_MEMORY and the installed
+// data folder, read once in main.
+int KdictMain(const std::vector<std::string>& args, const pc::Settings& settings, std::FILE* out,
+              std::FILE* err);
 
 }  // namespace kdict

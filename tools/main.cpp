@@ -2,9 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "pc/settings.h"
 #include "tools/kdict.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return kdict::KdictMain(args, stdout, stderr);
+  return kdict::KdictMain(args, pc::SettingsFromProcess(SUITE_DATA_DIR), stdout, stderr);
 }

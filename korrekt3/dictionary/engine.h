@@ -23,17 +23,18 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "korrekt3/dictionary/block_reader.h"
-#include "korrekt3/dictionary/word_memory.h"
 #include "korrekt3/dictionary/text_index.h"
+#include "korrekt3/dictionary/word_memory.h"
 #include "pc/console.h"
 #include "pc/files.h"
+#include "pc/settings.h"
 
 namespace korrekt3 {
 
@@ -112,19 +113,21 @@ inline constexpr uint32_t kUserFileLimit = kTextLimit - kUserReserve;
 
 // The base name to load: baseName itself when its data file (".D") is in
 // the current folder (names matched ignoring case), else the same name in
-// the installed data folder (KORREKT3_DICT_DIR, else the folder set at build
-// time), else baseName (so that the usual message follows). A name with a
-// folder in it is taken as it stands.
-std::string FindDictionaryBase(const std::string& baseName, pc::Files& files = pc::DiskFiles());
+// the settings' KORREKT3_DICT_DIR, else in their installed data folder,
+// else baseName (so that the usual message follows). A name with a folder
+// in it is taken as it stands.
+std::string FindDictionaryBase(const std::string& baseName, const pc::Settings& settings,
+                               pc::Files& files = pc::DiskFiles());
 // For a message after a failed load: "dictionary BASE" with the base that
 // was loaded, or, when its data file is in none of the folders, the
-// folders that were searched.
-std::string DictionaryWhereabouts(const std::string& baseName, pc::Files& files = pc::DiskFiles());
+// folders that were searched (the current one as the settings name it).
+std::string DictionaryWhereabouts(const std::string& baseName, const pc::Settings& settings,
+                                  pc::Files& files = pc::DiskFiles());
 
 // Loads the five files through the console's files, the main ones from
 // where FindDictionaryBase finds them; false after the failure's message
 // went to report.
-bool LoadDictionaries(DictionaryEngine& engine, pc::Console& console,
+bool LoadDictionaries(DictionaryEngine& engine, pc::Console& console, const pc::Settings& settings,
                       const std::function<void(std::string_view)>& report,
                       const std::string& baseName, const std::string& userName);
 // Writes the user dictionary back (a failure's message to report) and

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <new>
-#include <system_error>
 
 #include "korrekt3/dictionary/engine.h"
 #include "pc/text_util.h"
@@ -242,21 +240,20 @@ namespace {
 
 // The folders searched after the current one: KORREKT3_DICT_DIR, then the
 // installed data folder; an empty entry is not set.
-std::array<std::string, 2> DataFolders() {
+std::array<std::string, 2> DataFolders(const pc::Settings& settings) {
   std::array<std::string, 2> folders;
-  if (const char* dir = std::getenv("KORREKT3_DICT_DIR")) folders[0] = dir;
-#ifdef SUITE_DATA_DIR
-  folders[1] = SUITE_DATA_DIR;
-#endif
+  if (const char* dir = settings.Value("KORREKT3_DICT_DIR")) folders[0] = dir;
+  folders[1] = settings.data_folder;
   return folders;
 }
 
 }  // namespace
 
-std::string FindDictionaryBase(const std::string& baseName, pc::Files& files) {
+std::string FindDictionaryBase(const std::string& baseName, const pc::Settings& settings,
+                               pc::Files& files) {
   if (baseName.find('/') != std::string::npos) return baseName;
   if (files.Exists(baseName + ".D")) return baseName;
-  for (const std::string& folder : DataFolders()) {
+  for (const std::string& folder : DataFolders(settings)) {
     if (folder.empty()) continue;
     const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + baseName;
     if (files.Exists(candidate + ".D")) return candidate;
@@ -264,23 +261,23 @@ std::string FindDictionaryBase(const std::string& baseName, pc::Files& files) {
   return baseName;
 }
 
-std::string DictionaryWhereabouts(const std::string& baseName, pc::Files& files) {
-  const std::string base = FindDictionaryBase(baseName, files);
+std::string DictionaryWhereabouts(const std::string& baseName, const pc::Settings& settings,
+                                  pc::Files& files) {
+  const std::string base = FindDictionaryBase(baseName, settings, files);
   if (base != baseName || baseName.find('/') != std::string::npos || files.Exists(base + ".D"))
     return "dictionary " + base;
-  std::error_code ignored;
-  const std::string here = std::filesystem::current_path(ignored).string();
-  const std::array<std::string, 2> folders = DataFolders();
+  const std::string& here = settings.working_folder;
+  const std::array<std::string, 2> folders = DataFolders(settings);
   return "looked for " + baseName + ".D in the current folder" + (here.empty() ? "" : " " + here) +
          ", in KORREKT3_DICT_DIR" + (folders[0].empty() ? " (not set)" : " " + folders[0]) +
          " and in " + (folders[1].empty() ? "no installed folder" : folders[1]);
 }
 
-bool LoadDictionaries(DictionaryEngine& engine, pc::Console& console,
+bool LoadDictionaries(DictionaryEngine& engine, pc::Console& console, const pc::Settings& settings,
                       const std::function<void(std::string_view)>& report,
                       const std::string& baseName, const std::string& userName) {
   engine.FileService = &console.files();
-  const std::string base = FindDictionaryBase(baseName, console.files());
+  const std::string base = FindDictionaryBase(baseName, settings, console.files());
   if (LoadDictionaryFiles(engine, base, userName, console.system().LargestFreeBlock())) {
     return true;
   }

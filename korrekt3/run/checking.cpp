@@ -27,7 +27,7 @@ void ShowError(Session& s, std::string_view message) {
 bool LoadDictionaries(Session& s, const std::string& baseName, const std::string& userName,
                       const DialogSettings& settings) {
   s.Dialog = settings;
-  return LoadDictionaries(s.Dictionary, s.console, ErrorWindow(s), baseName, userName);
+  return LoadDictionaries(s.Dictionary, s.console, s.Settings, ErrorWindow(s), baseName, userName);
 }
 
 bool SaveUserDictionary(Session& s) { return SaveUserDictionary(s.Dictionary, ErrorWindow(s)); }

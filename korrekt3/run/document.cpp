@@ -136,13 +136,14 @@ std::string_view ShownWord(const Session& s, std::string_view documentWord) {
   return documentWord;
 }
 
-PassSettings PassSettingsFromEnvironment() {
-  PassSettings settings;
-  if (const char* ends = std::getenv("KORREKT3_LINE_ENDS"); ends && strcasecmp(ends, "crlf") == 0) {
-    settings.lineEnds = LineEnds::CrLf;
+PassSettings PassSettingsFrom(const pc::Settings& settings) {
+  PassSettings pass;
+  if (const char* ends = settings.Value("KORREKT3_LINE_ENDS");
+      ends && strcasecmp(ends, "crlf") == 0) {
+    pass.lineEnds = LineEnds::CrLf;
   }
-  settings.encoding = ParseEncodingSetting(std::getenv("KORREKT3_ENCODING"));
-  return settings;
+  pass.encoding = ParseEncodingSetting(settings.Value("KORREKT3_ENCODING"));
+  return pass;
 }
 
 PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool()>& rewind,
@@ -204,7 +205,7 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
 }
 
 bool CheckDocument(Session& s) {
-  s.Pass.Settings = PassSettingsFromEnvironment();
+  s.Pass.Settings = PassSettingsFrom(s.Settings);
   return CheckDocument(s, [](Session& session, std::string_view word) {
     return CheckWord(session, word);
   });

@@ -20,6 +20,7 @@
 #include "korrekt3/run/encoding.h"
 #include "korrekt3/run/line_reader.h"
 #include "korrekt3/run/next_word.h"
+#include "pc/settings.h"
 
 namespace korrekt3 {
 
@@ -38,7 +39,7 @@ struct RingLine {
   uint16_t length = 0;  // bytes
 };
 
-// The settings of the pass, from the environment in a real run.
+// The settings of the pass, from the run's settings record.
 struct PassSettings {
   LineEnds lineEnds = LineEnds::AsRead;  // KORREKT3_LINE_ENDS=crlf: the DOS form
   std::optional<Encoding> encoding;      // KORREKT3_ENCODING; none: the document decides
@@ -46,7 +47,7 @@ struct PassSettings {
 // KORREKT3_LINE_ENDS: "crlf" writes every line with CR LF; unset (or any
 // other value) keeps each line's own end. KORREKT3_ENCODING: see
 // ParseEncodingSetting.
-PassSettings PassSettingsFromEnvironment();
+PassSettings PassSettingsFrom(const pc::Settings& settings);
 
 struct PassState {
   // The recent pieces; only the first ContextLines slots are used.

@@ -43,7 +43,8 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args, std::vector<st
   settings.ContextProcedure = [&s] { ShowContext(s); };
   if (!LoadDictionaries(s, kBaseName, "dict.u", settings)) {
     // The error window is gone with the screen; this line stays.
-    notes.push_back(s.Dictionary.ErrorText + " (" + DictionaryWhereabouts(kBaseName, s.console.files()) + ")");
+    notes.push_back(s.Dictionary.ErrorText + " (" +
+                    DictionaryWhereabouts(kBaseName, s.Settings, s.console.files()) + ")");
     return kExitFailed;
   }
   if (!CheckDocument(s)) {
@@ -63,14 +64,15 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args) {
   return RunKorrekt3(s, args, notes);
 }
 
-int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args,
-                 std::vector<std::string>& notes) {
+int Korrekt3Main(pc::Console& console, const pc::Settings& settings,
+                 const std::vector<std::string>& args, std::vector<std::string>& notes) {
   // A closed terminal or a polite kill finishes the check as Exit would, so
   // that the corrections and added words of the run are kept.
   console.ReportFinishSignals();
   // The session holds the dictionary engine and the line ring: too much
   // for the stack.
   auto session = std::make_unique<Session>(console);
+  session->Settings = settings;
   int code = RunKorrekt3(*session, args, notes);
   // A stop leaves the screen as it is; make sure it is shown as it is.
   console.Present();
@@ -78,21 +80,22 @@ int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args,
   return code;
 }
 
-int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args) {
+int Korrekt3Main(pc::Console& console, const pc::Settings& settings,
+                 const std::vector<std::string>& args) {
   std::vector<std::string> notes;
-  return Korrekt3Main(console, args, notes);
+  return Korrekt3Main(console, settings, args, notes);
 }
 
-int Korrekt3Program(const std::vector<std::string>& args, const pc::ConsoleOpener& open,
-                    std::FILE* out, std::FILE* err) {
+int Korrekt3Program(const std::vector<std::string>& args, const pc::Settings& settings,
+                    const pc::ConsoleOpener& open, std::FILE* out, std::FILE* err) {
   switch (pc::AskedFor(args)) {
     case pc::Asked::Help: return pc::WriteAnswer("korrekt3", kHelp, out, err);
     case pc::Asked::Version: return pc::WriteAnswer("korrekt3", kVersion, out, err);
     case pc::Asked::Nothing: break;
   }
-  return pc::RunOnConsole("korrekt3", open, pc::ConsoleSettingWarnings(), err,
-                          [&args](pc::Console& console, std::vector<std::string>& notes) {
-                            return Korrekt3Main(console, args, notes);
+  return pc::RunOnConsole("korrekt3", open, pc::ConsoleSettingWarnings(settings), err,
+                          [&](pc::Console& console, std::vector<std::string>& notes) {
+                            return Korrekt3Main(console, settings, args, notes);
                           });
 }
 

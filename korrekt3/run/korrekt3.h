@@ -7,6 +7,7 @@
 
 #include "pc/console.h"
 #include "pc/program.h"
+#include "pc/settings.h"
 
 namespace korrekt3 {
 
@@ -18,20 +19,23 @@ inline constexpr int kExitUsage = pc::kExitUsage;  // wrong command line, or no 
 // The whole program: --help and --version are answered on out before any
 // console is opened; otherwise the run on the console that open gives,
 // with the settings' warnings and the run's notes on err once the terminal
-// is given back. args are the arguments without the program name.
-int Korrekt3Program(const std::vector<std::string>& args, const pc::ConsoleOpener& open,
-                    std::FILE* out, std::FILE* err);
+// is given back. args are the arguments without the program name;
+// settings are the run's environment and folders, read once in main.
+int Korrekt3Program(const std::vector<std::string>& args, const pc::Settings& settings,
+                    const pc::ConsoleOpener& open, std::FILE* out, std::FILE* err);
 
 // The run on a console; the result is the exit code above, or 128 + the
 // signal when a SIGHUP or SIGTERM finished the run (as Exit does). notes
 // gets the lines for standard error that the run leaves (where no
 // dictionary was found).
-int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args,
-                 std::vector<std::string>& notes);
-int Korrekt3Main(pc::Console& console, const std::vector<std::string>& args);
+int Korrekt3Main(pc::Console& console, const pc::Settings& settings,
+                 const std::vector<std::string>& args, std::vector<std::string>& notes);
+int Korrekt3Main(pc::Console& console, const pc::Settings& settings,
+                 const std::vector<std::string>& args);
 
 struct Session;
-// The whole run on a session a test can look into afterwards; the exit code.
+// The whole run on a session a test can look into afterwards (its settings
+// already in it); the exit code.
 int RunKorrekt3(Session& s, const std::vector<std::string>& args, std::vector<std::string>& notes);
 int RunKorrekt3(Session& s, const std::vector<std::string>& args);
 

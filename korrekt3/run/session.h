@@ -14,6 +14,7 @@
 #include "korrekt3/run/document.h"
 #include "korrekt3/window/window.h"
 #include "pc/console.h"
+#include "pc/settings.h"
 
 namespace korrekt3 {
 
@@ -23,6 +24,7 @@ struct Session {
   pc::Console& console;
   WindowService windows;
   pc::DosInput dos;  // DOS character input, for the error window and the dialog
+  pc::Settings Settings;  // the run's environment and folders, from its entry
 
   // Start-up and configuration.
   std::string InputName;

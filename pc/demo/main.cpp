@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "pc/settings.h"
 #include "pc/terminal/terminal.h"
 #include "pc/text_util.h"
 
@@ -63,7 +64,9 @@ void DrawStatic(pc::Screen& s) {
 
 int main() {
   std::string error;
-  std::unique_ptr<pc::Console> console = pc::OpenTerminalConsole(pc::TerminalOptions{}, error);
+  pc::TerminalOptions options;
+  options.settings = pc::SettingsFromProcess("");
+  std::unique_ptr<pc::Console> console = pc::OpenTerminalConsole(options, error);
   if (!console) {
     std::fprintf(stderr, "pcdemo: %s\n", error.c_str());
     return 1;

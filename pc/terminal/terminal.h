@@ -7,7 +7,7 @@
 // mode, with the normal screen, the cursor shown and no mouse reports;
 // SIGCONT takes it back and draws everything again.
 //
-// Settings (environment variables):
+// Settings (variables of the settings record in TerminalOptions):
 //   PC_ADAPTER   force the display adapter: MDA, HERCULES, CGA, EGA, MCGA, VGA
 //                (default: MDA when the terminal shows no colour, i.e.
 //                NO_COLOR is set or TERM is "dumb" or names no colours; VGA otherwise)
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pc/console.h"
+#include "pc/settings.h"
 
 namespace pc {
 
@@ -25,6 +26,8 @@ struct TerminalOptions {
   // What the program leaves on the screen stays in the terminal after it
   // ends, with the shell's prompt below it.
   bool keep_screen = true;
+  // PC_ADAPTER, NO_COLOR and TERM, and the system's figures (system.h).
+  Settings settings;
 };
 
 // Takes over the terminal on standard input and output (raw mode, signal
@@ -51,6 +54,6 @@ bool HasAlternateScreen(const char* term);
 
 // One line when PC_ADAPTER is set to no adapter, naming it and the adapter
 // used instead; else none.
-std::vector<std::string> TerminalSettingWarnings();
+std::vector<std::string> TerminalSettingWarnings(const Settings& settings);
 
 }  // namespace pc

@@ -45,11 +45,11 @@ Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* 
   return Adapter::VGA;
 }
 
-std::vector<std::string> TerminalSettingWarnings() {
-  const char* forced = getenv("PC_ADAPTER");
+std::vector<std::string> TerminalSettingWarnings(const Settings& settings) {
+  const char* forced = settings.Value("PC_ADAPTER");
   Adapter adapter;
   if (!forced || ParseAdapter(forced, adapter)) return {};
-  adapter = ChooseAdapter(nullptr, getenv("NO_COLOR"), getenv("TERM"));
+  adapter = ChooseAdapter(nullptr, settings.Value("NO_COLOR"), settings.Value("TERM"));
   return {std::string("PC_ADAPTER='") + forced +
           "' is not MDA, HERCULES, CGA, EGA, MCGA or VGA; using " + AdapterLabel(adapter)};
 }
@@ -295,8 +295,8 @@ void OnExit();
 class TerminalConsole : public Console, private Keyboard, private Clock, private Speaker {
  public:
   TerminalConsole(const TerminalOptions& options, Adapter adapter)
-      : options_(options), screen_(adapter), start_ms_(MonotonicMs()) {
-    renderer_.UseAlternateScreen(HasAlternateScreen(getenv("TERM")));
+      : options_(options), screen_(adapter), system_(options.settings), start_ms_(MonotonicMs()) {
+    renderer_.UseAlternateScreen(HasAlternateScreen(options.settings.Value("TERM")));
     ReadSize();
     UpdateRestoreBytes();
     static bool exit_hook = (atexit(OnExit), true);
@@ -639,7 +639,9 @@ std::unique_ptr<Console> OpenTerminalConsole(const TerminalOptions& options, std
     error = std::string("cannot make a pipe: ") + strerror(errno);
     return nullptr;
   }
-  Adapter adapter = ChooseAdapter(getenv("PC_ADAPTER"), getenv("NO_COLOR"), getenv("TERM"));
+  const Settings& settings = options.settings;
+  Adapter adapter = ChooseAdapter(settings.Value("PC_ADAPTER"), settings.Value("NO_COLOR"),
+                                  settings.Value("TERM"));
   g_restore.active = 1;
   InstallHandlers();
   if (!EnterRawMode()) {

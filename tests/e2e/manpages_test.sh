@@ -52,9 +52,9 @@ for page in korrekt3 menu pqs_out kdict; do
   done <"$scratch/$page.txt"
 done
 
-# Every variable the programs read by name is in a manual page and in the
-# README's settings.
-names=$(grep -rhoE '(getenv|EnvCount)\("[A-Z][A-Z0-9_]*"' \
+# Every variable the programs read by name (from the settings record) is in
+# a manual page and in the README's settings.
+names=$(grep -rhoE '(getenv|EnvCount|Value)\("[A-Z][A-Z0-9_]*"' \
           "$source_dir"/{pc,korrekt3,menu,pqs_out,tools} --include='*.cpp' --include='*.h' |
         sed -E 's/.*\("//; s/"$//' | sort -u)
 [[ -n $names ]] || problem "found no setting in the sources"

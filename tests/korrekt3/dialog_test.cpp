@@ -498,7 +498,7 @@ TEST(DialogRunTest, EachActionReachesTheFile) {
   // hosue: the suggestion; wrod: typed; zorp: added; blix: ignored; qwam:
   // passed by, so it is asked again on line 2, where Exit leaves fnord.
   ASSERT_TRUE(console.Type("{Enter}T{Ctrl+End}word{Enter}AIBE"));
-  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0);
   EXPECT_EQ(console.PendingEvents(), 0u);
   EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
   EXPECT_TRUE(console.Tones().empty());

@@ -212,14 +212,18 @@ TEST(DictionaryLoader, RandomFilesStayInBounds) {
 TEST(DictionaryLoader, FindsTheBase) {
   ScratchFolder folder;
   folder.Write("elsewhere.D", "");
-  ::setenv("KORREKT3_DICT_DIR", folder.Path().c_str(), 1);
-  EXPECT_EQ(FindDictionaryBase("elsewhere"), "elsewhere") << "the current folder first";
-  ::mkdir((folder.Path() + "/sub").c_str(), 0700);
+  folder.Write("sub/installed.D", "");
+  pc::Settings settings;
+  settings.Set("KORREKT3_DICT_DIR", folder.Path().c_str());
+  settings.data_folder = folder.Path() + "/sub";
+  EXPECT_EQ(FindDictionaryBase("elsewhere", settings), "elsewhere") << "the current folder first";
   ASSERT_EQ(::chdir("sub"), 0);
-  EXPECT_EQ(FindDictionaryBase("elsewhere"), folder.Path() + "/elsewhere");
-  EXPECT_EQ(FindDictionaryBase("missing"), "missing");
-  EXPECT_EQ(FindDictionaryBase("./elsewhere"), "./elsewhere");
-  ::unsetenv("KORREKT3_DICT_DIR");
+  EXPECT_EQ(FindDictionaryBase("elsewhere", settings), folder.Path() + "/elsewhere");
+  EXPECT_EQ(FindDictionaryBase("missing", settings), "missing");
+  EXPECT_EQ(FindDictionaryBase("./elsewhere", settings), "./elsewhere");
+  ASSERT_EQ(::chdir(".."), 0);
+  EXPECT_EQ(FindDictionaryBase("installed", settings), folder.Path() + "/sub/installed")
+      << "then the installed folder the settings name";
 }
 
 }  // namespace

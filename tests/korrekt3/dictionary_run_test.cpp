@@ -85,7 +85,7 @@ TEST(DictionaryRun, Decisions) {
     if (c.user) folder.Write("dict.u", c.user);
     pc::HeadlessConsole console;
     console.Type(c.keys);
-    EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0) << c.name;
+    EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0) << c.name;
     EXPECT_EQ(console.ExhaustedReads(), 0) << "asked once too often: " << c.name;
     EXPECT_EQ(console.PendingEvents(), 0u) << "asked too seldom: " << c.name;
     EXPECT_EQ(folder.Read("letter.txt"), c.textAfter) << c.name;
@@ -114,7 +114,7 @@ TEST(DictionaryRun, FullUserDictionaryAsksAgain) {
   folder.Write("letter.txt", text);
   pc::HeadlessConsole console;
   console.Type(std::string(79, 'a') + "b");
-  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0);
   EXPECT_EQ(console.ExhaustedReads(), 0);
   EXPECT_EQ(console.PendingEvents(), 0u);
   EXPECT_EQ(folder.Read("dict.u"), expected + "\r\n");
@@ -139,14 +139,18 @@ TEST(DictionaryRun, ReadFailureDuringACheck) {
 TEST(DictionaryRun, LoadFailureIsShownAndStops) {
   ScratchFolder folder;
   folder.Write("letter.txt", "Zorp\r\n");
-  ::setenv("KORREKT3_DICT_DIR", folder.Path().c_str(), 1);  // holds no dictionary either
+  pc::Settings settings;
+  settings.Set("KORREKT3_DICT_DIR", folder.Path().c_str());  // holds no dictionary either
+  settings.working_folder = folder.Path();
+  // An installed folder without a dictionary, whatever `make install` put
+  // where this build would install.
+  settings.data_folder = folder.Path() + "/installed";
   pc::HeadlessConsole console;
   console.Type("x");
   std::vector<std::string> notes;
-  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}, notes), kExitFailed);
-  ::unsetenv("KORREKT3_DICT_DIR");
+  EXPECT_EQ(Korrekt3Main(console, settings, {"letter.txt"}, notes), kExitFailed);
   ASSERT_EQ(notes.size(), 1u);
-  // Then the installed folder, which this build does not know.
+  // Then the installed folder.
   const std::string start = "Can not open the dictionary data file. (looked for dict.D in the current folder " +
                             folder.Path() + ", in KORREKT3_DICT_DIR " + folder.Path() + " and in /";
   EXPECT_EQ(notes[0].substr(0, start.size()), start);
@@ -155,6 +159,45 @@ TEST(DictionaryRun, LoadFailureIsShownAndStops) {
   EXPECT_EQ(console.ExhaustedReads(), 0) << "no dialog after the error window";
   EXPECT_EQ(folder.Read("letter.txt"), "Zorp\r\n");
   EXPECT_FALSE(folder.Exists("dict.u"));
+}
+
+// The installed folder the loader falls back to is the one the settings
+// name, not the one this build would install to.
+TEST(DictionaryRun, TheInstalledFolderIsTheSettingsOne) {
+  struct Case {
+    const char* dataFolder;  // under the scratch folder; nullptr: none
+    int code;
+    const char* noteEnd;  // nullptr: no note
+  } cases[] = {
+      {"installed", kExitChecked, nullptr},
+      {"elsewhere", kExitFailed, " and in <folder>/elsewhere)"},
+      {nullptr, kExitFailed, " and in no installed folder)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dataFolder ? c.dataFolder : "none");
+    ScratchFolder folder;
+    folder.Write("installed/README", "");
+    testing::WriteDictionary(folder.Path() + "/installed/dict", testing::DictionaryOf(kWords));
+    folder.Write("letter.txt", "Stare\r\n");
+    pc::Settings settings;
+    settings.working_folder = folder.Path();
+    if (c.dataFolder) settings.data_folder = folder.Path() + "/" + c.dataFolder;
+    pc::HeadlessConsole console;
+    console.Type("x");
+    std::vector<std::string> notes;
+    EXPECT_EQ(Korrekt3Main(console, settings, {"letter.txt"}, notes), c.code);
+    if (!c.noteEnd) {
+      EXPECT_TRUE(notes.empty());
+      EXPECT_EQ(console.PendingEvents(), 1u) << "the word was found: no dialog";
+      continue;
+    }
+    ASSERT_EQ(notes.size(), 1u);
+    std::string end = c.noteEnd;
+    if (const size_t at = end.find("<folder>"); at != std::string::npos)
+      end.replace(at, 8, folder.Path());
+    ASSERT_GE(notes[0].size(), end.size());
+    EXPECT_EQ(notes[0].substr(notes[0].size() - end.size()), end);
+  }
 }
 
 }  // namespace

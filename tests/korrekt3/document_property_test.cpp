@@ -176,7 +176,7 @@ void RunRounds(const Alphabet& alphabet, bool utf8, unsigned seed, int rounds) {
     folder.Write("dict.u", "");
     pc::HeadlessConsole console;
     ASSERT_TRUE(console.Type(d.keys));
-    EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+    EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0);
     EXPECT_EQ(console.ExhaustedReads(), 0) << "more dialogs than the " << d.dialogs << " expected";
     EXPECT_EQ(console.PendingEvents(), 0u) << "fewer dialogs than the " << d.dialogs << " expected";
     ASSERT_EQ(folder.Read("letter.txt"), Expected(d)) << ::testing::PrintToString(d.bytes);

@@ -594,7 +594,7 @@ void ExpectWholeRun(const std::vector<std::string>& words, const std::string& in
   folder.Write("letter.txt", in);
   pc::HeadlessConsole console;
   ASSERT_TRUE(console.Type(keys));
-  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0);
   EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
   EXPECT_EQ(console.PendingEvents(), 0u);
   EXPECT_EQ(folder.Read("letter.txt"), out);
@@ -632,22 +632,18 @@ TEST(DocumentRun, TheDosFormIsASetting) {
       {"CRLF", "the\r\nzorp stay\r\n"},
       {"dos", "the\nzorp stay"},  // not a value it knows: as unset
   };
-  const char* before = std::getenv("KORREKT3_LINE_ENDS");
-  const std::string saved = before ? before : "";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "unset");
-    if (c.value) setenv("KORREKT3_LINE_ENDS", c.value, 1);
-    else unsetenv("KORREKT3_LINE_ENDS");
+    pc::Settings settings;
+    settings.Set("KORREKT3_LINE_ENDS", c.value);
     testing::ScratchFolder folder;
     testing::WriteDictionary("dict", testing::DictionaryOf({"star", "stay"}));
     folder.Write("letter.txt", "teh\nzorp stay");
     pc::HeadlessConsole console;
     ASSERT_TRUE(console.Type("T{Ctrl+Home}the{Enter}B"));
-    EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+    EXPECT_EQ(Korrekt3Main(console, settings, {"letter.txt"}), 0);
     EXPECT_EQ(folder.Read("letter.txt"), c.out);
   }
-  if (before) setenv("KORREKT3_LINE_ENDS", saved.c_str(), 1);
-  else unsetenv("KORREKT3_LINE_ENDS");
 }
 
 // Whole runs on UTF-8 and code page 437 letters: what the user chose or
@@ -687,7 +683,7 @@ TEST(DocumentRun, TheDialogShowsTheWordAsWrittenAndTypesFromIt) {
   // The entry starts from the word's cells: End, then a letter typed after it.
   ASSERT_TRUE(console.Type("T{End}s{Enter}"));
   console.RecordScreens(true);
-  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0);
   ASSERT_FALSE(console.RecordedScreens().empty());
   const std::string shown = console.RecordedScreens().front().screen.DumpText();
   EXPECT_NE(shown.find("Current Word: wr\x94ld "), std::string::npos) << shown;
@@ -709,7 +705,7 @@ TEST(DocumentRun, AddAndIgnoreTakeTheFoldedWord) {
     folder.Write("letter.txt", letter);
     pc::HeadlessConsole console;
     ASSERT_TRUE(console.Type(c.keys));
-    EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+    EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0);
     EXPECT_EQ(console.ExhaustedReads(), 0) << "asked again about the same word";
     EXPECT_EQ(folder.Read("letter.txt"), letter);
     EXPECT_EQ(folder.Exists("dict.u"), c.user != nullptr);
@@ -737,7 +733,7 @@ TEST(DocumentRun, AUtf8LetterKeepsEveryByteButTheCorrection) {
   pc::HeadlessConsole console;
   ASSERT_TRUE(console.Type("{Enter}"));
   console.RecordScreens(true);
-  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 0);
+  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0);
   EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
   EXPECT_EQ(console.PendingEvents(), 0u);
   std::string expected = letter;
@@ -759,7 +755,7 @@ TEST(DocumentRun, RefusesABackupNameBeforeWritingAnything) {
   folder.Write("letter.bak", "zorp\n");
   pc::HeadlessConsole console;
   ASSERT_TRUE(console.Type("T{Ctrl+End}star{Enter}"));
-  EXPECT_EQ(Korrekt3Main(console, {"letter.bak"}), kExitFailed);
+  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.bak"}), kExitFailed);
   EXPECT_NE(console.screen().DumpText().find("Can not check a file named *.BAK or *.T$P: letter.bak"),
             std::string::npos);
   EXPECT_EQ(folder.Read("letter.bak"), "zorp\n");

@@ -46,7 +46,7 @@ struct FakeDisk {
     console.SetFiles(&disk);
     EXPECT_TRUE(console.Type(keys));
     console.RecordScreens(true);  // an error window is gone by the end
-    const int code = Korrekt3Main(console, {name});
+    const int code = Korrekt3Main(console, pc::Settings{}, {name});
     screen = console.screen().DumpText();
     for (const auto& shot : console.RecordedScreens()) screen += shot.screen.DumpText();
     exhausted = console.ExhaustedReads();
@@ -233,7 +233,7 @@ TEST(FileFaultsOnDisk, ASecondRunOnTheSameDocumentRefusesAtOnce) {
     suite_test::OtherRun first("doc.txt");
     ASSERT_TRUE(first.Holding());
     console.Type("a");
-    EXPECT_EQ(Korrekt3Main(console, {"doc.txt"}), 1);
+    EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"doc.txt"}), 1);
   }
   EXPECT_NE(console.screen().DumpText().find("The input file is being checked in another run"),
             std::string::npos);
@@ -254,7 +254,7 @@ TEST(FileFaultsOnDisk, AFifoNamedDictUDoesNotHangTheStart) {
   if (child == 0) {
     alarm(10);  // a hang ends the child by a signal
     pc::HeadlessConsole console;
-    Korrekt3Main(console, {"doc.txt"});
+    Korrekt3Main(console, pc::Settings{}, {"doc.txt"});
     _exit(0);
   }
   int status = 0;
@@ -274,7 +274,7 @@ TEST(FileFaultsOnDisk, ALinkedDictUStaysALink) {
   ASSERT_EQ(symlink("shared/dict.u", "dict.u"), 0);
   pc::HeadlessConsole console;
   console.Type("a");
-  EXPECT_EQ(Korrekt3Main(console, {"doc.txt"}), 0);
+  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"doc.txt"}), 0);
   struct stat st {};
   ASSERT_EQ(lstat("dict.u", &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));

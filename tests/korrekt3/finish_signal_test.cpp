@@ -47,7 +47,7 @@ TEST(FinishSignal, EndsAsExitWithTheWorkKept) {
     pc::HeadlessConsole console;
     ASSERT_TRUE(console.Type(c.keys));
     console.RecordScreens(true);
-    EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), c.status);
+    EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), c.status);
     EXPECT_EQ(console.PendingEvents(), c.unread);
     EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog after the signal";
     EXPECT_EQ(console.UnreportedSignal(), 0);
@@ -70,7 +70,7 @@ TEST(FinishSignal, NothingIsShownAfterwards) {
   pc::HeadlessConsole console;
   ASSERT_TRUE(console.Type("i{Signal:1}x"));
   console.RecordScreens(true);
-  EXPECT_EQ(Korrekt3Main(console, {"letter.txt"}), 129);
+  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 129);
   EXPECT_EQ(console.RecordedScreens().size(), 2u) << "one screen for each dialog's key read";
   EXPECT_TRUE(console.Tones().empty());
   EXPECT_EQ(folder.Read("letter.txt"), "zorblat the\nqwam and\n");

@@ -18,11 +18,11 @@ namespace {
 
 using suite_test::Answers;
 using suite_test::ProgramOutcome;
-using suite_test::ScopedSetting;
 using testing::ScratchFolder;
 
-ProgramOutcome RunKorrekt3Program(const std::vector<std::string>& args, const std::string& keys, bool terminal = true) {
-  return suite_test::RunProgram(Korrekt3Program, args, keys, terminal);
+ProgramOutcome RunKorrekt3Program(const std::vector<std::string>& args, const std::string& keys,
+                                  bool terminal = true, const pc::Settings& settings = {}) {
+  return suite_test::RunProgram(Korrekt3Program, settings, args, keys, terminal);
 }
 
 const char kVersionLine[] = "korrekt3 (Korrektura suite) 1.0\n";
@@ -33,8 +33,8 @@ TEST(Korrekt3Program, CommandLines) {
     std::vector<std::string> args;
     std::string keys;
     std::function<void(ScratchFolder&)> prepare;
-    const char* dictDir;     // KORREKT3_DICT_DIR; nullptr: left as it is
-    const char* freeMemory;  // PC_FREE_MEMORY; nullptr: left as it is
+    const char* dictDir;     // KORREKT3_DICT_DIR; nullptr: not set
+    const char* freeMemory;  // PC_FREE_MEMORY; nullptr: not set
     bool terminal;
     int code;
     const char* out;     // standard output: all of it when it ends with a line end, else its start
@@ -97,9 +97,10 @@ TEST(Korrekt3Program, CommandLines) {
     testing::WriteDictionary("dict", testing::DictionaryOf({"star", "stay"}));
     folder.Write("letter.txt", "star\n");
     if (row.prepare) row.prepare(folder);
-    ScopedSetting dictDir("KORREKT3_DICT_DIR", row.dictDir);
-    ScopedSetting freeMemory("PC_FREE_MEMORY", row.freeMemory);
-    const ProgramOutcome o = RunKorrekt3Program(row.args, row.keys, row.terminal);
+    pc::Settings settings;
+    settings.Set("KORREKT3_DICT_DIR", row.dictDir).Set("PC_FREE_MEMORY", row.freeMemory);
+    settings.working_folder = folder.Path();
+    const ProgramOutcome o = RunKorrekt3Program(row.args, row.keys, row.terminal, settings);
     EXPECT_EQ(o.code, row.code);
     EXPECT_TRUE(Answers(o.out, row.out)) << o.out;
     EXPECT_TRUE(Answers(o.err, row.err)) << o.err;

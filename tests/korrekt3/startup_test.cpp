@@ -245,7 +245,7 @@ TEST_F(StartupTest, AWholeRunGivesTheScreenBack) {
 
 TEST(Korrekt3MainTest, EndsWithTheUsageCodeWithoutArguments) {
   pc::HeadlessConsole console;
-  EXPECT_EQ(Korrekt3Main(console, {}), kExitUsage);
+  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {}), kExitUsage);
   EXPECT_EQ(console.screen().RowText(1).substr(0, 33), "Format: C:\\>KORREKT3 filename.ext");
 }
 

@@ -13,13 +13,12 @@ namespace {
 
 using suite_test::Answers;
 using suite_test::ProgramOutcome;
-using suite_test::ScopedSetting;
 
 TEST(MenuProgram, CommandLines) {
   const struct {
     const char* what;
     std::vector<std::string> args;
-    const char* ems;  // PC_EMS; nullptr: left as it is
+    const char* ems;  // PC_EMS; nullptr: not set
     bool terminal;
     int code;
     const char* out;     // all of it when it ends with a line end, else its start
@@ -42,8 +41,10 @@ TEST(MenuProgram, CommandLines) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     suite_test::ScratchFolder folder;
-    ScopedSetting ems("PC_EMS", row.ems);
-    const ProgramOutcome o = suite_test::RunProgram(menu::MenuProgram, row.args, "{Esc}", row.terminal);
+    pc::Settings settings;
+    settings.Set("PC_EMS", row.ems);
+    const ProgramOutcome o =
+        suite_test::RunProgram(menu::MenuProgram, settings, row.args, "{Esc}", row.terminal);
     EXPECT_EQ(o.code, row.code);
     EXPECT_TRUE(Answers(o.out, row.out)) << o.out;
     EXPECT_TRUE(Answers(o.err, row.err)) << o.err;

@@ -78,7 +78,7 @@ TEST(SystemReport, LinesFromTheMachinesFigures) {
     sys.drives = c.drives;
     sys.ems = c.ems;
     sys.xms = c.xms;
-    menu::Services s(console);
+    menu::Services s(console, pc::Settings{});
     s.SetColors(15, 3);
     menu::ShowSystemReport(s);
     const pc::Screen& sc = console.screen();
@@ -94,7 +94,7 @@ TEST(SystemReport, LinesFromTheMachinesFigures) {
 TEST(SystemReport, ALineTooLongForTheBoxStopsAtTheScreenEdgeKeepingTheDrive) {
   pc::HeadlessConsole console;
   console.fake_system().drives = {{'C', {85899345920ULL, 270582939648ULL}}, {'D', {1, 2}}};
-  menu::Services s(console);
+  menu::Services s(console, pc::Settings{});
   s.SetColors(15, 3);
   menu::ShowSystemReport(s);
   const pc::Screen& sc = console.screen();

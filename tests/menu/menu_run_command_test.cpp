@@ -86,7 +86,7 @@ TEST(RunCommand, ReportsAProgramThatIsNotFound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     pc::HeadlessConsole console;
-    menu::Services s(console);
+    menu::Services s(console, pc::Settings{});
     s.RunCommand(c.line, CommandEnvironment{c.path_var, {}});
     EXPECT_EQ(RowAt(console.screen(), 1), c.rows[0]);
     EXPECT_EQ(RowAt(console.screen(), 2), c.rows[1]);
@@ -107,7 +107,7 @@ TEST(RunCommand, RunsBatchFilesThroughTheComspecOnPath) {
     dir.Write("job.bat", "echo\n", 0755);
     dir.Write("shells/mysh", "#!/bin/sh\necho \"$@\" > '" + dir.Path() + "/ran'\n", 0755);
     pc::HeadlessConsole console;
-    menu::Services s(console);
+    menu::Services s(console, pc::Settings{});
     s.RunCommand("job x", CommandEnvironment{dir.Path() + "/shells:/usr/bin:/bin", c.comspec});
     EXPECT_EQ(dir.Read(dir.Path() + "/ran"), c.runs ? "./job.bat x\n" : "");
     EXPECT_EQ(RowAt(console.screen(), 1), c.runs ? "" : "Unable to run job");
@@ -138,12 +138,13 @@ TEST(MenuChildren, RunsTheSiblingThroughChainFromTheCurrentFolderOrPath) {
     std::string record = dir.Path() + "/record.txt";
     dir.Write(c.chain_on_path ? "bin/chain" : "chain", RecorderScript(record), 0755);
     dir.Write(c.file, "");
-    menu_test::ScopedEnv path("PATH", dir.Path() + "/bin:/usr/bin:/bin");
+    pc::Settings settings;
+    settings.Set("PATH", (dir.Path() + "/bin:/usr/bin:/bin").c_str());
 
     pc::HeadlessConsole console;
     console.RecordScreens(true);
     console.Type(c.keys);
-    EXPECT_EQ(menu::MenuMain(console), 0);
+    EXPECT_EQ(menu::MenuMain(console, settings), 0);
     EXPECT_EQ(dir.Read(record), dir.Path() + "\n" + c.args);
     EXPECT_EQ(console.ReleaseCount(), 1);
 

@@ -62,7 +62,7 @@ TEST(MenuBarKeys, MoveTheHighlightAndChoose) {
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.script);
     pc::HeadlessConsole console;
-    Services s(console);
+    Services s(console, pc::Settings{});
     ASSERT_TRUE(console.Type(c.script));
     EXPECT_EQ(RunBar(console, s, c.texts), c.chosen);
     EXPECT_EQ(s.Escape(), c.chosen == 0);
@@ -71,7 +71,7 @@ TEST(MenuBarKeys, MoveTheHighlightAndChoose) {
 
 TEST(MenuBar, LayoutColoursAndCursor) {
   pc::HeadlessConsole console;
-  Services s(console);
+  Services s(console, pc::Settings{});
   pc::Screen& screen = console.screen();
   const uint8_t start = screen.CursorStart();
   console.Type("{Tab}{Tab}{Enter}");
@@ -91,7 +91,7 @@ TEST(MenuBar, LayoutColoursAndCursor) {
 
 TEST(MenuBar, MonochromeSchemeColoursHotLetters) {
   pc::HeadlessConsole console(pc::Adapter::MDA);
-  Services s(console);
+  Services s(console, pc::Settings{});
   s.SetMenuColors(menu::MonochromeScheme());
   for (const char* t : kBar) s.AddItem(t);
   console.Type("{Tab}{Enter}");
@@ -127,7 +127,7 @@ TEST(MenuBarMouse, DragAndRelease) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pc::HeadlessConsole console;
-    Services s(console);
+    Services s(console, pc::Settings{});
     for (const pc::MouseEvent& e : c.events) console.AddMouse(e);
     EXPECT_EQ(RunBar(console, s), c.chosen);
   }
@@ -136,7 +136,7 @@ TEST(MenuBarMouse, DragAndRelease) {
 TEST(MenuBarMouse, HighlightFollowsThePointerWhileDown) {
   using K = pc::MouseEvent::Kind;
   pc::HeadlessConsole console;
-  Services s(console);
+  Services s(console, pc::Settings{});
   console.AddMouse(Mouse(K::Press, 36, 2, true));
   console.AddMouse(Mouse(K::Move, 36, 9, true));
   // Esc arrives while the button is still down: the highlight stays where
@@ -165,7 +165,7 @@ TEST(MenuServices, BoxFramesAndMonochromeColours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(pc::AdapterLabel(c.adapter) + std::string(" fg ") + std::to_string(c.fg));
     pc::HeadlessConsole console(c.adapter);
-    Services s(console);
+    Services s(console, pc::Settings{});
     s.SetColors(14, 1);
     s.DrawBox(c.style, c.fg, 3, 4, 6, 10, 5);  // rows 5-8, columns 10-15
     const pc::Screen& sc = console.screen();
@@ -195,7 +195,7 @@ TEST(MenuServices, SayWritesInCurrentColoursThenFallsBack) {
   for (const Case& c : {Case{pc::Adapter::VGA, 9, 0x39}, Case{pc::Adapter::MDA, 9, 0x3F},
                         Case{pc::Adapter::CGA, 14, 0x3E}}) {
     pc::HeadlessConsole console(c.adapter);
-    Services s(console);
+    Services s(console, pc::Settings{});
     s.SetColors(c.fg, 3);
     s.Locate(78, 4);
     s.Say("abcd");  // runs on to the next row at the right edge
@@ -210,7 +210,7 @@ TEST(MenuServices, SayWritesInCurrentColoursThenFallsBack) {
 
 TEST(MenuServices, KeyWaitsAndTheEscapeFlag) {
   pc::HeadlessConsole console;
-  Services s(console);
+  Services s(console, pc::Settings{});
   // Typed before the wait: thrown away by it. Esc during it sets the flag.
   console.Type("x{Pause:5}{Esc}{Pause:5}ab");
   s.WaitKey();
@@ -230,7 +230,7 @@ TEST(MenuServices, AdapterNames) {
       {pc::Adapter::EGA, "EGA"},  {pc::Adapter::MCGA, "MCGA"},     {pc::Adapter::VGA, "VGA"}};
   for (auto [adapter, name] : cases) {
     pc::HeadlessConsole console(adapter);
-    Services s(console);
+    Services s(console, pc::Settings{});
     EXPECT_STREQ(s.AdapterName(), name);
   }
 }

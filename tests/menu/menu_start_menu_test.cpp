@@ -39,7 +39,7 @@ TEST(StartMenu, ScreenAfterStartUp) {
   sys.drives = {{'C', {21474836480ULL, 42949672960ULL}}, {'D', {1000, 2000}}};
   sys.xms = 15728640;
   console.Type("{Esc}");
-  EXPECT_EQ(menu::MenuMain(console), 0);
+  EXPECT_EQ(menu::MenuMain(console, pc::Settings{}), 0);
 
   // The one wait: the bar's, ended by the Esc.
   ASSERT_EQ(console.RecordedScreens().size(), 1u);
@@ -110,7 +110,7 @@ TEST(StartMenu, NoticesOfMissingProgramsThenTheBarAgain) {
     std::string keys = std::string(c.keys) + "{Pause:5}{Tab}{Enter}";
     if (c.prompt_row) keys += "{Pause:80}{Esc}{Pause:1}{Tab}{Enter}";
     console.Type(keys);
-    EXPECT_EQ(menu::MenuMain(console), 0);
+    EXPECT_EQ(menu::MenuMain(console, pc::Settings{}), 0);
 
     auto delays = Delays(console, c.delay);
     ASSERT_EQ(delays.size(), 1u);
@@ -148,7 +148,7 @@ TEST(StartMenu, TheFirstChoiceErasesADriveLineLongerThanTheReportBox) {
   console.RecordScreens(true);
   console.fake_system().drives = {{'C', {81143349248ULL, 270553174016ULL}}};
   console.Type("{Enter}{Pause:40}");
-  EXPECT_EQ(menu::MenuMain(console), 0);
+  EXPECT_EQ(menu::MenuMain(console, pc::Settings{}), 0);
   auto returns = BarReturns(console);
   ASSERT_EQ(returns.size(), 1u);
   EXPECT_EQ(CharAt(console.RecordedScreens()[0].screen, 80, 14), 'e')
@@ -167,7 +167,7 @@ TEST(StartMenu, ContactWindow) {
     pc::HeadlessConsole console;
     console.RecordScreens(true);
     console.Type(std::string("{End}{Enter}{Pause:70}") + c.key_at_prompt);
-    EXPECT_EQ(menu::MenuMain(console), 0);
+    EXPECT_EQ(menu::MenuMain(console, pc::Settings{}), 0);
     EXPECT_EQ(1 + BarReturns(console).size(), c.bars);
 
     auto delays = Delays(console, 60);
@@ -199,7 +199,7 @@ TEST(StartMenu, MonochromeBarKeepsBoxAndTextColours) {
   pc::HeadlessConsole console(pc::Adapter::Hercules);
   console.RecordScreens(true);
   console.Type("{Esc}");
-  EXPECT_EQ(menu::MenuMain(console), 0);
+  EXPECT_EQ(menu::MenuMain(console, pc::Settings{}), 0);
   ASSERT_FALSE(console.RecordedScreens().empty());
   const pc::Screen& s = console.RecordedScreens()[0].screen;
   EXPECT_EQ(AttrAt(s, 4, 2), 0x70);   // highlight 0 on 7
@@ -213,11 +213,12 @@ TEST(StartMenu, MonochromeBarKeepsBoxAndTextColours) {
 TEST(StartMenu, AProgramThatCannotBeFoundLeavesAMessage) {
   ScratchFolder dir;
   dir.Write("w.exe", "");
-  menu_test::ScopedEnv path("PATH", dir.Path() + "/empty");
+  pc::Settings settings;
+  settings.Set("PATH", (dir.Path() + "/empty").c_str());
   pc::HeadlessConsole console;
   console.RecordScreens(true);
   console.Type("{Tab}{Enter}");
-  EXPECT_EQ(menu::MenuMain(console), 0);
+  EXPECT_EQ(menu::MenuMain(console, settings), 0);
   auto returns = BarReturns(console);
   ASSERT_EQ(returns.size(), 1u);
   EXPECT_EQ(RowAt(returns[0]->screen, 4), "Unable to run chain");

@@ -66,22 +66,4 @@ inline std::string RowAt(const pc::Screen& s, int row) {
 // A fresh folder that is the current one for the test's life.
 using ScratchFolder = suite_test::ScratchFolder;
 
-// Sets (or, with nullopt, removes) a variable until the end of the scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 }  // namespace menu_test

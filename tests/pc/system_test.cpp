@@ -1,9 +1,7 @@
 #include "pc/system.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,22 +9,6 @@
 
 namespace pc {
 namespace {
-
-// Sets (or, with nullptr, clears) a setting for one test and puts it back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1); else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(HostSystem, DriveMappingFromSettingOrDefault) {
   struct Case {
@@ -45,9 +27,9 @@ TEST(HostSystem, DriveMappingFromSettingOrDefault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drives ? c.drives : "(unset)");
-    ScopedEnv drives("PC_DRIVES", c.drives);
-    ScopedEnv home("HOME", c.home);
-    HostSystem sys;
+    Settings settings;
+    settings.Set("PC_DRIVES", c.drives).Set("HOME", c.home);
+    HostSystem sys(settings);
     EXPECT_EQ(sys.DriveFolder('C'), c.c);
     EXPECT_EQ(sys.DriveFolder('d'), c.d);
     EXPECT_EQ(sys.DriveFolder('E'), c.e);
@@ -57,8 +39,7 @@ TEST(HostSystem, DriveMappingFromSettingOrDefault) {
 TEST(HostSystem, DriveSpaceOfAMappedFolder) {
   std::string folder = testing::TempDir();
   std::string setting = "C=" + folder + ",D=/no/such/folder/here";
-  ScopedEnv drives("PC_DRIVES", setting.c_str());
-  HostSystem sys;
+  HostSystem sys(Settings().Set("PC_DRIVES", setting.c_str()));
   std::optional<DriveFigures> c = sys.DriveSpace('C');
   ASSERT_TRUE(c);
   std::filesystem::space_info info = std::filesystem::space(folder);
@@ -70,13 +51,10 @@ TEST(HostSystem, DriveSpaceOfAMappedFolder) {
 }
 
 TEST(HostSystem, MemoryFigures) {
-  {
-    ScopedEnv mem("PC_FREE_MEMORY", "300000");
-    EXPECT_EQ(HostSystem().LargestFreeBlock(), 300000);
-  }
+  EXPECT_EQ(HostSystem(Settings().Set("PC_FREE_MEMORY", "300000")).LargestFreeBlock(), 300000);
   for (const char* value : {static_cast<const char*>(nullptr), "lots", "-5", "99999999999999999999999"}) {
-    ScopedEnv mem("PC_FREE_MEMORY", value);
-    EXPECT_GT(HostSystem().LargestFreeBlock(), 0) << (value ? value : "(unset)");
+    EXPECT_GT(HostSystem(Settings().Set("PC_FREE_MEMORY", value)).LargestFreeBlock(), 0)
+        << (value ? value : "(unset)");
   }
 }
 
@@ -98,9 +76,7 @@ TEST(HostSystem, ExpandedAndExtendedMemoryOnlyFromSettings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ems ? c.ems : "(unset)");
-    ScopedEnv ems("PC_EMS", c.ems);
-    ScopedEnv xms("PC_XMS", c.xms);
-    HostSystem sys;
+    HostSystem sys(Settings().Set("PC_EMS", c.ems).Set("PC_XMS", c.xms));
     std::optional<EmsFigures> e = sys.Ems();
     ASSERT_EQ(e.has_value(), c.has_ems);
     if (e) {
@@ -122,29 +98,30 @@ TEST(HostSystem, SettingsThatDoNotParseAreNamed) {
   } rows[] = {
       {"PC_FREE_MEMORY", "-5",
        "PC_FREE_MEMORY='-5' is not a count of bytes; using the memory the system reports"},
-      {"PC_FREE_MEMORY", "", "PC_FREE_MEMORY='' is not a count of bytes; using the memory the system reports"},
+      {"PC_FREE_MEMORY", "",
+       "PC_FREE_MEMORY='' is not a count of bytes; using the memory the system reports"},
       {"PC_FREE_MEMORY", "99999999999999999999",
-       "PC_FREE_MEMORY='99999999999999999999' is not a count of bytes; using the memory the system reports"},
+       "PC_FREE_MEMORY='99999999999999999999' is not a count of bytes; using the memory the system "
+       "reports"},
       {"PC_FREE_MEMORY", "300000", nullptr},
       {"PC_EMS", "1,2,4.10",
-       "PC_EMS='1,2,4.10' is not FREE,TOTAL,VERSION (e.g. 1048576,4194304,4.0); using no expanded memory"},
+       "PC_EMS='1,2,4.10' is not FREE,TOTAL,VERSION (e.g. 1048576,4194304,4.0); using no expanded "
+       "memory"},
       {"PC_EMS", "1048576,4194304,4.0", nullptr},
       {"PC_XMS", " 5", "PC_XMS=' 5' is not a count of bytes; using no extended memory"},
       {"PC_XMS", "5", nullptr},
       {"PC_DRIVES", "C=/,xx,D=,E=/tmp",
-       "PC_DRIVES='C=/,xx,D=,E=/tmp' has entries that are not LETTER=FOLDER ('xx', 'D='); using C=/,E=/tmp"},
-      {"PC_DRIVES", "7=/a", "PC_DRIVES='7=/a' has entries that are not LETTER=FOLDER ('7=/a'); using no drives"},
+       "PC_DRIVES='C=/,xx,D=,E=/tmp' has entries that are not LETTER=FOLDER ('xx', 'D='); using "
+       "C=/,E=/tmp"},
+      {"PC_DRIVES", "7=/a",
+       "PC_DRIVES='7=/a' has entries that are not LETTER=FOLDER ('7=/a'); using no drives"},
       {"PC_DRIVES", "C=/,", nullptr},  // a final comma is no entry
       {"PC_DRIVES", "", nullptr},      // no drive at all, on purpose
   };
-  const char* const names[] = {"PC_FREE_MEMORY", "PC_EMS", "PC_XMS", "PC_DRIVES"};
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.name) + "=" + row.value);
-    std::vector<ScopedEnv> cleared;
-    cleared.reserve(4);
-    for (const char* name : names) cleared.emplace_back(name, nullptr);
-    ScopedEnv set(row.name, row.value);
-    const std::vector<std::string> warnings = SystemSettingWarnings();
+    const std::vector<std::string> warnings =
+        SystemSettingWarnings(Settings().Set(row.name, row.value));
     if (row.warning) {
       EXPECT_EQ(warnings, std::vector<std::string>{row.warning});
     } else {

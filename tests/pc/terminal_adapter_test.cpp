@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,24 +7,6 @@
 
 namespace pc {
 namespace {
-
-// Sets (or, with nullptr, clears) a setting for one test and puts it back.
-class ScopedSetting {
- public:
-  ScopedSetting(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1); else unsetenv(name);
-  }
-  ~ScopedSetting() {
-    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
-  }
-  ScopedSetting(const ScopedSetting&) = delete;
-  ScopedSetting& operator=(const ScopedSetting&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(ChooseAdapter, SettingThenColourlessTerminalsThenVga) {
   struct Case {
@@ -74,10 +54,9 @@ TEST(TerminalSettingWarnings, NamesAnUnknownAdapterAndTheOneUsed) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.pc_adapter ? row.pc_adapter : "(unset)");
-    ScopedSetting adapter("PC_ADAPTER", row.pc_adapter);
-    ScopedSetting term("TERM", row.term);
-    ScopedSetting no_color("NO_COLOR", nullptr);
-    EXPECT_EQ(TerminalSettingWarnings(), row.warnings);
+    Settings settings;
+    settings.Set("PC_ADAPTER", row.pc_adapter).Set("TERM", row.term);
+    EXPECT_EQ(TerminalSettingWarnings(settings), row.warnings);
   }
 }
 

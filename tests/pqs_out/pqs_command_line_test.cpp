@@ -45,26 +45,22 @@ TEST(PqsCommandLine, SplitsTrimsAndTellsDevices) {
 }
 
 TEST(PqsCommandLine, PortsMapToDeviceFilesUnlessSet) {
-  const char* vars[] = {"PQS_LPT1", "PQS_LPT3", "PQS_COM1", "PQS_COM2", "PQS_PRN", "PQS_AUX"};
-  for (const char* v : vars) unsetenv(v);
-  EXPECT_EQ(pqs::DevicePath("lpt1"), "/dev/lp0");
-  EXPECT_EQ(pqs::DevicePath("LPT3"), "/dev/lp2");
-  EXPECT_EQ(pqs::DevicePath("com4"), "/dev/ttyS3");
-  EXPECT_EQ(pqs::DevicePath("PRN"), "/dev/lp0");
-  EXPECT_EQ(pqs::DevicePath("AUX"), "/dev/ttyS0");
-  EXPECT_EQ(pqs::DevicePath("LPT4"), "");
-  EXPECT_EQ(pqs::DevicePath("OUT.TXT"), "");
+  pc::Settings ports;
+  EXPECT_EQ(pqs::DevicePath("lpt1", ports), "/dev/lp0");
+  EXPECT_EQ(pqs::DevicePath("LPT3", ports), "/dev/lp2");
+  EXPECT_EQ(pqs::DevicePath("com4", ports), "/dev/ttyS3");
+  EXPECT_EQ(pqs::DevicePath("PRN", ports), "/dev/lp0");
+  EXPECT_EQ(pqs::DevicePath("AUX", ports), "/dev/ttyS0");
+  EXPECT_EQ(pqs::DevicePath("LPT4", ports), "");
+  EXPECT_EQ(pqs::DevicePath("OUT.TXT", ports), "");
 
-  setenv("PQS_LPT1", "/tmp/usb-printer", 1);
-  setenv("PQS_COM2", "/tmp/modem", 1);
-  EXPECT_EQ(pqs::DevicePath("prn"), "/tmp/usb-printer");  // PRN follows LPT1
-  EXPECT_EQ(pqs::DevicePath("Com2"), "/tmp/modem");
-  setenv("PQS_PRN", "/tmp/spool", 1);
-  setenv("PQS_AUX", "/tmp/aux", 1);
-  EXPECT_EQ(pqs::DevicePath("PRN"), "/tmp/spool");
-  EXPECT_EQ(pqs::DevicePath("LPT1"), "/tmp/usb-printer");
-  EXPECT_EQ(pqs::DevicePath("AUX"), "/tmp/aux");
-  for (const char* v : vars) unsetenv(v);
+  ports.Set("PQS_LPT1", "/tmp/usb-printer").Set("PQS_COM2", "/tmp/modem");
+  EXPECT_EQ(pqs::DevicePath("prn", ports), "/tmp/usb-printer");  // PRN follows LPT1
+  EXPECT_EQ(pqs::DevicePath("Com2", ports), "/tmp/modem");
+  ports.Set("PQS_PRN", "/tmp/spool").Set("PQS_AUX", "/tmp/aux");
+  EXPECT_EQ(pqs::DevicePath("PRN", ports), "/tmp/spool");
+  EXPECT_EQ(pqs::DevicePath("LPT1", ports), "/tmp/usb-printer");
+  EXPECT_EQ(pqs::DevicePath("AUX", ports), "/tmp/aux");
 }
 
 }  // namespace

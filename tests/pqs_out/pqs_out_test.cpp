@@ -18,7 +18,9 @@ using pqs_test::TextAt;
 class PqsOut : public pqs_test::ScratchDir {
  protected:
   int Run(const std::vector<std::string>& args) { return pqs::PqsOutMain(console_, args, printer_); }
-  int RunReal(const std::vector<std::string>& args) { return pqs::PqsOutMain(console_, args); }
+  int RunReal(const std::vector<std::string>& args) {
+    return pqs::PqsOutMain(console_, pc::Settings{}, args);
+  }
   pc::Screen& screen() { return console_.screen(); }
   std::string Row18(int col, size_t n) { return TextAt(screen(), col, 18, n); }
 
@@ -112,7 +114,7 @@ TEST_F(PqsOut, RealFileTargetCreatedAnewHoldsThePrintFile) {
     WriteFile("print.prn", bytes);
     WriteFile("OUT.TXT", std::string(300000, 'x'));  // an older, longer output
     pc::HeadlessConsole console;
-    EXPECT_EQ(pqs::PqsOutMain(console, {"print.prn" + kFF + "OUT.TXT"}), 0);
+    EXPECT_EQ(pqs::PqsOutMain(console, pc::Settings{}, {"print.prn" + kFF + "OUT.TXT"}), 0);
     EXPECT_TRUE(ReadFile("OUT.TXT") == bytes) << length;
     EXPECT_TRUE(ReadFile("print.prn") == bytes);
   }

@@ -13,7 +13,6 @@ namespace {
 using pqs_test::kFF;
 using suite_test::Answers;
 using suite_test::ProgramOutcome;
-using suite_test::ScopedSetting;
 
 class PqsProgram : public pqs_test::ScratchDir {};
 
@@ -21,7 +20,7 @@ TEST_F(PqsProgram, CommandLines) {
   const struct {
     const char* what;
     std::vector<std::string> args;
-    const char* com3;  // PQS_COM3; nullptr: left as it is
+    const char* com3;  // PQS_COM3; nullptr: not set
     bool terminal;
     int code;
     const char* out;     // all of it when it ends with a line end, else its start
@@ -47,8 +46,10 @@ TEST_F(PqsProgram, CommandLines) {
     SCOPED_TRACE(row.what);
     WriteFile("print.prn", "some text\f");
     WriteFile("--help", "a print file\f");
-    ScopedSetting com3("PQS_COM3", row.com3);
-    const ProgramOutcome o = suite_test::RunProgram(pqs::PqsOutProgram, row.args, "", row.terminal);
+    pc::Settings settings;
+    settings.Set("PQS_COM3", row.com3);
+    const ProgramOutcome o =
+        suite_test::RunProgram(pqs::PqsOutProgram, settings, row.args, "", row.terminal);
     EXPECT_EQ(o.code, row.code);
     EXPECT_TRUE(Answers(o.out, row.out)) << o.out;
     EXPECT_TRUE(Answers(o.err, row.err)) << o.err;

@@ -21,8 +21,11 @@ using pqs_test::TextAt;
 
 // The real targets, watched: counts refusals and lets a test act on them.
 struct WatchingOpener : pqs::TargetOpener {
-  explicit WatchingOpener(int wait_ms, std::function<bool()> keep_waiting = {})
-      : real(wait_ms, pc::DiskFiles(), std::move(keep_waiting)) {}
+  explicit WatchingOpener(int wait_ms, pc::Settings ports = {},
+                          std::function<bool()> keep_waiting = {})
+      : settings(std::move(ports)),
+        real(settings, wait_ms, pc::DiskFiles(), std::move(keep_waiting)) {}
+  pc::Settings settings;
   pqs::PosixTargetOpener real;
   std::vector<size_t> asked;
   int refusals = 0;
@@ -65,9 +68,10 @@ TEST_F(PqsTarget, FullDeviceShowsThePromptAndYCancels) {
   };
   for (const Case& c : {Case{"/dev/full", nullptr}, Case{"prn:", "/dev/full"}}) {
     SCOPED_TRACE(c.target);
-    if (c.prn) setenv("PQS_PRN", c.prn, 1);
+    pc::Settings ports;
+    ports.Set("PQS_PRN", c.prn);
     pc::HeadlessConsole console;
-    WatchingOpener opener(10);
+    WatchingOpener opener(10, ports);
     bool prompt_seen = false;
     opener.after_refusal = [&] {
       prompt_seen = TextAt(console.screen(), 12, 18, 50) ==
@@ -80,7 +84,6 @@ TEST_F(PqsTarget, FullDeviceShowsThePromptAndYCancels) {
     };
     console.Type("N");
     EXPECT_EQ(pqs::PqsOutMain(console, {"print.prn" + kFF + c.target}, opener), 1);
-    unsetenv("PQS_PRN");
     EXPECT_TRUE(prompt_seen);
     EXPECT_EQ(opener.refusals, 2);
     EXPECT_EQ(TextAt(console.screen(), 12, 18, 32), " Output has been cancelled . . .");
@@ -91,11 +94,11 @@ TEST_F(PqsTarget, PortSetToAFileIsWrittenAByteAtATimeAfterWhatItHeld) {
   std::string bytes = Pattern(999);
   WriteFile("print.prn", bytes);
   WriteFile("spool.txt", "earlier job\n");
-  setenv("PQS_LPT1", (dir_ / "spool.txt").c_str(), 1);
+  pc::Settings ports;
+  ports.Set("PQS_LPT1", (dir_ / "spool.txt").c_str());
   pc::HeadlessConsole console;
-  WatchingOpener opener(10);
+  WatchingOpener opener(10, ports);
   int code = pqs::PqsOutMain(console, {"print.prn" + kFF + "lpt1:"}, opener);
-  unsetenv("PQS_LPT1");
   EXPECT_EQ(code, 0);
   EXPECT_EQ(opener.asked, std::vector<size_t>(999, 1));
   EXPECT_TRUE(ReadFile("spool.txt") == "earlier job\n" + bytes);
@@ -109,7 +112,8 @@ TEST_F(PqsTarget, FifoWhoseReaderStallsGetsEveryByteOnce) {
   fcntl(reader, F_SETPIPE_SZ, 4096);  // fills after a few KB
   std::string bytes = Pattern(20000);
   WriteFile("print.prn", bytes);
-  setenv("PQS_LPT1", (dir_ / "spool").c_str(), 1);
+  pc::Settings ports;
+  ports.Set("PQS_LPT1", (dir_ / "spool").c_str());
 
   std::atomic<bool> go{false};
   std::string received;
@@ -122,7 +126,7 @@ TEST_F(PqsTarget, FifoWhoseReaderStallsGetsEveryByteOnce) {
   });
 
   pc::HeadlessConsole console;
-  WatchingOpener opener(20);
+  WatchingOpener opener(20, ports);
   bool prompt_seen = false;
   opener.on_refusal = [&] { go = true; };
   opener.after_refusal = [&] {
@@ -133,7 +137,6 @@ TEST_F(PqsTarget, FifoWhoseReaderStallsGetsEveryByteOnce) {
   go = true;  // lets the reader end even if nothing was refused
   drain.join();
   close(reader);
-  unsetenv("PQS_LPT1");
 
   EXPECT_EQ(code, 0);
   EXPECT_GE(opener.refusals, 1);
@@ -167,9 +170,10 @@ TEST_F(PqsTarget, PortNotReadyYetPromptsAndRetriesWhileAMissingOneFails) {
     if (c.port != Port::Missing) {
       ASSERT_EQ(mkfifo("spool", 0600), 0);
     }
-    setenv("PQS_LPT1", (dir_ / "spool").c_str(), 1);
+    pc::Settings ports;
+    ports.Set("PQS_LPT1", (dir_ / "spool").c_str());
     pc::HeadlessConsole console;
-    WatchingOpener opener(10);
+    WatchingOpener opener(10, ports);
     bool prompt_seen = false;
     int reader = -1;
     std::string received;
@@ -191,7 +195,6 @@ TEST_F(PqsTarget, PortNotReadyYetPromptsAndRetriesWhileAMissingOneFails) {
       }
     };
     EXPECT_EQ(pqs::PqsOutMain(console, {"print.prn" + kFF + "lpt1"}, opener), c.code);
-    unsetenv("PQS_LPT1");
     if (drain.joinable()) drain.join();
     if (reader >= 0) close(reader);
     EXPECT_GE(opener.refusals, c.min_refusals);
@@ -214,16 +217,16 @@ TEST_F(PqsTarget, AKeyTypedWhileTheWriteWaitsIsAnsweredAtOnce) {
     ASSERT_GE(reader, 0);
     fcntl(reader, F_SETPIPE_SZ, 4096);
     WriteFile("print.prn", Pattern(20000));
-    setenv("PQS_LPT1", (dir_ / "spool").c_str(), 1);
+    pc::Settings ports;
+    ports.Set("PQS_LPT1", (dir_ / "spool").c_str());
     pc::HeadlessConsole console;
     int asked = 0;
     // The user types while the full printer is waited for.
-    WatchingOpener opener(3000, [&] {
+    WatchingOpener opener(3000, ports, [&] {
       if (asked++ == 0) console.Type(key);
       return !console.keyboard().PeekKey();
     });
     EXPECT_EQ(pqs::PqsOutMain(console, {"print.prn" + kFF + "lpt1"}, opener), 1);
-    unsetenv("PQS_LPT1");
     close(reader);
     EXPECT_EQ(asked, 1) << "the wait went on after the key";
     EXPECT_EQ(opener.refusals, 1);
@@ -256,7 +259,7 @@ TEST_F(PqsTarget, InterruptedFileEndsWithAFormFeed) {
   WriteFile("print.prn", bytes);
   pc::HeadlessConsole console;
   console.Type("{F1}{F5}");  // the first chunk goes out, the second after F1
-  EXPECT_EQ(pqs::PqsOutMain(console, {"print.prn" + kFF + "OUT.TXT"}), 1);
+  EXPECT_EQ(pqs::PqsOutMain(console, pc::Settings{}, {"print.prn" + kFF + "OUT.TXT"}), 1);
   EXPECT_TRUE(ReadFile("OUT.TXT") == bytes.substr(0, 2048) + "\x0C");
   EXPECT_EQ(TextAt(console.screen(), 31, 18, 11), "Interrupted");
 }
@@ -268,7 +271,7 @@ TEST_F(PqsTarget, ReadOnlyPrintFileFailsTheSecondOpen) {
   ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
   auto run = [] {
     pc::HeadlessConsole console;
-    int code = pqs::PqsOutMain(console, {"print.prn" + kFF + "OUT.TXT"});
+    int code = pqs::PqsOutMain(console, pc::Settings{}, {"print.prn" + kFF + "OUT.TXT"});
     const std::string shown = " error opening: print.prn";
     return code == 1 && TextAt(console.screen(), 12, 18, shown.size()) == shown;
   };

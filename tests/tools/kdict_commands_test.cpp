@@ -202,9 +202,8 @@ TEST(KdictList, FlagsOnlyTheMisspellingOfAUtf8Letter) {
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"4:39 recieved"}));
 
   // Read as code page 437 the accents cut the words.
-  setenv("KORREKT3_ENCODING", "cp437", 1);
-  run = Kdict({"list", "--dict", "t", "letter.txt"});
-  unsetenv("KORREKT3_ENCODING");
+  run = Kdict({"list", "--dict", "t", "letter.txt"},
+              pc::Settings().Set("KORREKT3_ENCODING", "cp437"));
   EXPECT_EQ(run.code, 1);
   const std::vector<std::string> words = Lines(run.out);
   EXPECT_NE(std::find(words.begin(), words.end(), "caf"), words.end()) << run.out;
@@ -235,8 +234,10 @@ TEST_F(SmallDictionary, ListAndSuggestReportErrorsWithExitCodeTwo) {
       {{"build", "words.txt", "missing.txt", "u"}, "cannot open the word list missing.txt"},
       {{"build", "words.txt", "no-such-folder/u"}, "cannot write no-such-folder/u.D.kdict-new"},
   };
+  pc::Settings settings;
+  settings.working_folder = scratch_.Path();
   for (const Row& row : rows) {
-    const testing::Run run = Kdict(row.args);
+    const testing::Run run = Kdict(row.args, settings);
     EXPECT_EQ(run.code, 2);
     EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
@@ -245,13 +246,9 @@ TEST_F(SmallDictionary, ListAndSuggestReportErrorsWithExitCodeTwo) {
 }
 
 TEST_F(SmallDictionary, AMemorySettingThatDoesNotParseIsNamed) {
-  const char* old = std::getenv("PC_FREE_MEMORY");
-  const std::string saved = old ? old : "";
-  ::setenv("PC_FREE_MEMORY", "-5", 1);
-  ::setenv("PC_EMS", "bad", 1);  // not read by kdict: not named
-  const testing::Run run = Kdict({"suggest", "--dict", "t", "cat"});
-  if (old) ::setenv("PC_FREE_MEMORY", saved.c_str(), 1); else ::unsetenv("PC_FREE_MEMORY");
-  ::unsetenv("PC_EMS");
+  const testing::Run run = Kdict(
+      {"suggest", "--dict", "t", "cat"},
+      pc::Settings().Set("PC_FREE_MEMORY", "-5").Set("PC_EMS", "bad"));  // EMS: not read by kdict
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.out, "cat: FOUND\n");
   EXPECT_EQ(run.err, "kdict: PC_FREE_MEMORY='-5' is not a count of bytes; using the memory the system reports\n");

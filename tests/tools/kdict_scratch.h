@@ -65,11 +65,12 @@ inline std::string Drain(std::FILE* f) {
   return text;
 }
 
-inline Run Kdict(const std::vector<std::string>& args) {
+// Runs a command with the settings given (none by default).
+inline Run Kdict(const std::vector<std::string>& args, const pc::Settings& settings = {}) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   Run run;
-  run.code = KdictMain(args, out, err);
+  run.code = KdictMain(args, settings, out, err);
   run.out = Drain(out);
   run.err = Drain(err);
   return run;
