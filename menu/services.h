@@ -48,7 +48,8 @@ CommandLookup FindCommand(std::string_view line, const CommandEnvironment& env,
 
 class Services {
  public:
-  // settings: what RunCommand reads (PATH, COMSPEC, MNUSWAP).
+  // settings: what RunCommand reads (PATH, COMSPEC, MNUSWAP, and the
+  // folder a command runs in).
   Services(pc::Console& console, const pc::Settings& settings);
 
   pc::Console& console() { return console_; }

@@ -12,7 +12,8 @@ namespace pc {
 namespace {
 
 // In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void ExecChild(const char* path, char* const* argv, int report_fd) {
+[[noreturn]] void ExecChild(const char* path, char* const* argv, const char* folder,
+                            int report_fd) {
   // The child starts as a program started from a shell would: default
   // signal dispositions (ignored ones survive exec otherwise) and no
   // blocked signals.
@@ -24,7 +25,7 @@ namespace {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  execv(path, argv);
+  if (*folder == '\0' || chdir(folder) == 0) execv(path, argv);
   int err = errno;
   ssize_t ignored = write(report_fd, &err, sizeof err);
   (void)ignored;
@@ -33,7 +34,8 @@ namespace {
 
 }  // namespace
 
-ChildResult RunChild(Console& console, const std::string& path, const std::vector<std::string>& args) {
+ChildResult RunChild(Console& console, const std::string& path, const std::vector<std::string>& args,
+                     const std::string& folder) {
   ChildResult result;
   std::vector<std::string> strings;
   strings.reserve(args.size() + 1);
@@ -58,7 +60,7 @@ ChildResult RunChild(Console& console, const std::string& path, const std::vecto
   sigaction(SIGQUIT, &ignore, &old_quit);
 
   pid_t pid = fork();
-  if (pid == 0) ExecChild(path.c_str(), argv.data(), report[1]);
+  if (pid == 0) ExecChild(path.c_str(), argv.data(), folder.c_str(), report[1]);
   close(report[1]);
   if (pid > 0) {
     int err = 0;

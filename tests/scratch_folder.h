@@ -1,13 +1,14 @@
 // A scratch folder for one test, shared by the test runners: a fresh folder
-// under the system's temporary folder, made current while the object lives.
-// Afterwards the old current folder comes back and the folder is removed,
-// with the write permission a test may have taken from it given back first.
+// under the system's temporary folder, removed afterwards (with the write
+// permission a test may have taken from it given back first). The process's
+// current folder is left alone: the code under test is handed the folder's
+// files, where relative names are taken in the folder, and settings that
+// name it as the current folder.
 #pragma once
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,19 +16,15 @@
 #include <string>
 #include <string_view>
 
+#include "pc/folder_files.h"
+#include "pc/settings.h"
+
 namespace suite_test {
 
 class ScratchFolder {
  public:
-  ScratchFolder() {
-    std::array<char, 4096> cwd{};
-    if (getcwd(cwd.data(), cwd.size()) != nullptr) previous_ = cwd.data();
-    std::string pattern = (std::filesystem::temp_directory_path() / "suite-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    if (!path_.empty() && chdir(path_.c_str()) != 0) path_.clear();
-  }
+  ScratchFolder() : path_(MakeFolder()), files_(path_) {}
   ~ScratchFolder() {
-    if (!previous_.empty() && chdir(previous_.c_str()) != 0) return;
     if (path_.empty()) return;
     std::error_code ignored;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
@@ -39,6 +36,19 @@ class ScratchFolder {
 
   // Empty when no folder could be made (a test should stop then).
   const std::string& Path() const { return path_; }
+  // The disk with relative names taken in the folder, for a console
+  // (SetFiles) or any code that is handed a file service.
+  pc::Files& files() { return files_; }
+  // Settings that name the folder as the current one.
+  pc::Settings Settings() const {
+    pc::Settings settings;
+    settings.working_folder = path_;
+    return settings;
+  }
+  // A name in the folder as the test itself reaches it.
+  std::string Full(const std::string& name) const {
+    return !name.empty() && name.front() == '/' ? name : path_ + "/" + name;
+  }
 
   // Names are relative to the folder unless they start with '/'; missing
   // folders on the way are made. A mode, e.g. 0755 for a program, is set
@@ -61,12 +71,13 @@ class ScratchFolder {
   bool Exists(const std::string& name) const { return std::filesystem::exists(Full(name)); }
 
  private:
-  std::string Full(const std::string& name) const {
-    return !name.empty() && name.front() == '/' ? name : path_ + "/" + name;
+  static std::string MakeFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "suite-test-XXXXXX").string();
+    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
   }
 
   std::string path_;
-  std::string previous_;
+  pc::FolderFiles files_;
 };
 
 }  // namespace suite_test

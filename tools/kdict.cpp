@@ -15,6 +15,7 @@
 #include "korrekt3/run/line_reader.h"
 #include "korrekt3/run/next_word.h"
 #include "pc/files.h"
+#include "pc/folder_files.h"
 #include "pc/system.h"
 #include "tools/dictionary_set.h"
 #include "tools/word_lists.h"
@@ -93,7 +94,7 @@ std::string CellName(int row, int column) {
 
 // --------------------------------------------------------------- build
 
-int Build(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+int Build(const std::vector<std::string>& args, pc::Files& files, std::FILE* out, std::FILE* err) {
   BuildOptions options;
   std::vector<std::string> names;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -118,11 +119,11 @@ int Build(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) 
   CollectedWords words;
   std::string error;
   for (const std::string& name : names) {
-    if (!ReadWordList(name, words, error)) return Fail(err, error);
+    if (!ReadWordList(name, words, error, files)) return Fail(err, error);
   }
   DictionarySet set;
   if (!MakeDictionarySet(words, options, set, error)) return Fail(err, error + "; nothing written");
-  if (!WriteDictionarySet(set, base, error)) return Fail(err, error + "; nothing written");
+  if (!WriteDictionarySet(set, base, error, files)) return Fail(err, error + "; nothing written");
 
   size_t blocks = 0;
   size_t largest = 0;
@@ -161,8 +162,9 @@ int Build(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) 
 
 // ---------------------------------------------------------- dump, stats
 
-bool Load(korrekt3::DictionaryEngine& engine, const std::string& base, const std::string& user,
-          int64_t budget, std::FILE* err) {
+bool Load(korrekt3::DictionaryEngine& engine, pc::Files& files, const std::string& base,
+          const std::string& user, int64_t budget, std::FILE* err) {
+  engine.FileService = &files;
   if (korrekt3::LoadDictionaryFiles(engine, base, user, budget)) return true;
   Fail(err, engine.ErrorText + " (" + base + ")");
   return false;
@@ -199,10 +201,10 @@ int OneBase(const char* command, const std::vector<std::string>& args, std::FILE
   return kDone;
 }
 
-int Dump(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+int Dump(const std::vector<std::string>& args, pc::Files& files, std::FILE* out, std::FILE* err) {
   if (OneBase("dump", args, err) != kDone) return kFailed;
   korrekt3::DictionaryEngine engine;
-  if (!Load(engine, args[0], "", std::numeric_limits<int64_t>::max(), err)) return kFailed;
+  if (!Load(engine, files, args[0], "", std::numeric_limits<int64_t>::max(), err)) return kFailed;
   for (int r = 0; r < korrekt3::kCells - 1; ++r) {
     for (int c = 0; c < korrekt3::kCells; ++c) {
       for (const std::string& w : BlockWords(engine, r, c)) std::fprintf(out, "%s\n", w.c_str());
@@ -215,10 +217,10 @@ int Dump(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   return kDone;
 }
 
-int Stats(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+int Stats(const std::vector<std::string>& args, pc::Files& files, std::FILE* out, std::FILE* err) {
   if (OneBase("stats", args, err) != kDone) return kFailed;
   korrekt3::DictionaryEngine engine;
-  if (!Load(engine, args[0], "", std::numeric_limits<int64_t>::max(), err)) return kFailed;
+  if (!Load(engine, files, args[0], "", std::numeric_limits<int64_t>::max(), err)) return kFailed;
   std::fprintf(out, "cell  bytes  words  groups  break\n");
   size_t blocks = 0;
   size_t totalBytes = 0;
@@ -292,15 +294,16 @@ bool ParseCheckOptions(const std::vector<std::string>& args, bool allowLines, Ch
 }
 
 bool LoadForChecking(korrekt3::DictionaryEngine& engine, const CheckOptions& o,
-                     const pc::Settings& settings, std::FILE* err) {
+                     const pc::Settings& settings, pc::Files& files, std::FILE* err) {
   // Of the console's settings kdict reads only the memory figure.
   for (const std::string& line : pc::SystemSettingWarnings(settings)) {
     if (line.rfind("PC_FREE_MEMORY=", 0) == 0) Fail(err, line);
   }
   pc::HostSystem system(settings);
-  const std::string base = korrekt3::FindDictionaryBase(o.dict, settings);
+  engine.FileService = &files;
+  const std::string base = korrekt3::FindDictionaryBase(o.dict, settings, files);
   if (korrekt3::LoadDictionaryFiles(engine, base, o.user, system.LargestFreeBlock())) return true;
-  Fail(err, engine.ErrorText + " (" + korrekt3::DictionaryWhereabouts(o.dict, settings) + ")");
+  Fail(err, engine.ErrorText + " (" + korrekt3::DictionaryWhereabouts(o.dict, settings, files) + ")");
   return false;
 }
 
@@ -353,15 +356,15 @@ class BlockHashes {
   std::array<std::array<Cell, korrekt3::kCells>, korrekt3::kCells> cells_{};
 };
 
-int List(const std::vector<std::string>& args, const pc::Settings& settings, std::FILE* out,
-         std::FILE* err) {
+int List(const std::vector<std::string>& args, const pc::Settings& settings, pc::Files& files,
+         std::FILE* out, std::FILE* err) {
   CheckOptions o;
   if (!ParseCheckOptions(args, true, o, err)) return kFailed;
   if (o.rest.size() != 1) return UsageError(err, "list needs one FILE");
   const std::string& name = o.rest[0];
   korrekt3::DictionaryEngine engine;
-  if (!LoadForChecking(engine, o, settings, err)) return kFailed;
-  pc::File file = pc::DiskFiles().Open(name, pc::Access::Read);
+  if (!LoadForChecking(engine, o, settings, files, err)) return kFailed;
+  pc::File file = files.Open(name, pc::Access::Read);
   if (!file.IsOpen())
     return Fail(err, "can not open " + name);
 
@@ -428,13 +431,13 @@ int List(const std::vector<std::string>& args, const pc::Settings& settings, std
   return printed ? kWordsPrinted : kDone;
 }
 
-int Suggest(const std::vector<std::string>& args, const pc::Settings& settings, std::FILE* out,
-            std::FILE* err) {
+int Suggest(const std::vector<std::string>& args, const pc::Settings& settings, pc::Files& files,
+            std::FILE* out, std::FILE* err) {
   CheckOptions o;
   if (!ParseCheckOptions(args, false, o, err)) return kFailed;
   if (o.rest.empty()) return UsageError(err, "suggest needs at least one WORD");
   korrekt3::DictionaryEngine engine;
-  if (!LoadForChecking(engine, o, settings, err)) return kFailed;
+  if (!LoadForChecking(engine, o, settings, files, err)) return kFailed;
   const auto given = korrekt3::ParseEncodingSetting(settings.Value("KORREKT3_ENCODING"));
   korrekt3::SuggestionList list;
   bool failed = false;
@@ -484,11 +487,13 @@ int KdictMain(const std::vector<std::string>& args, const pc::Settings& settings
     if (a == "--") break;
     if (a == "--help") return Answer(out, kUsage);
   }
-  if (command == "build") return Build(rest, out, err);
-  if (command == "dump") return Dump(rest, out, err);
-  if (command == "stats") return Stats(rest, out, err);
-  if (command == "list") return List(rest, settings, out, err);
-  if (command == "suggest") return Suggest(rest, settings, out, err);
+  // Relative names are taken in the settings' current folder.
+  pc::FolderFiles files(settings.working_folder);
+  if (command == "build") return Build(rest, files, out, err);
+  if (command == "dump") return Dump(rest, files, out, err);
+  if (command == "stats") return Stats(rest, files, out, err);
+  if (command == "list") return List(rest, settings, files, out, err);
+  if (command == "suggest") return Suggest(rest, settings, files, out, err);
   if (command.size() > 1 && command[0] == '-') return UnknownOption(err, command);
   return UsageError(err, "unknown command '" + command + "'");
 }

@@ -110,8 +110,9 @@ void AddWordText(CollectedWords& words, std::string_view text) {
   }
 }
 
-bool ReadWordList(const std::string& path, CollectedWords& words, std::string& error) {
-  pc::File file = pc::DiskFiles().Open(path, pc::Access::Read);
+bool ReadWordList(const std::string& path, CollectedWords& words, std::string& error,
+                  pc::Files& files) {
+  pc::File file = files.Open(path, pc::Access::Read);
   if (!file.IsOpen()) {
     error = "cannot open the word list " + path;
     return false;

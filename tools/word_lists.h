@@ -25,6 +25,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "pc/files.h"
+
 namespace kdict {
 
 enum class WordKind { Main, Application, Small, Ignored };
@@ -58,6 +60,7 @@ void AddWord(CollectedWords& words, std::string_view line);
 // Adds every line of a text.
 void AddWordText(CollectedWords& words, std::string_view text);
 // Reads a list file; false with a message when it cannot be read.
-bool ReadWordList(const std::string& path, CollectedWords& words, std::string& error);
+bool ReadWordList(const std::string& path, CollectedWords& words, std::string& error,
+                  pc::Files& files = pc::DiskFiles());
 
 }  // namespace kdict

@@ -492,13 +492,14 @@ TEST_F(DialogTest, CapitalsAndPossessiveAreFitted) {
 // dictionary, and the remembered ones deciding the second line alone.
 TEST(DialogRunTest, EachActionReachesTheFile) {
   testing::ScratchFolder folder;
-  testing::WriteDictionary("dict", testing::DictionaryOf({"house", "word"}));
+  testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf({"house", "word"}));
   folder.Write("letter.txt", "hosue wrod zorp blix qwam\nhosue wrod zorp blix qwam fnord\n");
   pc::HeadlessConsole console;
+  console.SetFiles(&folder.files());
   // hosue: the suggestion; wrod: typed; zorp: added; blix: ignored; qwam:
   // passed by, so it is asked again on line 2, where Exit leaves fnord.
   ASSERT_TRUE(console.Type("{Enter}T{Ctrl+End}word{Enter}AIBE"));
-  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0);
+  EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), 0);
   EXPECT_EQ(console.PendingEvents(), 0u);
   EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
   EXPECT_TRUE(console.Tones().empty());

@@ -8,6 +8,7 @@
 
 #include "korrekt3/dictionary/engine.h"
 #include "korrekt3/dictionary/lookup.h"
+#include "pc/folder_files.h"
 #include "tests/korrekt3/fixtures.h"
 
 namespace korrekt3 {
@@ -72,9 +73,10 @@ TEST(DictionaryLoader, Failures) {
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
-    testing::WriteDictionary("dict", SmallDictionary());
+    testing::WriteDictionary(folder.Full("dict"), SmallDictionary());
     c.spoil(folder);
     DictionaryEngine engine;
+    engine.FileService = &folder.files();
     const bool loaded = LoadDictionaryFiles(engine, "dict", "dict.u", kPlenty);
     EXPECT_EQ(loaded, *c.message == '\0') << c.name;
     EXPECT_EQ(engine.ErrorText, c.message) << c.name;
@@ -83,9 +85,10 @@ TEST(DictionaryLoader, Failures) {
 
 TEST(DictionaryLoader, NamesIgnoreCase) {
   ScratchFolder folder;
-  testing::WriteDictionary("DICT", SmallDictionary());
+  testing::WriteDictionary(folder.Full("DICT"), SmallDictionary());
   folder.Write("DICT.U", "ROUGHLY,\r\n");
   DictionaryEngine engine;
+  engine.FileService = &folder.files();
   ASSERT_TRUE(LoadDictionaryFiles(engine, "dict", "dict.u", kPlenty)) << engine.ErrorText;
   EXPECT_EQ(engine.UserList.View(), "ROUGHLY,\r\n");
   EXPECT_EQ(engine.UserListLimit, 10u + 2047u);
@@ -94,8 +97,9 @@ TEST(DictionaryLoader, NamesIgnoreCase) {
 
 TEST(DictionaryLoader, MissingOrUnnamedUserDictionary) {
   ScratchFolder folder;
-  testing::WriteDictionary("dict", SmallDictionary());
+  testing::WriteDictionary(folder.Full("dict"), SmallDictionary());
   DictionaryEngine engine;
+  engine.FileService = &folder.files();
   ASSERT_TRUE(LoadDictionaryFiles(engine, "dict", "dict.u", kPlenty));
   EXPECT_TRUE(engine.UserList.Exists());
   EXPECT_EQ(engine.UserList.length, 0u);
@@ -106,8 +110,9 @@ TEST(DictionaryLoader, MissingOrUnnamedUserDictionary) {
 
 TEST(DictionaryLoader, EveryBlockInMemoryWhenTheBudgetAllows) {
   ScratchFolder folder;
-  testing::WriteDictionary("dict", SmallDictionary());
+  testing::WriteDictionary(folder.Full("dict"), SmallDictionary());
   DictionaryEngine engine;
+  engine.FileService = &folder.files();
   ASSERT_TRUE(LoadDictionaryFiles(engine, "dict", "dict.u", kPlenty));
   EXPECT_FALSE(engine.MemoryExhausted);
   EXPECT_EQ(engine.LocalBuffer, nullptr);
@@ -121,8 +126,9 @@ TEST(DictionaryLoader, BudgetRunningOut) {
   ScratchFolder folder;
   TestDictionary dictionary = SmallDictionary();
   const auto ab = static_cast<int64_t>(dictionary.blocks["ab"].bytes.size());
-  testing::WriteDictionary("dict", dictionary);
+  testing::WriteDictionary(folder.Full("dict"), dictionary);
   DictionaryEngine engine;
+  engine.FileService = &folder.files();
   // Enough for the "ab" block and the 100 bytes kept back, not for "st".
   ASSERT_TRUE(LoadDictionaryFiles(engine, "dict", "dict.u", ab + 100 + 1));
   EXPECT_TRUE(engine.MemoryExhausted);
@@ -152,8 +158,9 @@ TEST(DictionaryLoader, OversizedBlock) {
     ScratchFolder folder;
     TestDictionary dictionary = SmallDictionary();
     dictionary.blocks[c.cell] = LongBlock(21001);
-    testing::WriteDictionary("dict", dictionary);
+    testing::WriteDictionary(folder.Full("dict"), dictionary);
     DictionaryEngine engine;
+    engine.FileService = &folder.files();
     ASSERT_EQ(LoadDictionaryFiles(engine, "dict", "dict.u", c.budget), c.loads) << c.name;
     if (!c.loads) {
       EXPECT_EQ(engine.ErrorText, "InBuff NOT large enough") << c.name;
@@ -176,7 +183,7 @@ TEST(DictionaryLoader, RandomFilesStayInBounds) {
   int loaded = 0;
   for (int round = 0; round < 40; ++round) {
     ScratchFolder folder;
-    testing::WriteDictionary("dict", SmallDictionary());
+    testing::WriteDictionary(folder.Full("dict"), SmallDictionary());
     // Blocks of up to 511 bytes in an eighth of the cells, anywhere in a
     // data file of 64 KiB (a few past its end), breaks anywhere.
     std::string index(6272, '\0');
@@ -196,6 +203,7 @@ TEST(DictionaryLoader, RandomFilesStayInBounds) {
     folder.Write("dict.D", data);
     for (const int64_t budget : {kPlenty, int64_t{300}}) {
       DictionaryEngine engine;
+      engine.FileService = &folder.files();
       if (!LoadDictionaryFiles(engine, "dict", "dict.u", budget)) continue;
       ++loaded;
       SuggestionList list;
@@ -216,13 +224,14 @@ TEST(DictionaryLoader, FindsTheBase) {
   pc::Settings settings;
   settings.Set("KORREKT3_DICT_DIR", folder.Path().c_str());
   settings.data_folder = folder.Path() + "/sub";
-  EXPECT_EQ(FindDictionaryBase("elsewhere", settings), "elsewhere") << "the current folder first";
-  ASSERT_EQ(::chdir("sub"), 0);
-  EXPECT_EQ(FindDictionaryBase("elsewhere", settings), folder.Path() + "/elsewhere");
-  EXPECT_EQ(FindDictionaryBase("missing", settings), "missing");
-  EXPECT_EQ(FindDictionaryBase("./elsewhere", settings), "./elsewhere");
-  ASSERT_EQ(::chdir(".."), 0);
-  EXPECT_EQ(FindDictionaryBase("installed", settings), folder.Path() + "/sub/installed")
+  EXPECT_EQ(FindDictionaryBase("elsewhere", settings, folder.files()), "elsewhere")
+      << "the current folder first";
+  pc::FolderFiles sub(folder.Full("sub"));  // sub as the current folder
+  EXPECT_EQ(FindDictionaryBase("elsewhere", settings, sub), folder.Path() + "/elsewhere");
+  EXPECT_EQ(FindDictionaryBase("missing", settings, sub), "missing");
+  EXPECT_EQ(FindDictionaryBase("./elsewhere", settings, sub), "./elsewhere");
+  EXPECT_EQ(FindDictionaryBase("installed", settings, folder.files()),
+            folder.Path() + "/sub/installed")
       << "then the installed folder the settings name";
 }
 

@@ -41,7 +41,8 @@ struct Loaded {
   DictionaryEngine engine;
   SuggestionList list;
   explicit Loaded(int64_t budget = kPlenty, const std::string& user = "") {
-    testing::WriteDictionary("dict", Dictionary());
+    engine.FileService = &folder.files();
+    testing::WriteDictionary(folder.Full("dict"), Dictionary());
     if (!user.empty()) folder.Write("dict.u", user);
     EXPECT_TRUE(LoadDictionaryFiles(engine, "dict", "dict.u", budget)) << engine.ErrorText;
   }

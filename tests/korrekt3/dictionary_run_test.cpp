@@ -80,12 +80,13 @@ TEST(DictionaryRun, Decisions) {
   };
   for (const auto& c : cases) {
     ScratchFolder folder;
-    testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+    testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf(kWords));
     folder.Write("letter.txt", c.text);
     if (c.user) folder.Write("dict.u", c.user);
     pc::HeadlessConsole console;
+    console.SetFiles(&folder.files());
     console.Type(c.keys);
-    EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0) << c.name;
+    EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), 0) << c.name;
     EXPECT_EQ(console.ExhaustedReads(), 0) << "asked once too often: " << c.name;
     EXPECT_EQ(console.PendingEvents(), 0u) << "asked too seldom: " << c.name;
     EXPECT_EQ(folder.Read("letter.txt"), c.textAfter) << c.name;
@@ -100,7 +101,7 @@ TEST(DictionaryRun, FullUserDictionaryAsksAgain) {
   // 78 entries of 26 characters leave 18 of the 2046 free: an 18-letter
   // word (19 with its comma) no longer goes in and is asked about again.
   ScratchFolder folder;
-  testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+  testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf(kWords));
   std::string text;
   std::string expected;
   for (int i = 0; i < 78; ++i) {
@@ -113,8 +114,9 @@ TEST(DictionaryRun, FullUserDictionaryAsksAgain) {
   text += last + " " + last + "\r\n";
   folder.Write("letter.txt", text);
   pc::HeadlessConsole console;
+  console.SetFiles(&folder.files());
   console.Type(std::string(79, 'a') + "b");
-  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0);
+  EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), 0);
   EXPECT_EQ(console.ExhaustedReads(), 0);
   EXPECT_EQ(console.PendingEvents(), 0u);
   EXPECT_EQ(folder.Read("dict.u"), expected + "\r\n");
@@ -122,8 +124,9 @@ TEST(DictionaryRun, FullUserDictionaryAsksAgain) {
 
 TEST(DictionaryRun, ReadFailureDuringACheck) {
   ScratchFolder folder;
-  testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+  testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf(kWords));
   pc::HeadlessConsole console;
+  console.SetFiles(&folder.files());
   console.fake_system().largest_free_block = 0;  // every block stays on disk
   Session s(console);
   ASSERT_TRUE(LoadDictionaries(s, "dict", "dict.u", DialogSettings{}));
@@ -139,13 +142,13 @@ TEST(DictionaryRun, ReadFailureDuringACheck) {
 TEST(DictionaryRun, LoadFailureIsShownAndStops) {
   ScratchFolder folder;
   folder.Write("letter.txt", "Zorp\r\n");
-  pc::Settings settings;
+  pc::Settings settings = folder.Settings();
   settings.Set("KORREKT3_DICT_DIR", folder.Path().c_str());  // holds no dictionary either
-  settings.working_folder = folder.Path();
   // An installed folder without a dictionary, whatever `make install` put
   // where this build would install.
   settings.data_folder = folder.Path() + "/installed";
   pc::HeadlessConsole console;
+  console.SetFiles(&folder.files());
   console.Type("x");
   std::vector<std::string> notes;
   EXPECT_EQ(Korrekt3Main(console, settings, {"letter.txt"}, notes), kExitFailed);
@@ -179,10 +182,10 @@ TEST(DictionaryRun, TheInstalledFolderIsTheSettingsOne) {
     folder.Write("installed/README", "");
     testing::WriteDictionary(folder.Path() + "/installed/dict", testing::DictionaryOf(kWords));
     folder.Write("letter.txt", "Stare\r\n");
-    pc::Settings settings;
-    settings.working_folder = folder.Path();
+    pc::Settings settings = folder.Settings();
     if (c.dataFolder) settings.data_folder = folder.Path() + "/" + c.dataFolder;
     pc::HeadlessConsole console;
+    console.SetFiles(&folder.files());
     console.Type("x");
     std::vector<std::string> notes;
     EXPECT_EQ(Korrekt3Main(console, settings, {"letter.txt"}, notes), c.code);

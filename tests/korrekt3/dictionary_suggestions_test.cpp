@@ -44,8 +44,9 @@ TEST(DictionarySuggestions, FromABlock) {
   testing::ScratchFolder folder;
   testing::TestDictionary d = testing::DictionaryOf({"dog", "dogs"});
   d.blocks["st"] = {{0xFF, 0x01, 0x2E, 0xFE, 0x3D, 0xFE, 0x4C, 0xFE, 0x35}, 9};
-  testing::WriteDictionary("dict", d);
+  testing::WriteDictionary(folder.Full("dict"), d);
   DictionaryEngine engine;
+  engine.FileService = &folder.files();
   ASSERT_TRUE(LoadDictionaryFiles(engine, "dict", "", 1 << 20));
   const struct {
     const char* lookup;

@@ -25,7 +25,8 @@ struct Loaded {
   ScratchFolder folder;
   DictionaryEngine engine;
   explicit Loaded(const char* user = nullptr, int64_t budget = kPlenty) {
-    testing::WriteDictionary("dict", testing::DictionaryOf({"star", "stay"}));
+    engine.FileService = &folder.files();
+    testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf({"star", "stay"}));
     if (user) folder.Write("dict.u", user);
     EXPECT_TRUE(LoadDictionaryFiles(engine, "dict", "dict.u", budget)) << engine.ErrorText;
   }
@@ -93,15 +94,15 @@ TEST(DictionaryUser, SaveWithoutAdditions) {
 
 TEST(DictionaryUser, SaveKeepsThePermissionsAndFollowsNoPlantedLink) {
   Loaded d("DOG,\r\n");
-  ASSERT_EQ(::chmod("dict.u", 0600), 0);
+  ASSERT_EQ(::chmod(d.folder.Full("dict.u").c_str(), 0600), 0);
   d.folder.Write("other.txt", "keep me");
-  ASSERT_EQ(::symlink("other.txt", "dict.u.tmp"), 0);
+  ASSERT_EQ(::symlink("other.txt", d.folder.Full("dict.u.tmp").c_str()), 0);
   AddToUserDictionary(d.engine, "cat");
   ASSERT_TRUE(WriteUserDictionary(d.engine)) << d.engine.ErrorText;
   EXPECT_EQ(d.folder.Read("dict.u"), "DOG,\r\nCAT,\r\n");
   EXPECT_EQ(d.folder.Read("other.txt"), "keep me");
   struct stat st {};
-  ASSERT_EQ(::stat("dict.u", &st), 0);
+  ASSERT_EQ(::stat(d.folder.Full("dict.u").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 

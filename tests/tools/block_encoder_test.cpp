@@ -126,9 +126,10 @@ TEST_P(EncodedCell, RoundTripsAndIsFoundByTheExactSearch) {
   DictionarySet set;
   std::string error;
   ASSERT_TRUE(MakeDictionarySet(collected, options, set, error)) << error;
-  ASSERT_TRUE(WriteDictionarySet(set, "t", error)) << error;
+  ASSERT_TRUE(WriteDictionarySet(set, "t", error, scratch.files())) << error;
 
   korrekt3::DictionaryEngine engine;
+  engine.FileService = &scratch.files();
   ASSERT_TRUE(korrekt3::LoadDictionaryFiles(engine, "t", "", 1 << 30)) << engine.ErrorText;
   std::multiset<std::string> decoded;
   for (int r = 0; r < 27; ++r) {

@@ -48,8 +48,8 @@ TEST(DictionarySet, WritesTheIndexTablesLittleEndianByCell) {
   std::string error;
   ASSERT_TRUE(MakeDictionarySet(Collect({"star", "stay", "zoo", "abbey", "abyss", "o'clock"}), {},
                                 set, error));
-  ASSERT_TRUE(WriteDictionarySet(set, "t", error)) << error;
-  const std::string index = testing::Scratch::Read("t.I");
+  ASSERT_TRUE(WriteDictionarySet(set, "t", error, scratch.files())) << error;
+  const std::string index = scratch.Read("t.I");
   ASSERT_EQ(index.size(), 6272u);
   struct Row {
     int row, column;
@@ -66,7 +66,7 @@ TEST(DictionarySet, WritesTheIndexTablesLittleEndianByCell) {
     EXPECT_EQ(Little(index, 4704 + at * 2, 2), set.cells[c.row][c.column].breakOffset);
     offset += size;
   }
-  EXPECT_EQ(std::filesystem::file_size("t.D"), offset);
+  EXPECT_EQ(std::filesystem::file_size(scratch.Full("t.D")), offset);
   // "abyss" lies after the break, "abbey" before it.
   EXPECT_GT(set.cells[0][2].breakOffset, 0u);
   EXPECT_LT(set.cells[0][2].breakOffset, set.cells[0][2].size);
@@ -143,8 +143,8 @@ TEST(DictionarySet, FittingDropsTheRarestWords) {
   std::string error;
   ASSERT_TRUE(MakeDictionarySet(Collect(words), fit, set, error)) << error;
   testing::Scratch scratch;
-  ASSERT_TRUE(WriteDictionarySet(set, "t", error));
-  const testing::Run dump = testing::Kdict({"dump", "t"});
+  ASSERT_TRUE(WriteDictionarySet(set, "t", error, scratch.files()));
+  const testing::Run dump = scratch.Kdict({"dump", "t"});
   const std::vector<std::string> kept = testing::Lines(dump.out);
   const std::set<std::string> keptSet(kept.begin(), kept.end());
   ASSERT_EQ(kept.size(), set.mainWords);
@@ -158,19 +158,19 @@ TEST(DictionarySet, AFailedWriteLeavesTheOldSetWhole) {
   DictionarySet set;
   std::string error;
   ASSERT_TRUE(MakeDictionarySet(Collect({"star", "an", "Boston"}), {}, set, error));
-  ASSERT_TRUE(WriteDictionarySet(set, "t", error));
-  const std::string oldData = testing::Scratch::Read("t.D");
-  const std::string oldSmall = testing::Scratch::Read("t.s");
+  ASSERT_TRUE(WriteDictionarySet(set, "t", error, scratch.files()));
+  const std::string oldData = scratch.Read("t.D");
+  const std::string oldSmall = scratch.Read("t.s");
 
   ASSERT_TRUE(MakeDictionarySet(Collect({"zebra", "zoo", "be"}), {}, set, error));
   // The last temporary cannot be made: a folder stands in its place.
-  std::filesystem::create_directory("t.s.kdict-new");
-  EXPECT_FALSE(WriteDictionarySet(set, "t", error));
+  std::filesystem::create_directory(scratch.Full("t.s.kdict-new"));
+  EXPECT_FALSE(WriteDictionarySet(set, "t", error, scratch.files()));
   EXPECT_NE(error.find("t.s.kdict-new"), std::string::npos) << error;
-  EXPECT_EQ(testing::Scratch::Read("t.D"), oldData);
-  EXPECT_EQ(testing::Scratch::Read("t.s"), oldSmall);
+  EXPECT_EQ(scratch.Read("t.D"), oldData);
+  EXPECT_EQ(scratch.Read("t.s"), oldSmall);
   for (const char* temporary : {"t.D.kdict-new", "t.I.kdict-new", "t.A.kdict-new"}) {
-    EXPECT_FALSE(std::filesystem::exists(temporary)) << temporary;
+    EXPECT_FALSE(std::filesystem::exists(scratch.Full(temporary))) << temporary;
   }
 }
 
@@ -189,13 +189,13 @@ TEST(DictionarySet, FollowsNoLinkPlantedAtATemporaryName) {
   ASSERT_TRUE(MakeDictionarySet(Collect({"star", "an", "Boston"}), {}, set, error));
   scratch.Write("victim", "precious");
   scratch.Write("other", "precious too");
-  ASSERT_EQ(symlink("victim", "t.I.kdict-new"), 0);
+  ASSERT_EQ(symlink("victim", scratch.Full("t.I.kdict-new").c_str()), 0);
   ASSERT_EQ(symlink("other", "T.I.KDICT-NEW"), 0);
-  ASSERT_TRUE(WriteDictionarySet(set, "t", error)) << error;
-  EXPECT_EQ(testing::Scratch::Read("victim"), "precious");
-  EXPECT_EQ(testing::Scratch::Read("other"), "precious too");
-  EXPECT_EQ(testing::Scratch::Read("t.I").size(), kIndexSize);
-  EXPECT_FALSE(std::filesystem::is_symlink("t.I")) << "a file of its own";
+  ASSERT_TRUE(WriteDictionarySet(set, "t", error, scratch.files())) << error;
+  EXPECT_EQ(scratch.Read("victim"), "precious");
+  EXPECT_EQ(scratch.Read("other"), "precious too");
+  EXPECT_EQ(scratch.Read("t.I").size(), kIndexSize);
+  EXPECT_FALSE(std::filesystem::is_symlink(scratch.Full("t.I"))) << "a file of its own";
 }
 
 // A rename that fails half way puts the old set back: the four files

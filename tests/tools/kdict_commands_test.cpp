@@ -81,7 +81,7 @@ TEST(KdictCommands, TheDefaultListsRoundTripAndCheckClean) {
   std::vector<std::string> build = {"build"};
   build.insert(build.end(), lists.begin(), lists.end());
   build.push_back("dict");
-  const testing::Run built = Kdict(build);
+  const testing::Run built = scratch.Kdict(build);
   ASSERT_EQ(built.code, 0) << built.err;
   // Duplicates there may be: SCOWL has curacao and curaçao.
   const size_t ignored = built.out.find("ignored");
@@ -92,7 +92,7 @@ TEST(KdictCommands, TheDefaultListsRoundTripAndCheckClean) {
   std::vector<std::string> given;
   size_t accented = 0;
   for (const std::string& list : lists) {
-    for (const std::string& w : Lines(Scratch::Read(list))) {
+    for (const std::string& w : Lines(scratch.Read(list))) {
       std::string folded;
       ASSERT_TRUE(FoldWord(w, folded)) << w;
       accented += folded != w;
@@ -102,13 +102,13 @@ TEST(KdictCommands, TheDefaultListsRoundTripAndCheckClean) {
   EXPECT_GT(accented, 100u) << "the accented words of the lists are kept";
   std::string document;
   for (const std::string& w : given) document += w + "\n";
-  const testing::Run dump = Kdict({"dump", "dict"});
+  const testing::Run dump = scratch.Kdict({"dump", "dict"});
   ASSERT_EQ(dump.code, 0) << dump.err;
   const std::vector<std::string> dumped = Lines(dump.out);
   EXPECT_EQ(dumped.size(), SortedUnique(given).size());
   EXPECT_EQ(SortedUnique(dumped), SortedUnique(given));
 
-  const testing::Run stats = Kdict({"stats", "dict"});
+  const testing::Run stats = scratch.Kdict({"stats", "dict"});
   ASSERT_EQ(stats.code, 0) << stats.err;
   size_t largest = 0;
   double perWord = 0;
@@ -122,7 +122,7 @@ TEST(KdictCommands, TheDefaultListsRoundTripAndCheckClean) {
   EXPECT_LE(perWord, 3.0);
 
   scratch.Write("all.txt", document);
-  const testing::Run list = Kdict({"list", "all.txt"});
+  const testing::Run list = scratch.Kdict({"list", "all.txt"});
   EXPECT_EQ(list.code, 0) << list.err;
   EXPECT_EQ(list.out.substr(0, 200), "");
 
@@ -131,7 +131,7 @@ TEST(KdictCommands, TheDefaultListsRoundTripAndCheckClean) {
   scratch.Write("names.txt",
                 "London Germany France Berlin Russia Rome Paris India Moscow Cuba etc\n"
                 "LONDON london Mr Mrs Messrs Dr appt bcc FEMA\n");
-  const testing::Run names = Kdict({"list", "names.txt"});
+  const testing::Run names = scratch.Kdict({"list", "names.txt"});
   EXPECT_EQ(names.code, 0) << names.err;
   EXPECT_EQ(names.out, "");
 }
@@ -140,7 +140,7 @@ class SmallDictionary : public ::testing::Test {
  protected:
   void SetUp() override {
     scratch_.Write("words.txt", "the\ncat\ncats\ndog\nhouse\nhorse\nan\non\nBoston\n");
-    const testing::Run built = Kdict({"build", "words.txt", "t"});
+    const testing::Run built = scratch_.Kdict({"build", "words.txt", "t"});
     ASSERT_EQ(built.code, 0) << built.err;
   }
   Scratch scratch_;
@@ -164,7 +164,7 @@ TEST_F(SmallDictionary, ListPrintsTheWordsTheCheckerWouldStopAt) {
       {{"list", "--dict", "t", "clean.txt"}, 0, {}},
   };
   for (const Row& row : rows) {
-    const testing::Run run = Kdict(row.args);
+    const testing::Run run = scratch_.Kdict(row.args);
     EXPECT_EQ(run.code, row.code) << run.err;
     EXPECT_EQ(Lines(run.out), row.out) << ::testing::PrintToString(row.args);
   }
@@ -177,7 +177,7 @@ TEST_F(SmallDictionary, ListGivesLinesAndColumnsOfTheFileWhateverTheLineLength) 
   for (int i = 0; i < 59; ++i) the59 += "the ";
   // "horsez" stands across character 241; a lone CR ends a line too.
   scratch_.Write("long.txt", the59 + "horsez cat\rdogz catt\r\n" + the59 + the59 + "catt\n");
-  const testing::Run run = Kdict({"list", "--lines", "--dict", "t", "long.txt"});
+  const testing::Run run = scratch_.Kdict({"list", "--lines", "--dict", "t", "long.txt"});
   EXPECT_EQ(run.code, 1) << run.err;
   EXPECT_EQ(Lines(run.out),
             (std::vector<std::string>{"1:237 horsez", "2:1 dogz", "2:6 catt", "3:473 catt"}));
@@ -191,24 +191,24 @@ TEST(KdictList, FlagsOnlyTheMisspellingOfAUtf8Letter) {
                 "dear\nMr\nMuller\nwe\ndon't\nknow\nthe\ncafe\nZum\nLowen\nit\nnaive\nsenor\n"
                 "place\nthey\nsay\npinata\narrived\nyesterday\nand\nreceived\nparcel\ntoo\n"
                 "yours\nsincerely\nJose\ndoesn't\n");
-  const testing::Run built = Kdict({"build", "words.txt", "t"});
+  const testing::Run built = scratch.Kdict({"build", "words.txt", "t"});
   ASSERT_EQ(built.code, 0) << built.err;
-  const std::string letter = Scratch::Read(std::string(SUITE_SOURCE_DIR) +
+  const std::string letter = scratch.Read(std::string(SUITE_SOURCE_DIR) +
                                            "/tests/korrekt3/letter_utf8.txt");
   ASSERT_FALSE(letter.empty());
   scratch.Write("letter.txt", letter);
-  testing::Run run = Kdict({"list", "--lines", "--dict", "t", "letter.txt"});
+  testing::Run run = scratch.Kdict({"list", "--lines", "--dict", "t", "letter.txt"});
   EXPECT_EQ(run.code, 1) << run.err;
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"4:39 recieved"}));
 
   // Read as code page 437 the accents cut the words.
-  run = Kdict({"list", "--dict", "t", "letter.txt"},
+  run = scratch.Kdict({"list", "--dict", "t", "letter.txt"},
               pc::Settings().Set("KORREKT3_ENCODING", "cp437"));
   EXPECT_EQ(run.code, 1);
   const std::vector<std::string> words = Lines(run.out);
   EXPECT_NE(std::find(words.begin(), words.end(), "caf"), words.end()) << run.out;
 
-  run = Kdict({"suggest", "--dict", "t", "caf\u00E9", "Na\u00EFve", "does\u2019nt", "caf\xE9"});
+  run = scratch.Kdict({"suggest", "--dict", "t", "caf\u00E9", "Na\u00EFve", "does\u2019nt", "caf\xE9"});
   EXPECT_EQ(run.code, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 4u);
@@ -234,19 +234,17 @@ TEST_F(SmallDictionary, ListAndSuggestReportErrorsWithExitCodeTwo) {
       {{"build", "words.txt", "missing.txt", "u"}, "cannot open the word list missing.txt"},
       {{"build", "words.txt", "no-such-folder/u"}, "cannot write no-such-folder/u.D.kdict-new"},
   };
-  pc::Settings settings;
-  settings.working_folder = scratch_.Path();
   for (const Row& row : rows) {
-    const testing::Run run = Kdict(row.args, settings);
+    const testing::Run run = scratch_.Kdict(row.args);
     EXPECT_EQ(run.code, 2);
     EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
-  EXPECT_FALSE(std::filesystem::exists("u.D"));
+  EXPECT_FALSE(std::filesystem::exists(scratch_.Full("u.D")));
 }
 
 TEST_F(SmallDictionary, AMemorySettingThatDoesNotParseIsNamed) {
-  const testing::Run run = Kdict(
+  const testing::Run run = scratch_.Kdict(
       {"suggest", "--dict", "t", "cat"},
       pc::Settings().Set("PC_FREE_MEMORY", "-5").Set("PC_EMS", "bad"));  // EMS: not read by kdict
   EXPECT_EQ(run.code, 0);
@@ -255,7 +253,7 @@ TEST_F(SmallDictionary, AMemorySettingThatDoesNotParseIsNamed) {
 }
 
 TEST_F(SmallDictionary, SuggestShowsFoundOrTheFittedSuggestions) {
-  const testing::Run run = Kdict({"suggest", "--dict", "t", "cat", "Cats'", "catt", "CATT", "xq", "a"});
+  const testing::Run run = scratch_.Kdict({"suggest", "--dict", "t", "cat", "Cats'", "catt", "CATT", "xq", "a"});
   ASSERT_EQ(run.code, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 6u);
@@ -281,18 +279,18 @@ TEST(KdictList, AcceptsAWordOnlyTheSuggestingSearchFinds) {
   st.breakOffset = st.size;
   set.small = ",";
   std::string error;
-  ASSERT_TRUE(WriteDictionarySet(set, "t", error)) << error;
+  ASSERT_TRUE(WriteDictionarySet(set, "t", error, scratch.files())) << error;
   scratch.Write("doc.txt", "sta stz stab stank stax sta stq\n");
-  const testing::Run run = Kdict({"list", "--dict", "t", "doc.txt"});
+  const testing::Run run = scratch.Kdict({"list", "--dict", "t", "doc.txt"});
   EXPECT_EQ(run.code, 1) << run.err;
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"stax", "stq"}));
 }
 
 TEST_F(SmallDictionary, TheDefaultNameIsTheDictionaryOfTheCurrentFolder) {
-  const testing::Run built = Kdict({"build", "words.txt", "dict"});
+  const testing::Run built = scratch_.Kdict({"build", "words.txt", "dict"});
   ASSERT_EQ(built.code, 0) << built.err;
   scratch_.Write("letter.txt", "horse hors\n");
-  const testing::Run run = Kdict({"list", "letter.txt"});
+  const testing::Run run = scratch_.Kdict({"list", "letter.txt"});
   EXPECT_EQ(run.code, 1) << run.err;
   EXPECT_EQ(run.out, "hors\n");
 }

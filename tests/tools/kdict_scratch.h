@@ -1,5 +1,5 @@
-// A scratch folder made current for one test, and running the tool's
-// commands with their output caught.
+// A scratch folder for one test, and running the tool's commands with their
+// output caught, in it as their current folder (the process's stays).
 #pragma once
 
 #include <unistd.h>
@@ -12,20 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "pc/folder_files.h"
+#include "pc/settings.h"
 #include "tools/kdict.h"
 
 namespace kdict::testing {
 
+struct Run {
+  int code = 0;
+  std::string out;
+  std::string err;
+};
+
+Run Kdict(const std::vector<std::string>& args, const pc::Settings& settings = {});
+
 class Scratch {
  public:
-  Scratch() {
-    char pattern[] = "/tmp/kdict-test-XXXXXX";
-    path_ = mkdtemp(pattern);
-    previous_ = std::filesystem::current_path().string();
-    std::filesystem::current_path(path_);
-  }
+  Scratch() : path_(MakeFolder()), files_(path_) {}
   ~Scratch() {
-    std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -33,25 +37,35 @@ class Scratch {
   Scratch& operator=(const Scratch&) = delete;
 
   const std::string& Path() const { return path_; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(name, std::ios::binary) << bytes;
+  // The disk with relative names taken in the folder.
+  pc::Files& files() { return files_; }
+  // A name as the test reaches it: relative ones in the folder.
+  std::string Full(const std::string& name) const {
+    return !name.empty() && name.front() == '/' ? name : path_ + "/" + name;
   }
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Full(name), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Full(name), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
   }
+  // A command run with the folder as its current one.
+  Run Kdict(const std::vector<std::string>& args, pc::Settings settings = {}) const {
+    settings.working_folder = path_;
+    return testing::Kdict(args, settings);
+  }
 
  private:
-  std::string path_;
-  std::string previous_;
-};
+  static std::string MakeFolder() {
+    char pattern[] = "/tmp/kdict-test-XXXXXX";
+    return mkdtemp(pattern) ? pattern : "";
+  }
 
-struct Run {
-  int code = 0;
-  std::string out;
-  std::string err;
+  std::string path_;
+  pc::FolderFiles files_;
 };
 
 inline std::string Drain(std::FILE* f) {
@@ -66,7 +80,7 @@ inline std::string Drain(std::FILE* f) {
 }
 
 // Runs a command with the settings given (none by default).
-inline Run Kdict(const std::vector<std::string>& args, const pc::Settings& settings = {}) {
+inline Run Kdict(const std::vector<std::string>& args, const pc::Settings& settings) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   Run run;

@@ -1,0 +1,19 @@
+#include "pc/folder_files.h"
+
+namespace pc {
+
+std::string FolderFiles::In(const std::string& name) const {
+  if (folder_.empty() || name.empty() || name.front() == '/') return name;
+  return folder_ + (folder_.back() == '/' ? "" : "/") + name;
+}
+
+std::string FolderFiles::Resolve(const std::string& name) {
+  const std::string full = In(name);
+  const std::string found = disk_.Resolve(full);
+  // Only the last part can differ in case; the folder before it is as given.
+  if (full == name || found.size() != full.size()) return found;
+  return name.substr(0, name.size() - (full.size() - full.rfind('/') - 1)) +
+         found.substr(found.rfind('/') + 1);
+}
+
+}  // namespace pc
