@@ -53,11 +53,12 @@ using ProgramEntry =
     std::function<int(const std::vector<std::string>& args, const pc::Settings& settings,
                       const pc::ConsoleOpener& open, std::FILE* out, std::FILE* err)>;
 
-// Runs entry with the settings and keys typed on its console; terminal
-// false: the opener finds no terminal.
+// Runs entry with the settings and keys typed on its console, whose files
+// are files (nullptr: the disk as it is); terminal false: the opener finds
+// no terminal.
 inline ProgramOutcome RunProgram(const ProgramEntry& entry, const pc::Settings& settings,
                                  const std::vector<std::string>& args, const std::string& keys,
-                                 bool terminal = true) {
+                                 bool terminal = true, pc::Files* files = nullptr) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), std::fclose);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> err(std::tmpfile(), std::fclose);
   ProgramOutcome o;
@@ -67,6 +68,7 @@ inline ProgramOutcome RunProgram(const ProgramEntry& entry, const pc::Settings& 
       return nullptr;
     }
     auto console = std::make_unique<KeptConsole>(o, err.get());
+    console->SetFiles(files);
     console->Type(keys);
     return console;
   };

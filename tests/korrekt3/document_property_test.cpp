@@ -165,8 +165,9 @@ void RunRounds(const Alphabet& alphabet, bool utf8, unsigned seed, int rounds) {
   testing::ScratchFolder folder;
   ASSERT_FALSE(folder.Path().empty());
   testing::WriteDictionary(
-      "dict", testing::DictionaryOf({"star", "stay", "stone", "table", "cats", "dogs", "house",
-                                     "word", "cafe", "naive", "don't", "muller"}));
+      folder.Full("dict"),
+      testing::DictionaryOf({"star", "stay", "stone", "table", "cats", "dogs", "house", "word",
+                             "cafe", "naive", "don't", "muller"}));
   RandomDocuments make(alphabet, utf8, seed);
   size_t replaced = 0;
   for (int round = 0; round < rounds; ++round) {
@@ -175,8 +176,9 @@ void RunRounds(const Alphabet& alphabet, bool utf8, unsigned seed, int rounds) {
     folder.Write("letter.txt", d.bytes);
     folder.Write("dict.u", "");
     pc::HeadlessConsole console;
+    console.SetFiles(&folder.files());
     ASSERT_TRUE(console.Type(d.keys));
-    EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0);
+    EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), 0);
     EXPECT_EQ(console.ExhaustedReads(), 0) << "more dialogs than the " << d.dialogs << " expected";
     EXPECT_EQ(console.PendingEvents(), 0u) << "fewer dialogs than the " << d.dialogs << " expected";
     ASSERT_EQ(folder.Read("letter.txt"), Expected(d)) << ::testing::PrintToString(d.bytes);

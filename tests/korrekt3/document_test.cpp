@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -28,14 +29,14 @@
 namespace korrekt3 {
 namespace {
 
-std::string ReadBytes(const std::string& path) {
+std::string ReadPath(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
+void WritePath(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
@@ -52,12 +53,12 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
   return text;
 }
 
-bool Exists(const std::string& path) {
+bool PathExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
 }
 
-mode_t ModeOf(const std::string& path) {
+mode_t PathMode(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
@@ -68,10 +69,22 @@ struct Decision {
   std::string replacement;
 };
 
-// A fresh scratch folder made current, a headless console and a session.
+// A fresh scratch folder, a headless console on its files and a session.
 class DocumentPass : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_FALSE(folder_.Path().empty()); }
+  void SetUp() override {
+    ASSERT_FALSE(folder_.Path().empty());
+    console.SetFiles(&folder_.files());
+  }
+
+  // The test's own reach into the folder: names relative to it.
+  std::string At(const std::string& name) const { return folder_.Full(name); }
+  std::string ReadBytes(const std::string& name) const { return ReadPath(At(name)); }
+  void WriteBytes(const std::string& name, const std::string& bytes) const {
+    WritePath(At(name), bytes);
+  }
+  bool Exists(const std::string& name) const { return PathExists(At(name)); }
+  mode_t ModeOf(const std::string& name) const { return PathMode(At(name)); }
 
   // Runs the pass on name; words not in the table are accepted. A word in
   // the table gets the dialog's part: the context is drawn, then the
@@ -238,12 +251,13 @@ TEST_F(DocumentPass, RefusesItsOwnBackupAndTemporaryNames) {
     EXPECT_EQ(ReadBytes(name), "teh\n");
     EXPECT_TRUE(seen.empty());
     EXPECT_NE(Screen().find("Can not check a file named *.BAK or *.T$P: "), std::string::npos);
-    ASSERT_EQ(unlink(name), 0);
-    EXPECT_EQ(system("test -z \"$(ls -A)\""), 0) << "nothing else was written";
+    ASSERT_EQ(unlink(At(name).c_str()), 0);
+    EXPECT_EQ(system(("test -z \"$(ls -A '" + folder_.Path() + "')\"").c_str()), 0)
+        << "nothing else was written";
   }
   // A link of such a name to a plain document would be deleted by the pass.
   WriteBytes("doc.txt", "teh\n");
-  ASSERT_EQ(symlink("doc.txt", "link.BAK"), 0);
+  ASSERT_EQ(symlink("doc.txt", At("link.BAK").c_str()), 0);
   EXPECT_FALSE(Run("link.BAK", {{"teh", {FlagTyped, "the"}}}));
   EXPECT_EQ(ReadBytes("link.BAK"), "teh\n");
   EXPECT_FALSE(Exists("doc.T$P"));
@@ -273,7 +287,7 @@ TEST_F(DocumentPass, WorksOnTheFileTheNameFinds) {
       {"old.BAK/letter", "./old.BAK/letter", "old.BAK/letter.BAK"},
       {"letter.txt", "LETTER.TXT", "letter.BAK"},  // matched ignoring case
   };
-  mkdir("old.BAK", 0755);
+  mkdir(At("old.BAK").c_str(), 0755);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
     WriteBytes(c.file, "teh\n");
@@ -285,7 +299,7 @@ TEST_F(DocumentPass, WorksOnTheFileTheNameFinds) {
 
 TEST_F(DocumentPass, ReplacesAPlantedLinkInsteadOfFollowingIt) {
   WriteBytes("victim", "precious\n");
-  ASSERT_EQ(symlink("victim", "doc.T$P"), 0);
+  ASSERT_EQ(symlink("victim", At("doc.T$P").c_str()), 0);
   WriteBytes("doc.txt", "teh\n");
   ASSERT_TRUE(Run("doc.txt", {{"teh", {FlagTyped, "the"}}}));
   EXPECT_EQ(ReadBytes("victim"), "precious\n");
@@ -294,12 +308,12 @@ TEST_F(DocumentPass, ReplacesAPlantedLinkInsteadOfFollowingIt) {
 }
 
 TEST_F(DocumentPass, CorrectsTheFileALinkPointsTo) {
-  ASSERT_EQ(mkdir("real", 0755), 0);
+  ASSERT_EQ(mkdir(At("real").c_str(), 0755), 0);
   WriteBytes("real/doc.txt", "teh\n");
-  ASSERT_EQ(symlink("real/doc.txt", "link.txt"), 0);
+  ASSERT_EQ(symlink("real/doc.txt", At("link.txt").c_str()), 0);
   ASSERT_TRUE(Run("link.txt", {{"teh", {FlagTyped, "the"}}}));
   struct stat st;
-  ASSERT_EQ(lstat("link.txt", &st), 0);
+  ASSERT_EQ(lstat(At("link.txt").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(ReadBytes("link.txt"), "the\n");
   EXPECT_EQ(ReadBytes("real/doc.BAK"), "teh\n");
@@ -311,7 +325,7 @@ TEST_F(DocumentPass, KeepsThePermissionBitsFromTheStart) {
   for (mode_t mode : {0600, 0664}) {
     SCOPED_TRACE(mode);
     WriteBytes("doc.txt", "teh\n");
-    ASSERT_EQ(chmod("doc.txt", mode), 0);
+    ASSERT_EQ(chmod(At("doc.txt").c_str(), mode), 0);
     mode_t during = 0;
     s.InputName = "doc.txt";
     ASSERT_TRUE(CheckDocument(s, [&](Session&, std::string_view) {
@@ -328,21 +342,21 @@ TEST_F(DocumentPass, FailuresLeaveTheInputAlone) {
   struct Case {
     const char* what;
     const char* name;
-    void (*plant)();
+    std::function<void()> plant;
     std::string message;
   } cases[] = {
       {"missing input", "none.txt", [] {}, "Can not open the input file: none.txt"},
       {"temporary name taken by a folder", "doc.txt",
-       [] {
-         mkdir("doc.T$P", 0755);
+       [&] {
+         mkdir(At("doc.T$P").c_str(), 0755);
          WriteBytes("doc.T$P/x", "");
        },
        "Can not open the input file: doc.txt"},
-      {"input that is no file", "folder",
-       [] { mkdir("folder", 0755); }, "Can not open the input file: folder"},
+      {"input that is no file", "folder", [&] { mkdir(At("folder").c_str(), 0755); },
+       "Can not open the input file: folder"},
       {"backup name taken by a folder", "doc.txt",
-       [] {
-         mkdir("doc.BAK", 0755);
+       [&] {
+         mkdir(At("doc.BAK").c_str(), 0755);
          WriteBytes("doc.BAK/x", "");
        },
        "Error Renaming Files."},
@@ -407,6 +421,7 @@ TEST_F(DocumentPass, ShowsTheRecentLinesWithTheWordHighlighted) {
     SCOPED_TRACE(c.lines);
     // One pass a session, as in a run: the bottom line stays open after it.
     pc::HeadlessConsole fresh;
+    fresh.SetFiles(&folder_.files());
     Session one(fresh);
     one.Config.ContextLines = c.lines;
     one.InputName = "doc.txt";
@@ -590,11 +605,12 @@ TEST_F(DocumentPass, AnAcceptedDocumentComesOutAsItWasOrInItsDosForm) {
 void ExpectWholeRun(const std::vector<std::string>& words, const std::string& in,
                     const std::string& keys, const std::string& out) {
   testing::ScratchFolder folder;
-  testing::WriteDictionary("dict", testing::DictionaryOf(words));
+  testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf(words));
   folder.Write("letter.txt", in);
   pc::HeadlessConsole console;
+  console.SetFiles(&folder.files());
   ASSERT_TRUE(console.Type(keys));
-  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0);
+  EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), 0);
   EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
   EXPECT_EQ(console.PendingEvents(), 0u);
   EXPECT_EQ(folder.Read("letter.txt"), out);
@@ -637,9 +653,10 @@ TEST(DocumentRun, TheDosFormIsASetting) {
     pc::Settings settings;
     settings.Set("KORREKT3_LINE_ENDS", c.value);
     testing::ScratchFolder folder;
-    testing::WriteDictionary("dict", testing::DictionaryOf({"star", "stay"}));
+    testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf({"star", "stay"}));
     folder.Write("letter.txt", "teh\nzorp stay");
     pc::HeadlessConsole console;
+    console.SetFiles(&folder.files());
     ASSERT_TRUE(console.Type("T{Ctrl+Home}the{Enter}B"));
     EXPECT_EQ(Korrekt3Main(console, settings, {"letter.txt"}), 0);
     EXPECT_EQ(folder.Read("letter.txt"), c.out);
@@ -677,13 +694,14 @@ TEST(DocumentRun, ReplacementsAreWrittenInTheDocumentsEncoding) {
 
 TEST(DocumentRun, TheDialogShowsTheWordAsWrittenAndTypesFromIt) {
   testing::ScratchFolder folder;
-  testing::WriteDictionary("dict", testing::DictionaryOf({"world"}));
+  testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf({"world"}));
   folder.Write("letter.txt", "wr\u00F6ld\n");
   pc::HeadlessConsole console;
+  console.SetFiles(&folder.files());
   // The entry starts from the word's cells: End, then a letter typed after it.
   ASSERT_TRUE(console.Type("T{End}s{Enter}"));
   console.RecordScreens(true);
-  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0);
+  EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), 0);
   ASSERT_FALSE(console.RecordedScreens().empty());
   const std::string shown = console.RecordedScreens().front().screen.DumpText();
   EXPECT_NE(shown.find("Current Word: wr\x94ld "), std::string::npos) << shown;
@@ -700,12 +718,13 @@ TEST(DocumentRun, AddAndIgnoreTakeTheFoldedWord) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     testing::ScratchFolder folder;
-    testing::WriteDictionary("dict", testing::DictionaryOf({"cafe"}));
+    testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf({"cafe"}));
     const std::string letter = "caf\u00E9 zorp\u00E9 Zorpe ZORP\u00C9\n";
     folder.Write("letter.txt", letter);
     pc::HeadlessConsole console;
+    console.SetFiles(&folder.files());
     ASSERT_TRUE(console.Type(c.keys));
-    EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0);
+    EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), 0);
     EXPECT_EQ(console.ExhaustedReads(), 0) << "asked again about the same word";
     EXPECT_EQ(folder.Read("letter.txt"), letter);
     EXPECT_EQ(folder.Exists("dict.u"), c.user != nullptr);
@@ -728,12 +747,13 @@ TEST(DocumentRun, AUtf8LetterKeepsEveryByteButTheCorrection) {
        "sincerely"});
   dictionary.small = ",mr,we,it,";
   dictionary.application = "Muller,\r\nZum,\r\nLowen,\r\nJose,";
-  testing::WriteDictionary("dict", dictionary);
+  testing::WriteDictionary(folder.Full("dict"), dictionary);
   folder.Write("letter.txt", letter);
   pc::HeadlessConsole console;
+  console.SetFiles(&folder.files());
   ASSERT_TRUE(console.Type("{Enter}"));
   console.RecordScreens(true);
-  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 0);
+  EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), 0);
   EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
   EXPECT_EQ(console.PendingEvents(), 0u);
   std::string expected = letter;
@@ -751,11 +771,12 @@ TEST(DocumentRun, AUtf8LetterKeepsEveryByteButTheCorrection) {
 
 TEST(DocumentRun, RefusesABackupNameBeforeWritingAnything) {
   testing::ScratchFolder folder;
-  testing::WriteDictionary("dict", testing::DictionaryOf({"star", "stay"}));
+  testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf({"star", "stay"}));
   folder.Write("letter.bak", "zorp\n");
   pc::HeadlessConsole console;
+  console.SetFiles(&folder.files());
   ASSERT_TRUE(console.Type("T{Ctrl+End}star{Enter}"));
-  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.bak"}), kExitFailed);
+  EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.bak"}), kExitFailed);
   EXPECT_NE(console.screen().DumpText().find("Can not check a file named *.BAK or *.T$P: letter.bak"),
             std::string::npos);
   EXPECT_EQ(folder.Read("letter.bak"), "zorp\n");

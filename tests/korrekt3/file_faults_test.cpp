@@ -37,7 +37,7 @@ struct FakeDisk {
 
   FakeDisk() {
     ScratchFolder folder;
-    testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+    testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf(kWords));
     for (std::string ext : {".D", ".I", ".A", ".s"}) disk.Put("dict" + ext, folder.Read("dict" + ext));
   }
   // The run's exit code.
@@ -225,15 +225,16 @@ TEST(FileFaults, ACrashAtAnyStepLeavesTheDocumentUnderItsName) {
 
 TEST(FileFaultsOnDisk, ASecondRunOnTheSameDocumentRefusesAtOnce) {
   ScratchFolder folder;
-  testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+  testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf(kWords));
   folder.Write("doc.txt", "the zorp\n");
   pc::HeadlessConsole console;
+  console.SetFiles(&folder.files());
   {
     // The first run, in its dialog, holds the document's lock.
-    suite_test::OtherRun first("doc.txt");
+    suite_test::OtherRun first(folder.Full("doc.txt"));
     ASSERT_TRUE(first.Holding());
     console.Type("a");
-    EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"doc.txt"}), 1);
+    EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"doc.txt"}), 1);
   }
   EXPECT_NE(console.screen().DumpText().find("The input file is being checked in another run"),
             std::string::npos);
@@ -246,40 +247,42 @@ TEST(FileFaultsOnDisk, ASecondRunOnTheSameDocumentRefusesAtOnce) {
 
 TEST(FileFaultsOnDisk, AFifoNamedDictUDoesNotHangTheStart) {
   ScratchFolder folder;
-  testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+  testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf(kWords));
   folder.Write("doc.txt", "the dog\n");
-  ASSERT_EQ(mkfifo("dict.u", 0644), 0);
+  ASSERT_EQ(mkfifo(folder.Full("dict.u").c_str(), 0644), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     alarm(10);  // a hang ends the child by a signal
     pc::HeadlessConsole console;
-    Korrekt3Main(console, pc::Settings{}, {"doc.txt"});
+    console.SetFiles(&folder.files());
+    Korrekt3Main(console, folder.Settings(), {"doc.txt"});
     _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "hung on the FIFO";
   struct stat st {};
-  ASSERT_EQ(lstat("dict.u", &st), 0);
+  ASSERT_EQ(lstat(folder.Full("dict.u").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays";
   EXPECT_EQ(folder.Read("doc.txt"), "the dog\n");
 }
 
 TEST(FileFaultsOnDisk, ALinkedDictUStaysALink) {
   ScratchFolder folder;
-  testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+  testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf(kWords));
   folder.Write("doc.txt", "the zorp\n");
   folder.Write("shared/dict.u", "DOG,\r\n", 0640);
-  ASSERT_EQ(symlink("shared/dict.u", "dict.u"), 0);
+  ASSERT_EQ(symlink("shared/dict.u", folder.Full("dict.u").c_str()), 0);
   pc::HeadlessConsole console;
+  console.SetFiles(&folder.files());
   console.Type("a");
-  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"doc.txt"}), 0);
+  EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"doc.txt"}), 0);
   struct stat st {};
-  ASSERT_EQ(lstat("dict.u", &st), 0);
+  ASSERT_EQ(lstat(folder.Full("dict.u").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(folder.Read("shared/dict.u"), "DOG,\r\nZORP,\r\n");
-  ASSERT_EQ(stat("shared/dict.u", &st), 0);
+  ASSERT_EQ(stat(folder.Full("shared/dict.u").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_FALSE(folder.Exists("shared/dict.u.tmp"));
 }

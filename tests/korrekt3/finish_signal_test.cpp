@@ -41,13 +41,14 @@ TEST(FinishSignal, EndsAsExitWithTheWorkKept) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testing::ScratchFolder folder;
-    testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+    testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf(kWords));
     const std::string text = "zorblat the\nqwam and\nzorblat fnord dog\nzorp\n";
     folder.Write("letter.txt", text);
     pc::HeadlessConsole console;
+    console.SetFiles(&folder.files());
     ASSERT_TRUE(console.Type(c.keys));
     console.RecordScreens(true);
-    EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), c.status);
+    EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), c.status);
     EXPECT_EQ(console.PendingEvents(), c.unread);
     EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog after the signal";
     EXPECT_EQ(console.UnreportedSignal(), 0);
@@ -65,12 +66,13 @@ TEST(FinishSignal, EndsAsExitWithTheWorkKept) {
 // after it, and the beep of a refused key is not sounded.
 TEST(FinishSignal, NothingIsShownAfterwards) {
   testing::ScratchFolder folder;
-  testing::WriteDictionary("dict", testing::DictionaryOf(kWords));
+  testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf(kWords));
   folder.Write("letter.txt", "zorblat the\nqwam and\n");
   pc::HeadlessConsole console;
+  console.SetFiles(&folder.files());
   ASSERT_TRUE(console.Type("i{Signal:1}x"));
   console.RecordScreens(true);
-  EXPECT_EQ(Korrekt3Main(console, pc::Settings{}, {"letter.txt"}), 129);
+  EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), 129);
   EXPECT_EQ(console.RecordedScreens().size(), 2u) << "one screen for each dialog's key read";
   EXPECT_TRUE(console.Tones().empty());
   EXPECT_EQ(folder.Read("letter.txt"), "zorblat the\nqwam and\n");

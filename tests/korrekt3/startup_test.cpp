@@ -40,10 +40,11 @@ std::vector<uint16_t> Config(uint16_t row = 14, uint16_t column = 9) {
 class StartupTest : public ::testing::Test {
  protected:
   StartupTest() {
+    console.SetFiles(&folder.files());
     folder.Write("letter.txt", "I a\r\n");
-    testing::WriteDictionary("dict", testing::DictionaryOf({"star", "stay"}));
+    testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf({"star", "stay"}));
     folder.Write("dict.u", "");
-    mkdir("folder", 0755);
+    mkdir(folder.Full("folder").c_str(), 0755);
     console.screen().PutText(0, 2, "C:\\>korrekt3", 0x07);
     console.screen().SetCursor(0, 3);
   }
@@ -135,6 +136,7 @@ TEST_F(StartupTest, UnopenableConfigurationFile) {
     // The sanitizers' type checks need a file of their own the first time a
     // session is made; let them have it before the descriptors run out.
     pc::HeadlessConsole warm;
+    warm.SetFiles(&folder.files());
     korrekt3::Session unused(warm);
     (void)warm.files().Exists("k.cfg");
   }

@@ -41,10 +41,10 @@ TEST(MenuProgram, CommandLines) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     suite_test::ScratchFolder folder;
-    pc::Settings settings;
+    pc::Settings settings = folder.Settings();
     settings.Set("PC_EMS", row.ems);
-    const ProgramOutcome o =
-        suite_test::RunProgram(menu::MenuProgram, settings, row.args, "{Esc}", row.terminal);
+    const ProgramOutcome o = suite_test::RunProgram(menu::MenuProgram, settings, row.args, "{Esc}",
+                                                    row.terminal, &folder.files());
     EXPECT_EQ(o.code, row.code);
     EXPECT_TRUE(Answers(o.out, row.out)) << o.out;
     EXPECT_TRUE(Answers(o.err, row.err)) << o.err;

@@ -60,7 +60,8 @@ TEST(FindCommand, LooksUpTheFirstWordLikeACommandInterpreter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    menu::CommandLookup got = FindCommand(c.line, CommandEnvironment{c.path_var, c.comspec});
+    menu::CommandLookup got =
+        FindCommand(c.line, CommandEnvironment{c.path_var, c.comspec}, dir.files());
     EXPECT_EQ(got.found, c.found);
     EXPECT_EQ(got.path_missing, !c.path_var.has_value());
     EXPECT_EQ(got.launch.program, c.program);
@@ -86,7 +87,8 @@ TEST(RunCommand, ReportsAProgramThatIsNotFound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     pc::HeadlessConsole console;
-    menu::Services s(console, pc::Settings{});
+    console.SetFiles(&dir.files());
+    menu::Services s(console, dir.Settings());
     s.RunCommand(c.line, CommandEnvironment{c.path_var, {}});
     EXPECT_EQ(RowAt(console.screen(), 1), c.rows[0]);
     EXPECT_EQ(RowAt(console.screen(), 2), c.rows[1]);
@@ -107,7 +109,8 @@ TEST(RunCommand, RunsBatchFilesThroughTheComspecOnPath) {
     dir.Write("job.bat", "echo\n", 0755);
     dir.Write("shells/mysh", "#!/bin/sh\necho \"$@\" > '" + dir.Path() + "/ran'\n", 0755);
     pc::HeadlessConsole console;
-    menu::Services s(console, pc::Settings{});
+    console.SetFiles(&dir.files());
+    menu::Services s(console, dir.Settings());
     s.RunCommand("job x", CommandEnvironment{dir.Path() + "/shells:/usr/bin:/bin", c.comspec});
     EXPECT_EQ(dir.Read(dir.Path() + "/ran"), c.runs ? "./job.bat x\n" : "");
     EXPECT_EQ(RowAt(console.screen(), 1), c.runs ? "" : "Unable to run job");
@@ -138,10 +141,11 @@ TEST(MenuChildren, RunsTheSiblingThroughChainFromTheCurrentFolderOrPath) {
     std::string record = dir.Path() + "/record.txt";
     dir.Write(c.chain_on_path ? "bin/chain" : "chain", RecorderScript(record), 0755);
     dir.Write(c.file, "");
-    pc::Settings settings;
+    pc::Settings settings = dir.Settings();
     settings.Set("PATH", (dir.Path() + "/bin:/usr/bin:/bin").c_str());
 
     pc::HeadlessConsole console;
+    console.SetFiles(&dir.files());
     console.RecordScreens(true);
     console.Type(c.keys);
     EXPECT_EQ(menu::MenuMain(console, settings), 0);

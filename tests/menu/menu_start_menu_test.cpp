@@ -33,13 +33,14 @@ std::string At(const pc::Screen& s, int column, int row, const std::string& text
 TEST(StartMenu, ScreenAfterStartUp) {
   ScratchFolder dir;
   pc::HeadlessConsole console;
+  console.SetFiles(&dir.files());
   console.RecordScreens(true);
   pc::FakeSystem& sys = console.fake_system();
   sys.largest_free_block = 601088;
   sys.drives = {{'C', {21474836480ULL, 42949672960ULL}}, {'D', {1000, 2000}}};
   sys.xms = 15728640;
   console.Type("{Esc}");
-  EXPECT_EQ(menu::MenuMain(console, pc::Settings{}), 0);
+  EXPECT_EQ(menu::MenuMain(console, dir.Settings()), 0);
 
   // The one wait: the bar's, ended by the Esc.
   ASSERT_EQ(console.RecordedScreens().size(), 1u);
@@ -104,13 +105,14 @@ TEST(StartMenu, NoticesOfMissingProgramsThenTheBarAgain) {
     SCOPED_TRACE(c.name);
     ScratchFolder dir;
     pc::HeadlessConsole console;
+    console.SetFiles(&dir.files());
     console.RecordScreens(true);
     // Keys typed while a notice shows are thrown away (Tab Enter would
     // choose item 2); Esc at a long notice's prompt only leaves the notice.
     std::string keys = std::string(c.keys) + "{Pause:5}{Tab}{Enter}";
     if (c.prompt_row) keys += "{Pause:80}{Esc}{Pause:1}{Tab}{Enter}";
     console.Type(keys);
-    EXPECT_EQ(menu::MenuMain(console, pc::Settings{}), 0);
+    EXPECT_EQ(menu::MenuMain(console, dir.Settings()), 0);
 
     auto delays = Delays(console, c.delay);
     ASSERT_EQ(delays.size(), 1u);
@@ -145,10 +147,11 @@ TEST(StartMenu, NoticesOfMissingProgramsThenTheBarAgain) {
 TEST(StartMenu, TheFirstChoiceErasesADriveLineLongerThanTheReportBox) {
   ScratchFolder dir;
   pc::HeadlessConsole console;
+  console.SetFiles(&dir.files());
   console.RecordScreens(true);
   console.fake_system().drives = {{'C', {81143349248ULL, 270553174016ULL}}};
   console.Type("{Enter}{Pause:40}");
-  EXPECT_EQ(menu::MenuMain(console, pc::Settings{}), 0);
+  EXPECT_EQ(menu::MenuMain(console, dir.Settings()), 0);
   auto returns = BarReturns(console);
   ASSERT_EQ(returns.size(), 1u);
   EXPECT_EQ(CharAt(console.RecordedScreens()[0].screen, 80, 14), 'e')
@@ -165,9 +168,10 @@ TEST(StartMenu, ContactWindow) {
     SCOPED_TRACE(c.key_at_prompt);
     ScratchFolder dir;
     pc::HeadlessConsole console;
+    console.SetFiles(&dir.files());
     console.RecordScreens(true);
     console.Type(std::string("{End}{Enter}{Pause:70}") + c.key_at_prompt);
-    EXPECT_EQ(menu::MenuMain(console, pc::Settings{}), 0);
+    EXPECT_EQ(menu::MenuMain(console, dir.Settings()), 0);
     EXPECT_EQ(1 + BarReturns(console).size(), c.bars);
 
     auto delays = Delays(console, 60);
@@ -199,7 +203,7 @@ TEST(StartMenu, MonochromeBarKeepsBoxAndTextColours) {
   pc::HeadlessConsole console(pc::Adapter::Hercules);
   console.RecordScreens(true);
   console.Type("{Esc}");
-  EXPECT_EQ(menu::MenuMain(console, pc::Settings{}), 0);
+  EXPECT_EQ(menu::MenuMain(console, dir.Settings()), 0);
   ASSERT_FALSE(console.RecordedScreens().empty());
   const pc::Screen& s = console.RecordedScreens()[0].screen;
   EXPECT_EQ(AttrAt(s, 4, 2), 0x70);   // highlight 0 on 7
@@ -213,9 +217,10 @@ TEST(StartMenu, MonochromeBarKeepsBoxAndTextColours) {
 TEST(StartMenu, AProgramThatCannotBeFoundLeavesAMessage) {
   ScratchFolder dir;
   dir.Write("w.exe", "");
-  pc::Settings settings;
+  pc::Settings settings = dir.Settings();
   settings.Set("PATH", (dir.Path() + "/empty").c_str());
   pc::HeadlessConsole console;
+  console.SetFiles(&dir.files());
   console.RecordScreens(true);
   console.Type("{Tab}{Enter}");
   EXPECT_EQ(menu::MenuMain(console, settings), 0);

@@ -148,10 +148,10 @@ TEST(MemoryFiles, OpensOnlyRegularFilesAndLocksForOneOpenFile) {
 
 TEST(DiskFiles, MakesFilesUnderTheExactNameAndFollowsNoLink) {
   suite_test::ScratchFolder folder;
-  Files& disk = DiskFiles();
+  Files& disk = folder.files();  // the disk, relative names in the folder
   folder.Write("notes", "my notes");
   folder.Write("victim", "victim");
-  ASSERT_EQ(symlink("victim", "OUT.TXT"), 0);
+  ASSERT_EQ(symlink("victim", folder.Full("OUT.TXT").c_str()), 0);
 
   File made = disk.Create("NOTES", Make::Truncate, 0644);
   ASSERT_TRUE(made.IsOpen());
@@ -166,19 +166,19 @@ TEST(DiskFiles, MakesFilesUnderTheExactNameAndFollowsNoLink) {
   }
   EXPECT_EQ(folder.Read("victim"), "victim");
   EXPECT_EQ(disk.Create("notes", Make::New).error(), FileError::Exists);
-  unlink("NOTES");
+  unlink(folder.Full("NOTES").c_str());
   EXPECT_EQ(disk.Resolve("Notes"), "notes");
 }
 
 TEST(DiskFiles, RefusesAFifoAtOnce) {
   suite_test::ScratchFolder folder;
-  ASSERT_EQ(mkfifo("dict.u", 0644), 0);
+  ASSERT_EQ(mkfifo(folder.Full("dict.u").c_str(), 0644), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     alarm(5);  // a hang ends the child by a signal
-    File f = DiskFiles().Open("dict.u", Access::Read);
-    File g = DiskFiles().Create("dict.u", Make::Truncate);
+    File f = folder.files().Open("dict.u", Access::Read);
+    File g = folder.files().Create("dict.u", Make::Truncate);
     _exit(!f.IsOpen() && f.error() == FileError::NotRegular && !g.IsOpen() ? 0 : 1);
   }
   int status = 0;
@@ -191,11 +191,11 @@ TEST(DiskFiles, ALockHeldByAnotherProcessIsBusy) {
   suite_test::ScratchFolder folder;
   folder.Write("doc.txt", "text");
   {
-    suite_test::OtherRun other("doc.txt");
+    suite_test::OtherRun other(folder.Full("doc.txt"));
     ASSERT_TRUE(other.Holding());
-    EXPECT_EQ(OpenLocked(DiskFiles(), "doc.txt", 0, false).error(), FileError::Busy);
+    EXPECT_EQ(OpenLocked(folder.files(), "doc.txt", 0, false).error(), FileError::Busy);
   }
-  EXPECT_TRUE(OpenLocked(DiskFiles(), "doc.txt", 0, false).IsOpen()) << "free once it ended";
+  EXPECT_TRUE(OpenLocked(folder.files(), "doc.txt", 0, false).IsOpen()) << "free once it ended";
 }
 
 TEST(DiskFiles, ReplacesWithALinkAsTheBackupAndTheOldMode) {
@@ -203,18 +203,18 @@ TEST(DiskFiles, ReplacesWithALinkAsTheBackupAndTheOldMode) {
   folder.Write("doc.txt", "old", 0600);
   folder.Write("doc.BAK", "older");
   struct stat before {};
-  ASSERT_EQ(stat("doc.txt", &before), 0);
-  Replacement r(DiskFiles());
+  ASSERT_EQ(stat(folder.Full("doc.txt").c_str(), &before), 0);
+  Replacement r(folder.files());
   ASSERT_TRUE(r.Begin("doc.txt", "doc.T$P", true));
   struct stat during {};
-  ASSERT_EQ(stat("doc.T$P", &during), 0);
+  ASSERT_EQ(stat(folder.Full("doc.T$P").c_str(), &during), 0);
   EXPECT_EQ(during.st_mode & 0777, 0600u) << "private from the start";
   ASSERT_TRUE(r.Write("new", 3));
   ASSERT_TRUE(r.Commit("doc.BAK"));
   EXPECT_EQ(folder.Read("doc.txt"), "new");
   EXPECT_EQ(folder.Read("doc.BAK"), "old");
   struct stat backup {};
-  ASSERT_EQ(stat("doc.BAK", &backup), 0);
+  ASSERT_EQ(stat(folder.Full("doc.BAK").c_str(), &backup), 0);
   EXPECT_EQ(backup.st_ino, before.st_ino) << "the old file itself, by a second name";
   EXPECT_FALSE(folder.Exists("doc.T$P"));
 }

@@ -34,13 +34,17 @@ class ScratchDir : public ::testing::Test {
     for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
     return bytes;
   }
-  static void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
+  // Names relative to the scratch folder, as the code under test reaches
+  // them through files().
+  void WriteFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(scratch_.Full(name), std::ios::binary) << bytes;
   }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(scratch_.Full(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+
+  pc::Files& files() { return scratch_.files(); }
 
   suite_test::ScratchFolder scratch_;
   const std::filesystem::path dir_ = scratch_.Path();

@@ -17,6 +17,7 @@ using pqs_test::TextAt;
 
 class PqsOut : public pqs_test::ScratchDir {
  protected:
+  PqsOut() { console_.SetFiles(&files()); }
   int Run(const std::vector<std::string>& args) { return pqs::PqsOutMain(console_, args, printer_); }
   int RunReal(const std::vector<std::string>& args) {
     return pqs::PqsOutMain(console_, pc::Settings{}, args);
@@ -32,6 +33,7 @@ TEST_F(PqsOut, UsageForALineWithoutTargetOrSeparator) {
   for (const std::string& line : {std::string("print.prn lpt1"), "print.prn" + kFF + "  ",
                                   "print.prn" + kFF + ":"}) {
     pc::HeadlessConsole console;
+    console.SetFiles(&files());
     console.screen().Put(40, 10, 'Z', 0x4E);  // what the caller left goes
     EXPECT_EQ(pqs::PqsOutMain(console, {line}, printer_), pqs::kExitUsage);
     pc::Screen& s = console.screen();
@@ -68,6 +70,7 @@ TEST_F(PqsOut, DrawsOnlyItsFrameOverTheCallersScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pc::HeadlessConsole console;
+    console.SetFiles(&files());
     FakePrinter printer;
     printer.refusals = c.refusals;
     console.Type(c.keys);
@@ -98,6 +101,7 @@ TEST_F(PqsOut, FileTargetCopiedInChunksByLength) {
     WriteFile("print.prn", bytes);
     FakePrinter printer;
     pc::HeadlessConsole console;
+    console.SetFiles(&files());
     EXPECT_EQ(pqs::PqsOutMain(console, {"print.prn" + kFF + "OUT.TXT"}, printer), 0);
     EXPECT_EQ(printer.created, std::vector<std::string>{"OUT.TXT"});
     ASSERT_TRUE(printer.taken == bytes) << printer.taken.size();
@@ -114,6 +118,7 @@ TEST_F(PqsOut, RealFileTargetCreatedAnewHoldsThePrintFile) {
     WriteFile("print.prn", bytes);
     WriteFile("OUT.TXT", std::string(300000, 'x'));  // an older, longer output
     pc::HeadlessConsole console;
+    console.SetFiles(&files());
     EXPECT_EQ(pqs::PqsOutMain(console, pc::Settings{}, {"print.prn" + kFF + "OUT.TXT"}), 0);
     EXPECT_TRUE(ReadFile("OUT.TXT") == bytes) << length;
     EXPECT_TRUE(ReadFile("print.prn") == bytes);
@@ -174,6 +179,7 @@ TEST_F(PqsOut, CursorComesBackOnlyWithMemoryToSpare) {
   WriteFile("print.prn", "x");
   for (int64_t free : {int64_t{400000}, int64_t{400001}}) {
     pc::HeadlessConsole console;
+    console.SetFiles(&files());
     console.fake_system().largest_free_block = free;
     pqs::PqsOutMain(console, {"print.prn" + kFF + "OUT.TXT"}, printer_);
     EXPECT_EQ(console.screen().CursorVisible(), free > 400000);
@@ -208,6 +214,7 @@ TEST_F(PqsOut, OpeningFailuresNameWhatFailed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     pc::HeadlessConsole console;
+    console.SetFiles(&files());
     FakePrinter printer;
     printer.create_fails = c.create_fails;
     printer.open_fails = c.open_fails;
@@ -239,7 +246,7 @@ TEST_F(PqsOut, TargetThatIsThePrintFileIsNotEmptied) {
 TEST_F(PqsOut, ALinkPlantedAtTheTargetIsNotFollowed) {
   WriteFile("print.prn", "the job");
   WriteFile("victim", "precious");
-  ASSERT_EQ(symlink("victim", "OUT.TXT"), 0);
+  ASSERT_EQ(symlink("victim", scratch_.Full("OUT.TXT").c_str()), 0);
   EXPECT_EQ(RunReal({"print.prn" + kFF + "OUT.TXT"}), 1);
   EXPECT_EQ(Row18(12, 15), "  can't create:");
   EXPECT_EQ(ReadFile("victim"), "precious");
@@ -291,6 +298,7 @@ TEST_F(PqsOut, CancelAtThePrompt) {
   WriteFile("print.prn", Pattern(3000));
   for (const std::string key : {"Y", "y", "{Esc}"}) {
     pc::HeadlessConsole console;
+    console.SetFiles(&files());
     FakePrinter printer;
     printer.refusals = -1;
     // The key comes while the prompt is up, after one N was thrown away.
@@ -318,6 +326,7 @@ TEST_F(PqsOut, KeysDuringTheCopy) {
                         Case{"{F12}", 1}}) {
     SCOPED_TRACE(c.keys);
     pc::HeadlessConsole console;
+    console.SetFiles(&files());
     FakePrinter printer;
     console.Type(c.keys);
     EXPECT_EQ(pqs::PqsOutMain(console, {"print.prn" + kFF + "OUT.TXT"}, printer), c.code);

@@ -49,7 +49,7 @@ TEST_F(PqsProgram, CommandLines) {
     pc::Settings settings;
     settings.Set("PQS_COM3", row.com3);
     const ProgramOutcome o =
-        suite_test::RunProgram(pqs::PqsOutProgram, settings, row.args, "", row.terminal);
+        suite_test::RunProgram(pqs::PqsOutProgram, settings, row.args, "", row.terminal, &files());
     EXPECT_EQ(o.code, row.code);
     EXPECT_TRUE(Answers(o.out, row.out)) << o.out;
     EXPECT_TRUE(Answers(o.err, row.err)) << o.err;

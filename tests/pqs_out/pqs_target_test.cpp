@@ -21,10 +21,9 @@ using pqs_test::TextAt;
 
 // The real targets, watched: counts refusals and lets a test act on them.
 struct WatchingOpener : pqs::TargetOpener {
-  explicit WatchingOpener(int wait_ms, pc::Settings ports = {},
-                          std::function<bool()> keep_waiting = {})
-      : settings(std::move(ports)),
-        real(settings, wait_ms, pc::DiskFiles(), std::move(keep_waiting)) {}
+  WatchingOpener(pc::Files& files, int wait_ms, pc::Settings ports = {},
+                 std::function<bool()> keep_waiting = {})
+      : settings(std::move(ports)), real(settings, wait_ms, files, std::move(keep_waiting)) {}
   pc::Settings settings;
   pqs::PosixTargetOpener real;
   std::vector<size_t> asked;
@@ -71,7 +70,8 @@ TEST_F(PqsTarget, FullDeviceShowsThePromptAndYCancels) {
     pc::Settings ports;
     ports.Set("PQS_PRN", c.prn);
     pc::HeadlessConsole console;
-    WatchingOpener opener(10, ports);
+    console.SetFiles(&files());
+    WatchingOpener opener(files(), 10, ports);
     bool prompt_seen = false;
     opener.after_refusal = [&] {
       prompt_seen = TextAt(console.screen(), 12, 18, 50) ==
@@ -97,17 +97,18 @@ TEST_F(PqsTarget, PortSetToAFileIsWrittenAByteAtATimeAfterWhatItHeld) {
   pc::Settings ports;
   ports.Set("PQS_LPT1", (dir_ / "spool.txt").c_str());
   pc::HeadlessConsole console;
-  WatchingOpener opener(10, ports);
+  console.SetFiles(&files());
+  WatchingOpener opener(files(), 10, ports);
   int code = pqs::PqsOutMain(console, {"print.prn" + kFF + "lpt1:"}, opener);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(opener.asked, std::vector<size_t>(999, 1));
   EXPECT_TRUE(ReadFile("spool.txt") == "earlier job\n" + bytes);
-  EXPECT_FALSE(std::filesystem::exists("lpt1"));
+  EXPECT_FALSE(std::filesystem::exists(scratch_.Full("lpt1")));
 }
 
 TEST_F(PqsTarget, FifoWhoseReaderStallsGetsEveryByteOnce) {
-  ASSERT_EQ(mkfifo("spool", 0600), 0);
-  int reader = open("spool", O_RDONLY | O_NONBLOCK);
+  ASSERT_EQ(mkfifo(scratch_.Full("spool").c_str(), 0600), 0);
+  int reader = open(scratch_.Full("spool").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   fcntl(reader, F_SETPIPE_SZ, 4096);  // fills after a few KB
   std::string bytes = Pattern(20000);
@@ -126,7 +127,8 @@ TEST_F(PqsTarget, FifoWhoseReaderStallsGetsEveryByteOnce) {
   });
 
   pc::HeadlessConsole console;
-  WatchingOpener opener(20, ports);
+  console.SetFiles(&files());
+  WatchingOpener opener(files(), 20, ports);
   bool prompt_seen = false;
   opener.on_refusal = [&] { go = true; };
   opener.after_refusal = [&] {
@@ -166,14 +168,15 @@ TEST_F(PqsTarget, PortNotReadyYetPromptsAndRetriesWhileAMissingOneFails) {
   WriteFile("print.prn", bytes);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove("spool");
+    std::filesystem::remove(scratch_.Full("spool"));
     if (c.port != Port::Missing) {
-      ASSERT_EQ(mkfifo("spool", 0600), 0);
+      ASSERT_EQ(mkfifo(scratch_.Full("spool").c_str(), 0600), 0);
     }
     pc::Settings ports;
     ports.Set("PQS_LPT1", (dir_ / "spool").c_str());
     pc::HeadlessConsole console;
-    WatchingOpener opener(10, ports);
+    console.SetFiles(&files());
+    WatchingOpener opener(files(), 10, ports);
     bool prompt_seen = false;
     int reader = -1;
     std::string received;
@@ -185,7 +188,7 @@ TEST_F(PqsTarget, PortNotReadyYetPromptsAndRetriesWhileAMissingOneFails) {
     opener.on_refusal = [&] {
       if (c.port == Port::NoReader && opener.refusals == 2) console.Type("Y");
       if (c.port == Port::ReaderLater && reader < 0) {
-        reader = open("spool", O_RDONLY | O_NONBLOCK);
+        reader = open(scratch_.Full("spool").c_str(), O_RDONLY | O_NONBLOCK);
         drain = std::thread([&] {
           fcntl(reader, F_SETFL, 0);
           char buf[4096];
@@ -211,18 +214,19 @@ TEST_F(PqsTarget, PortNotReadyYetPromptsAndRetriesWhileAMissingOneFails) {
 TEST_F(PqsTarget, AKeyTypedWhileTheWriteWaitsIsAnsweredAtOnce) {
   for (const char* key : {"Y", "y", "{Esc}"}) {
     SCOPED_TRACE(key);
-    std::filesystem::remove("spool");
-    ASSERT_EQ(mkfifo("spool", 0600), 0);
-    int reader = open("spool", O_RDONLY | O_NONBLOCK);  // never reads
+    std::filesystem::remove(scratch_.Full("spool"));
+    ASSERT_EQ(mkfifo(scratch_.Full("spool").c_str(), 0600), 0);
+    int reader = open(scratch_.Full("spool").c_str(), O_RDONLY | O_NONBLOCK);  // never reads
     ASSERT_GE(reader, 0);
     fcntl(reader, F_SETPIPE_SZ, 4096);
     WriteFile("print.prn", Pattern(20000));
     pc::Settings ports;
     ports.Set("PQS_LPT1", (dir_ / "spool").c_str());
     pc::HeadlessConsole console;
+    console.SetFiles(&files());
     int asked = 0;
     // The user types while the full printer is waited for.
-    WatchingOpener opener(3000, ports, [&] {
+    WatchingOpener opener(files(), 3000, ports, [&] {
       if (asked++ == 0) console.Type(key);
       return !console.keyboard().PeekKey();
     });
@@ -244,7 +248,8 @@ TEST_F(PqsTarget, FileTakenInPartIsNotLeftWithBytesTwice) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
   pc::HeadlessConsole console;
-  WatchingOpener opener(10);
+  console.SetFiles(&files());
+  WatchingOpener opener(files(), 10);
   opener.on_refusal = [&] { setrlimit(RLIMIT_FSIZE, &old); };
   int code = pqs::PqsOutMain(console, {"print.prn" + kFF + "OUT.TXT"}, opener);
   setrlimit(RLIMIT_FSIZE, &old);
@@ -258,6 +263,7 @@ TEST_F(PqsTarget, InterruptedFileEndsWithAFormFeed) {
   std::string bytes = Pattern(50000);  // chunks of 1024
   WriteFile("print.prn", bytes);
   pc::HeadlessConsole console;
+  console.SetFiles(&files());
   console.Type("{F1}{F5}");  // the first chunk goes out, the second after F1
   EXPECT_EQ(pqs::PqsOutMain(console, pc::Settings{}, {"print.prn" + kFF + "OUT.TXT"}), 1);
   EXPECT_TRUE(ReadFile("OUT.TXT") == bytes.substr(0, 2048) + "\x0C");
@@ -267,10 +273,11 @@ TEST_F(PqsTarget, InterruptedFileEndsWithAFormFeed) {
 // Permission bits refuse nothing to root, so the case runs as nobody there.
 TEST_F(PqsTarget, ReadOnlyPrintFileFailsTheSecondOpen) {
   WriteFile("print.prn", "abc");
-  ASSERT_EQ(chmod("print.prn", 0444), 0);
+  ASSERT_EQ(chmod(scratch_.Full("print.prn").c_str(), 0444), 0);
   ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
-  auto run = [] {
+  auto run = [this] {
     pc::HeadlessConsole console;
+    console.SetFiles(&files());
     int code = pqs::PqsOutMain(console, pc::Settings{}, {"print.prn" + kFF + "OUT.TXT"});
     const std::string shown = " error opening: print.prn";
     return code == 1 && TextAt(console.screen(), 12, 18, shown.size()) == shown;
@@ -290,7 +297,7 @@ TEST_F(PqsTarget, ReadOnlyPrintFileFailsTheSecondOpen) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot become an unprivileged user";
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(scratch_.Full("OUT.TXT")));
 }
 
 }  // namespace

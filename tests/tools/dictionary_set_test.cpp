@@ -190,7 +190,7 @@ TEST(DictionarySet, FollowsNoLinkPlantedAtATemporaryName) {
   scratch.Write("victim", "precious");
   scratch.Write("other", "precious too");
   ASSERT_EQ(symlink("victim", scratch.Full("t.I.kdict-new").c_str()), 0);
-  ASSERT_EQ(symlink("other", "T.I.KDICT-NEW"), 0);
+  ASSERT_EQ(symlink("other", scratch.Full("T.I.KDICT-NEW").c_str()), 0);
   ASSERT_TRUE(WriteDictionarySet(set, "t", error, scratch.files())) << error;
   EXPECT_EQ(scratch.Read("victim"), "precious");
   EXPECT_EQ(scratch.Read("other"), "precious too");
