@@ -178,14 +178,14 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
     while (!p.Stopping) {
       if (!NextWord(p.TextEncoding, line.text.data(), line.length, p.Scan, p.Word)) break;
       p.Asking = true;
-      const bool accepted = check(s, std::string_view(p.Word.key, p.Word.keyLength));
+      const Verdict verdict = check(s, std::string_view(p.Word.key, p.Word.keyLength));
       p.Asking = false;
-      if (accepted) continue;
-      if (!KeepChecking(s.CorrectionFlags)) {
+      if (verdict.accepted) continue;
+      if (!KeepChecking(verdict.CorrectionFlags)) {
         p.Stopping = true;
         break;
       }
-      if (!s.ReplacementWord.empty()) ReplaceWord(p, s.ReplacementWord);
+      if (!verdict.ReplacementWord.empty()) ReplaceWord(p, verdict.ReplacementWord);
       if (s.CheckingWindow == kNoWindow) OpenCheckingWindow(s);
     }
 
