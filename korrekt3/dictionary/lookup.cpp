@@ -285,13 +285,13 @@ void FitReplacement(std::string& text, std::string_view model) {
   if (text.empty()) return;
   bool allCapitals = true;
   for (char c : model) {
-    if (c != '\'' && !(c >= 'A' && c <= 'Z')) allCapitals = false;
+    if (c != '\'' && !pc::IsAsciiUpper(c)) allCapitals = false;
   }
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\'') continue;
     bool upper = false;
     if (i < model.size()) {
-      upper = (model[i] >= 'A' && model[i] <= 'Z') || (model[i] == '\'' && allCapitals);
+      upper = pc::IsAsciiUpper(model[i]) || (model[i] == '\'' && allCapitals);
     } else {
       upper = allCapitals;
     }
