@@ -142,23 +142,30 @@ void Beep(DialogState& s) { s.console.speaker().Tone(150, 160); }
 // A B C D E I L M R T U; every other key beeps. A request to finish (the
 // terminal went away) reads as E, Exit.
 char ReadDialogKey(DialogState& s) {
+  using pc::KeyName;
   for (;;) {
     if (Finishing(s)) return 'E';
-    uint8_t c = s.dos.ReadChar();
-    if (c == 0 || c == 224) {
-      switch (s.dos.ReadChar()) {
-        case pc::scan::kUp: return 'U';
-        case pc::scan::kDown: return 'D';
-        case pc::scan::kLeft: return 'L';
-        case pc::scan::kRight: return 'R';
-        default: break;
-      }
-    } else {
-      if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    pc::Key key = s.dos.ReadCharKey();
+    // A first byte of 224 leads an extended key as 0 does.
+    if (key == pc::Key{224, 0}) key = pc::ExtendedKey(s.dos.ReadChar());
+    switch (pc::NameOf(key)) {
+      case KeyName::Up: return 'U';
+      case KeyName::Down: return 'D';
+      case KeyName::Left: return 'L';
+      case KeyName::Right: return 'R';
+      case KeyName::Enter: return 'C';
+      case KeyName::Esc: return 'E';
+      default: break;
+    }
+    if (!key.Extended()) {
+      const char c = pc::AsciiUpper(static_cast<char>(key.ascii));
       switch (c) {
-        case 'A': case 'B': case 'E': case 'I': case 'M': case 'T': return static_cast<char>(c);
-        case 13: return 'C';
-        case 27: return 'E';
+        case 'A':
+        case 'B':
+        case 'E':
+        case 'I':
+        case 'M':
+        case 'T': return c;
         default: break;
       }
     }
@@ -312,7 +319,8 @@ Typed TypeReplacement(DialogState& s, const DialogWindow& dw, DialogView& v) {
   options.shown = !dw.visible ? 0 : std::clamp(dw.shownColumns - kFieldColumn + 1, 0, kLabelWidth);
   options.refuse = [&s] { Beep(s); };
   options.stop = [&s] { return Finishing(s); };
-  if (!EditField(s.windows, s.console.keyboard(), buffer, kLabelWidth, options)) {
+  // The entry reads whole keys from the same input as the action keys.
+  if (!EditField(s.windows, s.dos, buffer, kLabelWidth, options)) {
     return Typed::Finish;
   }
   s.replacement.assign(buffer.data(), std::strlen(buffer.data()));

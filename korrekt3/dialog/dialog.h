@@ -37,7 +37,7 @@ struct DialogSettings {
 struct DialogContext {
   WindowService& windows;
   pc::Console& console;
-  pc::DosInput& dos;  // DOS character input, for the action keys
+  pc::DosInput& dos;  // the keyboard: DOS characters for the action keys, whole keys for Type
   const DialogSettings& settings;
   const SuggestionList& suggestions;  // shown fitted to the word, left as they are
   DictionaryEngine& dictionary;       // where Add stores the word
