@@ -57,22 +57,23 @@ size_t Services::Nearest(size_t from, int dx, int dy) const {
   return found.value_or(from);
 }
 
-size_t Services::MoveByKey(size_t current, uint8_t c, bool extended) const {
+size_t Services::MoveByKey(size_t current, pc::Key key) const {
+  using pc::KeyName;
   const size_t n = items_.size();
   const size_t next = (current + 1) % n, previous = (current + n - 1) % n;
-  if (extended) {
-    switch (c) {
-      case pc::scan::kTab: return previous;  // Shift-Tab
-      case pc::scan::kHome: return 0;
-      case pc::scan::kEnd: return n - 1;
-      case pc::scan::kRight: return Nearest(current, 1, 0);
-      case pc::scan::kLeft: return Nearest(current, -1, 0);
-      case pc::scan::kUp: return Nearest(current, 0, -1);
-      case pc::scan::kDown: return Nearest(current, 0, 1);
-      default: return current;
-    }
+  switch (pc::NameOf(key)) {
+    case KeyName::Tab: return next;
+    case KeyName::ShiftTab: return previous;
+    case KeyName::Home: return 0;
+    case KeyName::End: return n - 1;
+    case KeyName::Right: return Nearest(current, 1, 0);
+    case KeyName::Left: return Nearest(current, -1, 0);
+    case KeyName::Up: return Nearest(current, 0, -1);
+    case KeyName::Down: return Nearest(current, 0, 1);
+    default: break;
   }
-  if (c == '\t') return next;
+  if (key.Extended()) return current;
+  const uint8_t c = key.ascii;
   bool all_blank = std::all_of(items_.begin(), items_.end(),
                                [](const MenuItem& it) { return it.text[0] == ' '; });
   if (all_blank) return c == ' ' ? next : current;
@@ -109,7 +110,7 @@ int Services::RunMenu(int left_column, int row) {
   if (items_.empty()) return 0;
 
   pc::Screen& s = screen();
-  pc::Keyboard& kb = console_.keyboard();
+  pc::Keyboard& kb = input_;  // keys, pointer and waits through one input
   const uint8_t shape_start = s.CursorStart(), shape_end = s.CursorEnd();
   const bool cursor_visible = s.CursorVisible();
   s.SetCursorShape(0x20, shape_end);
@@ -131,15 +132,13 @@ int Services::RunMenu(int left_column, int row) {
   int chosen = -1;
   while (chosen < 0) {
     if (input_.CharWaiting()) {
-      uint8_t c = input_.ReadChar();
-      bool extended = c == 0;
-      if (extended) c = input_.ReadChar();
-      if (!extended && c == 13) {
+      const pc::Key key = input_.ReadCharKey();
+      if (pc::NameOf(key) == pc::KeyName::Enter) {
         chosen = items_[current].number;
-      } else if (!extended && c == 27) {
+      } else if (pc::NameOf(key) == pc::KeyName::Esc) {
         chosen = 0;
       } else {
-        move_to(MoveByKey(current, c, extended));
+        move_to(MoveByKey(current, key));
       }
     } else if (std::optional<pc::MouseEvent> m = kb.PollMouse()) {
       if (m->left_down) {

@@ -33,17 +33,11 @@ std::string FormatCount(int64_t value) {
   return "-" + GroupDigits(0 - static_cast<uint64_t>(value));
 }
 
-std::optional<DriveReport> DriveSpace(pc::System& system, char letter) {
-  std::optional<pc::DriveFigures> figures = system.DriveSpace(letter);
-  if (!figures) return std::nullopt;
-  return DriveReport{figures->free_bytes, figures->total_bytes};
+std::optional<pc::DriveFigures> DriveSpace(pc::System& system, char letter) {
+  return system.DriveSpace(letter);
 }
 
-std::optional<EmsReport> EmsInfo(pc::System& system) {
-  std::optional<pc::EmsFigures> ems = system.Ems();
-  if (!ems) return std::nullopt;
-  return EmsReport{ems->free_bytes, ems->total_bytes, ems->version_bcd};
-}
+std::optional<pc::EmsFigures> EmsInfo(pc::System& system) { return system.Ems(); }
 
 std::optional<uint64_t> XmsFreeBytes(pc::System& system) { return system.XmsFreeBytes(); }
 
@@ -56,13 +50,13 @@ ReportLines BuildReportLines(pc::System& system, const char* adapter) {
 
   static constexpr char kDrives[] = {'C', 'D', 'E', 'F'};
   for (size_t i = 0; i < 4; ++i) {
-    if (std::optional<DriveReport> drive = DriveSpace(system, kDrives[i])) {
+    if (std::optional<pc::DriveFigures> drive = DriveSpace(system, kDrives[i])) {
       lines[5 + i] = "You have " + FormatCount(drive->free_bytes) + " bytes available of " +
                      FormatCount(drive->total_bytes) + " on your '" + kDrives[i] + "' drive.";
     }
   }
 
-  if (std::optional<EmsReport> ems = EmsInfo(system)) {
+  if (std::optional<pc::EmsFigures> ems = EmsInfo(system)) {
     lines[1] = "You have " + FormatCount(ems->free_bytes) + " bytes (EMS) available out of " +
                FormatCount(ems->total_bytes) + ".";
     lines[2] = "Your EMS version is " + std::to_string(ems->version_bcd >> 4) + "." +

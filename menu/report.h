@@ -7,19 +7,9 @@
 #include <string>
 
 #include "menu/services.h"
+#include "pc/system.h"
 
 namespace menu {
-
-struct DriveReport {
-  uint64_t free_bytes = 0;
-  uint64_t total_bytes = 0;
-};
-
-struct EmsReport {
-  uint64_t free_bytes = 0;
-  uint64_t total_bytes = 0;
-  uint8_t version_bcd = 0;
-};
 
 // Digits grouped in threes with commas, a minus sign in front when negative.
 // Figures are 64-bit, so disks and memory of 2 GB and more show whole.
@@ -29,8 +19,8 @@ std::string FormatCount(uint64_t value);
 // The figures, from the console's system: the largest block it reports as
 // available, its drive mapping, and expanded and extended memory only
 // where a setting gives them.
-std::optional<DriveReport> DriveSpace(pc::System& system, char letter);
-std::optional<EmsReport> EmsInfo(pc::System& system);
+std::optional<pc::DriveFigures> DriveSpace(pc::System& system, char letter);
+std::optional<pc::EmsFigures> EmsInfo(pc::System& system);
 std::optional<uint64_t> XmsFreeBytes(pc::System& system);
 int64_t DosFreeBytes(pc::System& system);
 

@@ -184,21 +184,17 @@ void Services::SetColors(int fg, int bg) {
 void Services::DelayTicks(uint32_t n) { console_.clock().WaitTicks(n); }
 
 void Services::WaitKey() {
-  console_.keyboard().FlushKeys();
-  input_.Reset();
-  uint8_t c = input_.ReadChar();
-  // Take an extended key whole, so its scan code is not read as a character later.
-  if (c == 0) input_.ReadChar();
-  if (c == 27) escape_ = true;
+  input_.FlushKeys();
+  // Taken whole, so an extended key's scan code is not read as a character later.
+  if (pc::NameOf(input_.ReadCharKey()) == pc::KeyName::Esc) escape_ = true;
 }
 
 void Services::DrainKeys() {
-  pc::Keyboard& kb = console_.keyboard();
   input_.Reset();
   while (true) {
     console_.clock().WaitTicks(1);
-    if (!kb.PeekKey()) break;
-    kb.ReadKey();
+    if (!input_.PeekKey()) break;
+    input_.ReadKey();
   }
   escape_ = false;
 }

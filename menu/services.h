@@ -89,7 +89,7 @@ class Services {
   uint8_t Attr(ColorPair pair) const;
   void DrawItem(const MenuItem& item, bool highlighted);
   size_t Nearest(size_t from, int dx, int dy) const;
-  size_t MoveByKey(size_t current, uint8_t c, bool extended) const;
+  size_t MoveByKey(size_t current, pc::Key key) const;
   int ItemUnder(int column, int row) const;
 
   pc::Console& console_;

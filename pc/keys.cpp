@@ -41,6 +41,48 @@ uint8_t ScanOfChar(uint8_t c) {
 Key CharKey(uint8_t ascii) { return Key{ascii, ScanOfChar(ascii)}; }
 Key ExtendedKey(uint8_t scan_code) { return Key{0, scan_code}; }
 
+KeyName NameOf(Key key) {
+  if (!key.Extended()) {
+    switch (key.ascii) {
+      case 27: return KeyName::Esc;
+      case 13: return KeyName::Enter;
+      case 8: return KeyName::Backspace;
+      case 9: return KeyName::Tab;
+      default: return KeyName::Other;
+    }
+  }
+  if (key.scan >= scan::kF1 && key.scan <= scan::kF10)
+    return static_cast<KeyName>(static_cast<int>(KeyName::F1) + key.scan - scan::kF1);
+  struct Named {
+    uint8_t scan;
+    KeyName name;
+  };
+  static constexpr Named kExtended[] = {
+      {scan::kTab, KeyName::ShiftTab},
+      {scan::kHome, KeyName::Home},
+      {scan::kEnd, KeyName::End},
+      {scan::kUp, KeyName::Up},
+      {scan::kDown, KeyName::Down},
+      {scan::kLeft, KeyName::Left},
+      {scan::kRight, KeyName::Right},
+      {scan::kPgUp, KeyName::PgUp},
+      {scan::kPgDn, KeyName::PgDn},
+      {scan::kIns, KeyName::Ins},
+      {scan::kDel, KeyName::Del},
+      {scan::kCtrlHome, KeyName::CtrlHome},
+      {scan::kCtrlEnd, KeyName::CtrlEnd},
+      {scan::kCtrlPgUp, KeyName::CtrlPgUp},
+      {scan::kCtrlPgDn, KeyName::CtrlPgDn},
+      {scan::kCtrlLeft, KeyName::CtrlLeft},
+      {scan::kCtrlRight, KeyName::CtrlRight},
+      {scan::kF11, KeyName::F11},
+      {scan::kF12, KeyName::F12},
+  };
+  for (const Named& n : kExtended)
+    if (n.scan == key.scan) return n.name;
+  return KeyName::Other;
+}
+
 uint8_t DosInput::ReadChar() {
   if (pending_) {
     uint8_t c = *pending_;
@@ -48,16 +90,33 @@ uint8_t DosInput::ReadChar() {
     return c;
   }
   Key key = keyboard_.ReadKey();
-  if (key.ascii == 0 || key.ascii == 0xE0) {
-    // Extended key: 0 now, the scan code on the next read.
-    if (key.ascii == 0 || key.scan != 0) {
-      pending_ = key.scan;
-      return 0;
-    }
+  if (key.Extended()) {
+    pending_ = key.scan;
+    return 0;
   }
   return key.ascii;
 }
 
-bool DosInput::CharWaiting() { return pending_.has_value() || keyboard_.PeekKey().has_value(); }
+Key DosInput::ReadCharKey() {
+  uint8_t c = ReadChar();
+  return c == 0 ? ExtendedKey(ReadChar()) : Key{c, 0};
+}
+
+Key DosInput::ReadKey() {
+  if (!pending_) return keyboard_.ReadKey();
+  Key rest = ExtendedKey(*pending_);
+  pending_.reset();
+  return rest;
+}
+
+std::optional<Key> DosInput::PeekKey() {
+  if (pending_) return ExtendedKey(*pending_);
+  return keyboard_.PeekKey();
+}
+
+void DosInput::FlushKeys() {
+  pending_.reset();
+  keyboard_.FlushKeys();
+}
 
 }  // namespace pc

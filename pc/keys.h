@@ -48,6 +48,47 @@ inline constexpr uint8_t kF11 = 0x85;
 inline constexpr uint8_t kF12 = 0x86;
 }  // namespace scan
 
+// The keys the programs act on by name. A character key is named by its
+// character whatever its scan code (Ctrl+M is Enter; DOS gives no scan code
+// with a character), an extended key by its scan code, grey keys included.
+enum class KeyName : uint8_t {
+  Other,  // a character without a name, or an extended key without one
+  Esc,
+  Enter,
+  Backspace,
+  Tab,
+  ShiftTab,
+  Home,
+  End,
+  Up,
+  Down,
+  Left,
+  Right,
+  PgUp,
+  PgDn,
+  Ins,
+  Del,
+  CtrlHome,
+  CtrlEnd,
+  CtrlPgUp,
+  CtrlPgDn,
+  CtrlLeft,
+  CtrlRight,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+};
+KeyName NameOf(Key key);
+
 // Handy constructors for the common keys.
 Key CharKey(uint8_t ascii);          // a printable character, with its scan code
 Key ExtendedKey(uint8_t scan_code);  // ascii 0
@@ -85,14 +126,29 @@ class Keyboard {
   virtual void Idle() = 0;
 };
 
-// DOS character input without echo (INT 21h AH=08h) on top of the
-// keyboard: an extended key arrives as 0, then its scan code on the next call.
-class DosInput {
+// The keyboard with DOS character input without echo (INT 21h AH=08h) on
+// top: an extended key arrives as 0, then its scan code on the next call.
+// A program that reads both characters and whole keys reads both here, so
+// that the scan code of a key half taken is neither lost to a whole-key
+// reader nor read later as a character.
+class DosInput : public Keyboard {
  public:
   explicit DosInput(Keyboard& keyboard) : keyboard_(keyboard) {}
   uint8_t ReadChar();
-  bool CharWaiting();  // AH=0Bh
+  // One key by two ReadChar calls: an extended key is the 0 and the scan
+  // code after it; a character comes without a scan code.
+  Key ReadCharKey();
+  bool CharWaiting() { return PeekKey().has_value(); }  // AH=0Bh
+  // Drops the scan code of a key half taken.
   void Reset() { pending_.reset(); }
+
+  // The keyboard's own calls; a key half taken comes first, whole.
+  Key ReadKey() override;
+  std::optional<Key> PeekKey() override;
+  void FlushKeys() override;
+  void EnableMouse(bool on) override { keyboard_.EnableMouse(on); }
+  std::optional<MouseEvent> PollMouse() override { return keyboard_.PollMouse(); }
+  void Idle() override { keyboard_.Idle(); }
 
  private:
   Keyboard& keyboard_;

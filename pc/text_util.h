@@ -12,6 +12,7 @@ namespace pc {
 
 constexpr bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool IsAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool IsAsciiLetter(char c) { return IsAsciiUpper(c) || IsAsciiLower(c); }
 constexpr char AsciiUpper(char c) { return IsAsciiLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char AsciiLower(char c) { return IsAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr uint8_t AsciiUpper(uint8_t c) {
@@ -33,8 +34,10 @@ constexpr std::string_view UpToNul(std::string_view field) {
 
 // An attribute byte: the background in the high four bits (its top bit
 // blinks or brightens, as the screen is set), the foreground in the low four.
-constexpr uint8_t Foreground(uint8_t attr) { return attr & 0x0F; }
-constexpr uint8_t Background(uint8_t attr) { return attr >> 4; }
+// Taken from a wider word (korrekt3 keeps attributes in 16 bits), only its
+// low byte counts.
+constexpr uint8_t Foreground(unsigned attr) { return static_cast<uint8_t>(attr & 0x0F); }
+constexpr uint8_t Background(unsigned attr) { return static_cast<uint8_t>((attr >> 4) & 0x0F); }
 constexpr uint8_t Attribute(int fg, int bg) {
   return static_cast<uint8_t>((bg & 0x0F) << 4 | (fg & 0x0F));
 }

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -14,7 +15,6 @@ namespace pqs {
 
 namespace {
 
-constexpr int kEsc = 27;
 constexpr int kFormFeed = 0x0C;
 constexpr int64_t kCursorMemory = 400000;
 
@@ -31,11 +31,24 @@ const char kHelp[] =
     "Exit status: 0 copied, 1 not copied (an error, a cancel or an interruption),\n"
     "2 no valid command line (the banner is shown) or no terminal.\n";
 
-// No key: 0; a character: its code; an extended key: minus its scan code.
-int ReadKeyCode(pc::Keyboard& keyboard) {
-  if (!keyboard.PeekKey()) return 0;
-  pc::Key key = keyboard.ReadKey();
-  return key.Extended() ? -static_cast<int>(key.scan) : key.ascii;
+// The key typed, if one is waiting; nothing is waited for.
+std::optional<pc::Key> TakeKey(pc::Keyboard& keyboard) {
+  if (!keyboard.PeekKey()) return std::nullopt;
+  return keyboard.ReadKey();
+}
+
+// Y, y or Esc at the printer prompt.
+bool Cancels(std::optional<pc::Key> key) {
+  if (!key) return false;
+  if (pc::NameOf(*key) == pc::KeyName::Esc) return true;
+  return !key->Extended() && (key->ascii == 'Y' || key->ascii == 'y');
+}
+
+// Esc, or an extended key from F2's scan code on: F1, Shift-Tab and the Alt
+// letters let the copy go on.
+bool Interrupts(std::optional<pc::Key> key) {
+  if (!key) return false;
+  return pc::NameOf(*key) == pc::KeyName::Esc || (key->Extended() && key->scan > pc::scan::kF1);
 }
 
 // Empties the type-ahead, then waits; a key typed ends it and stays typed.
@@ -161,8 +174,7 @@ class Redirector {
         if (failed) {
           frame_.ShowNotice(" Printer is not accepting characters . . . . Quit?", kPromptAttr);
           message_shown_ = true;
-          int key = ReadKeyCode(console_.keyboard());
-          if (key == 'Y' || key == 'y' || key == kEsc) {
+          if (Cancels(TakeKey(console_.keyboard()))) {
             frame_.ShowNotice(Padded(" Output has been cancelled . . .", kBarWidth), kNoticeAttr);
             Pause(console_, 2);
             return kExitNotDone;
@@ -172,9 +184,7 @@ class Redirector {
           frame_.DrawProgress(percent_);
           message_shown_ = false;
         }
-        int key = ReadKeyCode(console_.keyboard());
-        // Esc, or an extended key from F2 (scan code 60) on; F1 lets it go on.
-        if (key == kEsc || key <= -60) {
+        if (Interrupts(TakeKey(console_.keyboard()))) {
           const uint8_t form_feed = kFormFeed;
           target_->Write(&form_feed, 1);
           frame_.ShowNotice(Padded(std::string(19, ' ') + "Interrupted", kBarWidth), kNoticeAttr);

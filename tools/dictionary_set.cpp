@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "korrekt3/dictionary/block_reader.h"
 #include "pc/replace.h"
 
 namespace kdict {
@@ -12,15 +13,10 @@ namespace {
 
 constexpr size_t kLineWidth = 79;
 
-uint8_t Code(char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 1);
-  return 27;  // the apostrophe, the only other character of a main word
-}
-
 std::vector<uint8_t> Suffix(const std::string& word) {
   std::vector<uint8_t> codes;
   codes.reserve(word.size() - 2);
-  for (size_t i = 2; i < word.size(); ++i) codes.push_back(Code(word[i]));
+  for (size_t i = 2; i < word.size(); ++i) codes.push_back(korrekt3::LetterCode(word[i]));
   return codes;
 }
 
@@ -127,7 +123,8 @@ bool MakeDictionarySet(const CollectedWords& words, const BuildOptions& options,
   set = DictionarySet{};
   std::array<std::array<std::vector<const RankedWord*>, kCells>, kCells> byCell;
   for (const RankedWord& w : words.main) {
-    byCell[Code(w.text[0]) - 1u][Code(w.text[1])].push_back(&w);
+    // A main word holds only letters and apostrophes, and starts with a letter.
+    byCell[korrekt3::LetterCode(w.text[0]) - 1u][korrekt3::LetterCode(w.text[1])].push_back(&w);
   }
   for (size_t row = 0; row < kCells; ++row) {
     for (size_t column = 0; column < kCells; ++column) {
@@ -135,8 +132,8 @@ bool MakeDictionarySet(const CollectedWords& words, const BuildOptions& options,
       if (cellWords.empty()) continue;
       EncodedBlock block = EncodeWords(cellWords, cellWords.size(), options.encoder);
       if (block.bytes.size() > kBlockLimit) {
-        const std::string cell{static_cast<char>('a' + row),
-                               column == 27 ? '\'' : static_cast<char>('a' + column - 1)};
+        const std::string cell{korrekt3::LetterOfCode(static_cast<uint8_t>(row + 1)),
+                               korrekt3::LetterOfCode(static_cast<uint8_t>(column))};
         if (!options.fit) {
           error = "the block of the cell \"" + cell + "\" would take " +
                   std::to_string(block.bytes.size()) + " bytes, more than the " +

@@ -74,11 +74,6 @@ void SetEntry(SuggestionList& list, int i, std::string_view text) {
   std::fill(slot.begin() + n, slot.end(), '\0');
 }
 
-void SetColour(WindowService& w, uint16_t attribute) {
-  w.SetForeground(static_cast<uint8_t>(attribute & 0x0F));
-  w.SetBackground(static_cast<uint8_t>((attribute >> 4) & 0x0F));
-}
-
 // Every write of the layout comes through here: what lies past the screen
 // is left out, and so is what would land on the frame drawn at a cut edge.
 void Put(DialogState& s, const DialogWindow& dw, int column, int row, std::string_view text,
@@ -97,14 +92,14 @@ bool RowShown(const DialogWindow& dw, int row) { return dw.visible && row <= dw.
 void WriteLabel(DialogState& s, const DialogWindow& dw, int row, int column, std::string_view text,
                 uint16_t hot, uint16_t normal) {
   text = pc::UpToNul(text).substr(0, kLabelWidth);
-  SetColour(s.windows, normal);
+  SetColours(s.windows, normal);
   if (text.empty()) {
     Put(s, dw, column, row, "", kLabelWidth);
     return;
   }
   Put(s, dw, column, row, text, static_cast<int>(text.size()));
   if (hot != normal) {
-    SetColour(s.windows, hot);
+    SetColours(s.windows, hot);
     Put(s, dw, column, row, text.substr(0, 1), 1);
   }
 }
@@ -116,8 +111,9 @@ void ShowSuggestion(DialogState& s, const DialogWindow& dw, int i, uint16_t attr
 
 void DrawActionBar(DialogState& s, const DialogWindow& dw) {
   const DialogSettings& d = s.settings;
-  // The band behind the labels takes the window's text colour.
-  s.windows.SetBackground(static_cast<uint8_t>(d.WindowColour & 0x0F));
+  // The band behind the labels has the window's text colour (its low four
+  // bits) as its background, so that the bar shows as a solid band.
+  s.windows.SetBackground(pc::Foreground(d.WindowColour));
   if (RowShown(dw, 8)) {
     s.windows.GotoXY(1, 8);
     s.windows.ClearToEndOfRow();
@@ -128,13 +124,13 @@ void DrawActionBar(DialogState& s, const DialogWindow& dw) {
 
 void DrawMoveMessage(DialogState& s, const DialogWindow& dw) {
   const DialogSettings& d = s.settings;
-  s.windows.SetBackground(static_cast<uint8_t>((d.WindowColour >> 4) & 0x0F));
+  s.windows.SetBackground(pc::Background(d.WindowColour));
   if (RowShown(dw, 8)) {
     s.windows.GotoXY(1, 8);
     s.windows.ClearToEndOfRow();
   }
   constexpr int kLength = static_cast<int>(sizeof kMoveMessage) - 1;
-  SetColour(s.windows, d.BarColour);
+  SetColours(s.windows, d.BarColour);
   Put(s, dw, (kWidth - 1 - kLength) / 2, 8, kMoveMessage, kLength);
 }
 
@@ -146,23 +142,30 @@ void Beep(DialogState& s) { s.console.speaker().Tone(150, 160); }
 // A B C D E I L M R T U; every other key beeps. A request to finish (the
 // terminal went away) reads as E, Exit.
 char ReadDialogKey(DialogState& s) {
+  using pc::KeyName;
   for (;;) {
     if (Finishing(s)) return 'E';
-    uint8_t c = s.dos.ReadChar();
-    if (c == 0 || c == 224) {
-      switch (s.dos.ReadChar()) {
-        case pc::scan::kUp: return 'U';
-        case pc::scan::kDown: return 'D';
-        case pc::scan::kLeft: return 'L';
-        case pc::scan::kRight: return 'R';
-        default: break;
-      }
-    } else {
-      if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    pc::Key key = s.dos.ReadCharKey();
+    // A first byte of 224 leads an extended key as 0 does.
+    if (key == pc::Key{224, 0}) key = pc::ExtendedKey(s.dos.ReadChar());
+    switch (pc::NameOf(key)) {
+      case KeyName::Up: return 'U';
+      case KeyName::Down: return 'D';
+      case KeyName::Left: return 'L';
+      case KeyName::Right: return 'R';
+      case KeyName::Enter: return 'C';
+      case KeyName::Esc: return 'E';
+      default: break;
+    }
+    if (!key.Extended()) {
+      const char c = pc::AsciiUpper(static_cast<char>(key.ascii));
       switch (c) {
-        case 'A': case 'B': case 'E': case 'I': case 'M': case 'T': return static_cast<char>(c);
-        case 13: return 'C';
-        case 27: return 'E';
+        case 'A':
+        case 'B':
+        case 'E':
+        case 'I':
+        case 'M':
+        case 'T': return c;
         default: break;
       }
     }
@@ -187,7 +190,7 @@ void MeasureView(DialogWindow& dw) {
 // The separators, the fixed labels, the word, the grid, the field and row 8.
 void DrawLayout(DialogState& s, const DialogWindow& dw, const DialogView& v) {
   const DialogSettings& d = s.settings;
-  SetColour(s.windows, d.WindowColour);
+  SetColours(s.windows, d.WindowColour);
   const std::string line(kWidth - 2, static_cast<char>(0xC4));
   for (int row : {2, 7}) {
     Put(s, dw, 1, row, line, kWidth - 2);
@@ -221,8 +224,8 @@ WindowDef DialogDef(const DialogSettings& d, const DialogWindow& dw) {
   def.Y1 = static_cast<uint16_t>(ClampToCorner(dw.top));
   def.X2 = static_cast<uint16_t>(ClampToCorner(dw.right));
   def.Y2 = static_cast<uint16_t>(ClampToCorner(dw.bottom));
-  def.Foreground = static_cast<uint8_t>(d.WindowColour & 0x0F);
-  def.Background = static_cast<uint8_t>((d.WindowColour >> 4) & 0x0F);
+  def.Foreground = pc::Foreground(d.WindowColour);
+  def.Background = pc::Background(d.WindowColour);
   def.CursorOn = false;
   def.WrapOn = false;
   def.Hidden = !dw.visible;
@@ -316,7 +319,8 @@ Typed TypeReplacement(DialogState& s, const DialogWindow& dw, DialogView& v) {
   options.shown = !dw.visible ? 0 : std::clamp(dw.shownColumns - kFieldColumn + 1, 0, kLabelWidth);
   options.refuse = [&s] { Beep(s); };
   options.stop = [&s] { return Finishing(s); };
-  if (!EditField(s.windows, s.console.keyboard(), buffer, kLabelWidth, options)) {
+  // The entry reads whole keys from the same input as the action keys.
+  if (!EditField(s.windows, s.dos, buffer, kLabelWidth, options)) {
     return Typed::Finish;
   }
   s.replacement.assign(buffer.data(), std::strlen(buffer.data()));

@@ -13,12 +13,20 @@
 
 namespace korrekt3 {
 
+// The colour display's default attributes of the dialog, which the run's
+// configuration starts from too.
+inline constexpr uint16_t kDefaultWindowColour = 0x3B;      // light cyan on cyan
+inline constexpr uint16_t kDefaultBarColour = 0x3F;         // white on cyan
+inline constexpr uint16_t kDefaultBarHotColour = 0x3E;      // yellow on cyan
+inline constexpr uint16_t kDefaultSuggestionColour = 0x3F;  // white on cyan
+inline constexpr uint16_t kDefaultHighlightColour = 0x70;   // black on light grey
+
 struct DialogSettings {
-  uint16_t WindowColour = 0x3B;
-  uint16_t BarColour = 0x3F;
-  uint16_t BarHotColour = 0x3E;
-  uint16_t SuggestionColour = 0x3F;
-  uint16_t HighlightColour = 0x70;
+  uint16_t WindowColour = kDefaultWindowColour;
+  uint16_t BarColour = kDefaultBarColour;
+  uint16_t BarHotColour = kDefaultBarHotColour;
+  uint16_t SuggestionColour = kDefaultSuggestionColour;
+  uint16_t HighlightColour = kDefaultHighlightColour;
   bool AutoPlace = false;
   uint16_t FixedTop = 13;
   uint16_t FixedLeft = 8;
@@ -29,7 +37,7 @@ struct DialogSettings {
 struct DialogContext {
   WindowService& windows;
   pc::Console& console;
-  pc::DosInput& dos;  // DOS character input, for the action keys
+  pc::DosInput& dos;  // the keyboard: DOS characters for the action keys, whole keys for Type
   const DialogSettings& settings;
   const SuggestionList& suggestions;  // shown fitted to the word, left as they are
   DictionaryEngine& dictionary;       // where Add stores the word

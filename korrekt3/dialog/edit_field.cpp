@@ -7,42 +7,6 @@
 
 namespace korrekt3 {
 
-uint16_t KeyCode(pc::Key key) {
-  // A 0xE0 lead with a scan code is a grey key of the enhanced keyboard;
-  // with none it is the character 224.
-  bool extended = key.ascii == 0 || (key.ascii == 0xE0 && key.scan != 0);
-  if (!extended) {
-    switch (key.ascii) {
-      case 27: return kKeyEsc;
-      case 13: return kKeyEnter;
-      case 8: return kKeyBackspace;
-      default: return key.ascii;
-    }
-  }
-  switch (key.scan) {
-    case pc::scan::kHome: return kKeyHome;
-    case pc::scan::kUp: return kKeyUp;
-    case pc::scan::kPgUp: return kKeyPgUp;
-    case pc::scan::kLeft: return kKeyLeft;
-    case pc::scan::kRight: return kKeyRight;
-    case pc::scan::kEnd: return kKeyEnd;
-    case pc::scan::kDown: return kKeyDown;
-    case pc::scan::kPgDn: return kKeyPgDn;
-    case pc::scan::kDel: return kKeyDel;
-    case pc::scan::kCtrlHome: return kKeyCtrlHome;
-    case pc::scan::kCtrlPgUp: return kKeyCtrlPgUp;
-    case pc::scan::kCtrlLeft: return kKeyCtrlLeft;
-    case pc::scan::kCtrlRight: return kKeyCtrlRight;
-    case pc::scan::kCtrlEnd: return kKeyCtrlEnd;
-    case pc::scan::kCtrlPgDn: return kKeyCtrlPgDn;
-    case 0x3B: case 0x3C: case 0x3D: case 0x3E:
-      return static_cast<uint16_t>(kKeyF1 + (key.scan - pc::scan::kF1));
-    default: return kKeyNone;
-  }
-}
-
-uint16_t ReadKey(pc::Keyboard& keyboard) { return KeyCode(keyboard.ReadKey()); }
-
 namespace {
 
 // What one entry works on. Outside the calls below, 0 <= cursor <= length
@@ -90,7 +54,7 @@ void Draw(WindowService& windows, const Entry& e) {
     windows.WriteAt(e.startColumn, e.startRow, std::string_view(e.buffer.data(), e.width), e.shown);
 }
 
-bool IsControl(uint16_t key) { return key < 32 || key == 127; }
+bool IsControl(uint8_t c) { return c < 32 || c == 127; }
 
 // The blank at width - 1 drops off.
 void InsertAt(Entry& e, uint16_t p, char ch) {
@@ -136,9 +100,10 @@ void RestoreStartingText(Entry& e) {
   Reset(e);
 }
 
-void Act(Entry& e, uint16_t key) {
-  switch (key) {
-    case kKeyEsc:
+void Act(Entry& e, pc::Key key) {
+  using pc::KeyName;
+  switch (pc::NameOf(key)) {
+    case KeyName::Esc:
       if (Unchanged(e)) {
         e.buffer[e.length] = 0;
         e.done = true;
@@ -146,45 +111,46 @@ void Act(Entry& e, uint16_t key) {
         RestoreStartingText(e);
       }
       break;
-    case kKeyEnter:
+    case KeyName::Enter:
       e.buffer[e.length] = 0;
       e.done = true;
       break;
-    case kKeyBackspace:
+    case KeyName::Backspace:
       if (e.cursor > 0) {
         --e.cursor;
         DeleteAt(e, e.cursor);
       }
       break;
-    case kKeyHome: e.cursor = 0; break;
-    case kKeyLeft:
+    case KeyName::Home: e.cursor = 0; break;
+    case KeyName::Left:
       if (e.cursor > 0) --e.cursor;
       break;
-    case kKeyRight:
+    case KeyName::Right:
       if (e.cursor < e.length) ++e.cursor;
       break;
-    case kKeyEnd: e.cursor = e.length; break;
-    case kKeyDel:
+    case KeyName::End: e.cursor = e.length; break;
+    case KeyName::Del:
       if (e.cursor < e.length) DeleteAt(e, e.cursor);
       break;
-    case kKeyCtrlHome:
+    case KeyName::CtrlHome:
       std::fill(e.buffer.begin(), e.buffer.begin() + e.width, ' ');
       e.length = 0;
       e.cursor = 0;
       break;
-    case kKeyCtrlLeft: e.cursor = WordLeft(e); break;
-    case kKeyCtrlRight: e.cursor = WordRight(e); break;
-    case kKeyCtrlEnd:
+    case KeyName::CtrlLeft: e.cursor = WordLeft(e); break;
+    case KeyName::CtrlRight: e.cursor = WordRight(e); break;
+    case KeyName::CtrlEnd:
       std::fill(e.buffer.begin() + e.cursor, e.buffer.begin() + e.width, ' ');
       e.length = e.cursor;
       break;
     default:
-      // The other command keys, and keys without meaning, are no keys here.
-      if (key >= 1 && key <= 255 && IsControl(key)) {
+      // The other extended keys are no keys here.
+      if (key.Extended()) break;
+      if (IsControl(key.ascii)) {
         // It would go into the letter as a byte that means something else.
         if (e.refuse && *e.refuse) (*e.refuse)();
-      } else if (key >= 1 && key <= 255 && e.length < e.width) {
-        InsertAt(e, e.cursor, static_cast<char>(static_cast<uint8_t>(key)));
+      } else if (e.length < e.width) {
+        InsertAt(e, e.cursor, static_cast<char>(key.ascii));
         ++e.cursor;
       }
       break;
@@ -214,7 +180,7 @@ bool EditField(WindowService& windows, pc::Keyboard& keyboard, std::span<char> b
       stopped = true;
       break;
     }
-    Act(e, ReadKey(keyboard));
+    Act(e, keyboard.ReadKey());
     Draw(windows, e);
   }
   Draw(windows, e);

@@ -50,8 +50,8 @@ void ShowError(WindowService& windows, pc::Console& console, pc::DosInput& dos,
   WriteCentred(windows, width, 5, kPrompt);
   console.Present();
 
-  // One key: an extended key comes as 0 and its scan code.
-  if (dos.ReadChar() == 0) dos.ReadChar();
+  // One key, an extended key's scan code with it.
+  dos.ReadCharKey();
   windows.CloseWindow(handle);
 }
 

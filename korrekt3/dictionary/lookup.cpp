@@ -258,22 +258,22 @@ Verdict CheckWord(DictionaryEngine& engine, SuggestionList& list, std::string_vi
   }
   const std::string lookup = MakeLookupWord(word);
   // Unrecognised with a decision: a replacement remembered earlier.
-  if (LookupDecision(engine, lookup, verdict.replacement)) {
-    verdict.flags = FlagChosen;
-    FitReplacement(verdict.replacement, word);
+  if (LookupDecision(engine, lookup, verdict.ReplacementWord)) {
+    verdict.CorrectionFlags = FlagChosen;
+    FitReplacement(verdict.ReplacementWord, word);
     return verdict;
   }
 
   verdict = ask(word, lookup);
   verdict.accepted = false;
-  if (verdict.flags & FlagIgnore) {
+  if (verdict.CorrectionFlags & FlagIgnore) {
     RememberDecision(engine, lookup, DecisionKind::Ignore, {});
-  } else if (verdict.flags & (FlagChosen | FlagTyped)) {
+  } else if (verdict.CorrectionFlags & (FlagChosen | FlagTyped)) {
     const std::string stored =
-        RememberedForm(verdict.replacement, word, (verdict.flags & FlagTyped) != 0);
+        RememberedForm(verdict.ReplacementWord, word, (verdict.CorrectionFlags & FlagTyped) != 0);
     // An empty replacement would read back as an ignored word.
     if (!stored.empty()) RememberDecision(engine, lookup, DecisionKind::Replace, stored);
-  } else if ((verdict.flags & FlagAdd) && lookup.size() > kMaxFoundWord) {
+  } else if ((verdict.CorrectionFlags & FlagAdd) && lookup.size() > kMaxFoundWord) {
     // Too long for the user dictionary, which could never match it: Add
     // accepts it for the rest of the run instead.
     RememberDecision(engine, lookup, DecisionKind::Ignore, {});
@@ -285,13 +285,13 @@ void FitReplacement(std::string& text, std::string_view model) {
   if (text.empty()) return;
   bool allCapitals = true;
   for (char c : model) {
-    if (c != '\'' && !(c >= 'A' && c <= 'Z')) allCapitals = false;
+    if (c != '\'' && !pc::IsAsciiUpper(c)) allCapitals = false;
   }
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\'') continue;
     bool upper = false;
     if (i < model.size()) {
-      upper = (model[i] >= 'A' && model[i] <= 'Z') || (model[i] == '\'' && allCapitals);
+      upper = pc::IsAsciiUpper(model[i]) || (model[i] == '\'' && allCapitals);
     } else {
       upper = allCapitals;
     }

@@ -19,11 +19,12 @@ inline constexpr uint16_t FlagTyped = 0x0080;
 inline constexpr uint16_t FlagBypass = 0x0100;
 
 // The outcome of checking one word: accepted, or the decision about it
-// (flags and, for Chosen or Typed, the replacement of at most 26 characters).
+// (one flag and, for Chosen or Typed, the replacement of at most 26
+// characters; both empty after a failed read was shown).
 struct Verdict {
   bool accepted = false;
-  uint16_t flags = 0;
-  std::string replacement;
+  uint16_t CorrectionFlags = 0;
+  std::string ReplacementWord;
 };
 
 enum class LookupMode { Exact, Suggesting };

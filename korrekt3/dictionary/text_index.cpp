@@ -1,15 +1,11 @@
 #include "korrekt3/dictionary/text_index.h"
 
+#include "pc/text_util.h"
+
 namespace korrekt3 {
 
-namespace {
-
-bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
-
-}  // namespace
-
 bool TextIndex::StartsAt(std::string_view text, size_t at) const {
-  if (starts_ == Starts::AtCapitals) return IsCapital(text[at]);
+  if (starts_ == Starts::AtCapitals) return pc::IsAsciiUpper(text[at]);
   if (at == 0) return true;
   const char before = text[at - 1];
   return before == ',' || before == '\r' || before == '\n';
@@ -38,7 +34,7 @@ void TextIndex::Extend(std::string_view text, size_t from) {
 
 bool TextIndex::Answers(std::string_view key) const {
   if (key.empty() || key.size() > kMaxRun || key.find(',') != key.size() - 1) return false;
-  return starts_ == Starts::AtEntries || IsCapital(key[0]);
+  return starts_ == Starts::AtEntries || pc::IsAsciiUpper(key[0]);
 }
 
 }  // namespace korrekt3

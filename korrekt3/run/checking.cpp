@@ -12,12 +12,6 @@ std::function<void(std::string_view)> ErrorWindow(Session& s) {
   return [&s](std::string_view message) { ShowError(s, message); };
 }
 
-Verdict AskUser(Session& s, std::string_view documentWord, std::string_view addForm) {
-  const DialogContext context{s.windows,     s.console,    s.dos,           s.Dialog,
-                              s.Suggestions, s.Dictionary, s.CurrentLineRow};
-  return ShowCorrectionDialog(context, documentWord, ShownWord(s, documentWord), addForm);
-}
-
 }  // namespace
 
 void ShowError(Session& s, std::string_view message) {
@@ -32,28 +26,20 @@ bool LoadDictionaries(Session& s, const std::string& baseName, const std::string
 
 bool SaveUserDictionary(Session& s) { return SaveUserDictionary(s.Dictionary, ErrorWindow(s)); }
 
-void ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string_view addForm) {
-  const Verdict verdict = AskUser(s, documentWord, addForm);
-  s.CorrectionFlags |= verdict.flags;
-  if (verdict.flags & (FlagChosen | FlagTyped | FlagBypass)) s.ReplacementWord = verdict.replacement;
+Verdict ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string_view addForm) {
+  const DialogContext context{s.windows,     s.console,    s.dos,           s.Dialog,
+                              s.Suggestions, s.Dictionary, s.CurrentLineRow};
+  return ShowCorrectionDialog(context, documentWord, ShownWord(s, documentWord), addForm);
 }
 
-bool CheckWord(Session& s, std::string_view word) {
-  s.ReplacementWord.clear();
-  s.CorrectionFlags = 0;
-  if (s.console.FinishSignal() != 0) {
-    s.CorrectionFlags = FlagExit;
-    return false;
-  }
-  const Verdict verdict = CheckWord(
+Verdict CheckWord(Session& s, std::string_view word) {
+  if (s.console.FinishSignal() != 0) return Verdict{false, FlagExit, {}};
+  return CheckWord(
       s.Dictionary, s.Suggestions, word,
       [&s](std::string_view documentWord, std::string_view lookupWord) {
-        return AskUser(s, documentWord, lookupWord);
+        return ShowCorrectionDialog(s, documentWord, lookupWord);
       },
       ErrorWindow(s));
-  s.CorrectionFlags = verdict.flags;
-  s.ReplacementWord = verdict.replacement;
-  return verdict.accepted;
 }
 
 }  // namespace korrekt3

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "korrekt3/dialog/dialog.h"
+#include "korrekt3/dictionary/lookup.h"
 
 namespace korrekt3 {
 
@@ -23,13 +24,11 @@ bool LoadDictionaries(Session& s, const std::string& baseName, const std::string
 // releases the engine's data; false when it could not be written.
 bool SaveUserDictionary(Session& s);
 
-// The dialog over the session's suggestions: ORs its flag into
-// s.CorrectionFlags and sets s.ReplacementWord for Chosen, Typed and By-Pass.
-void ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string_view addForm);
+// The dialog over the session's suggestions: the user's decision.
+Verdict ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string_view addForm);
 
-// True: the word is accepted. False: s.CorrectionFlags and
-// s.ReplacementWord say what the user decided (both empty after an error);
-// asked to finish (the terminal went away), as after Exit.
-bool CheckWord(Session& s, std::string_view word);
+// Accepted, or what the user decided (flags and replacement empty after an
+// error was shown); asked to finish (the terminal went away), as after Exit.
+Verdict CheckWord(Session& s, std::string_view word);
 
 }  // namespace korrekt3

@@ -93,12 +93,12 @@ void ChooseColours(Session& s) {
     c.HighlightColour = 0x70;
     return;
   }
-  c.TextColour = 0x1F;
-  c.HighlightColour = 0x70;
-  c.WindowColour = 0x3B;
-  c.SuggestionColour = 0x3F;
-  c.BarColour = 0x3F;
-  c.BarHotColour = 0x3E;
+  c.TextColour = kDefaultTextColour;
+  c.HighlightColour = kDefaultHighlightColour;
+  c.WindowColour = kDefaultWindowColour;
+  c.SuggestionColour = kDefaultSuggestionColour;
+  c.BarColour = kDefaultBarColour;
+  c.BarHotColour = kDefaultBarHotColour;
 }
 
 bool ReadCommandLine(Session& s, const std::vector<std::string>& args) {

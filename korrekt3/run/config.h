@@ -29,6 +29,10 @@ namespace korrekt3 {
 
 struct Session;
 
+// The colour display's default attribute of the context lines: white on
+// blue. The other five are the dialog's defaults.
+inline constexpr uint16_t kDefaultTextColour = 0x1F;
+
 struct ConfigurationRecord {
   uint16_t TextTop = 1;
   uint16_t TextLeft = 2;
@@ -38,12 +42,12 @@ struct ConfigurationRecord {
   uint16_t Reserved2 = 0;
   uint16_t DialogRow = 14;
   uint16_t DialogColumn = 9;
-  uint16_t TextColour = 0x1F;
-  uint16_t HighlightColour = 0x70;
-  uint16_t WindowColour = 0x3B;
-  uint16_t SuggestionColour = 0x3F;
-  uint16_t BarColour = 0x3F;
-  uint16_t BarHotColour = 0x3E;
+  uint16_t TextColour = kDefaultTextColour;
+  uint16_t HighlightColour = kDefaultHighlightColour;
+  uint16_t WindowColour = kDefaultWindowColour;
+  uint16_t SuggestionColour = kDefaultSuggestionColour;
+  uint16_t BarColour = kDefaultBarColour;
+  uint16_t BarHotColour = kDefaultBarHotColour;
 };
 
 inline constexpr size_t kConfigurationSize = 28;

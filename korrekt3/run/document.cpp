@@ -79,8 +79,8 @@ void OpenCheckingWindow(Session& s) {
   def.Y1 = 24;
   def.X2 = 79;
   def.Y2 = 24;
-  def.Foreground = static_cast<uint8_t>(s.Config.SuggestionColour & 0x0F);
-  def.Background = static_cast<uint8_t>((s.Config.SuggestionColour >> 4) & 0x0F);
+  def.Foreground = pc::Foreground(s.Config.SuggestionColour);
+  def.Background = pc::Background(s.Config.SuggestionColour);
   def.CursorOn = def.WrapOn = def.Hidden = def.FrameOn = false;
   def.FrameChars = kSingleFrame;
   def.FrameForeground = 1;
@@ -91,8 +91,7 @@ void OpenCheckingWindow(Session& s) {
 
 void WriteField(WindowService& windows, int row, int column, std::string_view text, int width,
                 uint16_t attribute) {
-  windows.SetBackground(static_cast<uint8_t>((attribute >> 4) & 0x0F));
-  windows.SetForeground(static_cast<uint8_t>(attribute & 0x0F));
+  SetColours(windows, attribute);
   windows.WriteAt(column, row, text.substr(0, static_cast<size_t>(std::max(width, 0))), width);
 }
 
@@ -179,14 +178,14 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
     while (!p.Stopping) {
       if (!NextWord(p.TextEncoding, line.text.data(), line.length, p.Scan, p.Word)) break;
       p.Asking = true;
-      const bool accepted = check(s, std::string_view(p.Word.key, p.Word.keyLength));
+      const Verdict verdict = check(s, std::string_view(p.Word.key, p.Word.keyLength));
       p.Asking = false;
-      if (accepted) continue;
-      if (!KeepChecking(s.CorrectionFlags)) {
+      if (verdict.accepted) continue;
+      if (!KeepChecking(verdict.CorrectionFlags)) {
         p.Stopping = true;
         break;
       }
-      if (!s.ReplacementWord.empty()) ReplaceWord(p, s.ReplacementWord);
+      if (!verdict.ReplacementWord.empty()) ReplaceWord(p, verdict.ReplacementWord);
       if (s.CheckingWindow == kNoWindow) OpenCheckingWindow(s);
     }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "korrekt3/dictionary/lookup.h"
 #include "korrekt3/run/encoding.h"
 #include "korrekt3/run/line_reader.h"
 #include "korrekt3/run/next_word.h"
@@ -68,9 +69,9 @@ struct PassState {
 // Reads, checks and rewrites the input s.InputName; false when the run
 // must stop (the message has been shown).
 bool CheckDocument(Session& s);
-// The same with the word check given: true accepts the word; false leaves
-// the decision in s.CorrectionFlags and s.ReplacementWord, as CheckWord does.
-using WordCheck = std::function<bool(Session&, std::string_view)>;
+// The same with the word check given, which returns the word's verdict as
+// CheckWord does.
+using WordCheck = std::function<Verdict(Session&, std::string_view)>;
 bool CheckDocument(Session& s, const WordCheck& check);
 
 // After a word was not accepted: false when the user chose Exit alone.

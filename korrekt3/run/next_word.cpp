@@ -5,14 +5,11 @@
 #include <string_view>
 
 #include "pc/text.h"
+#include "pc/text_util.h"
 
 namespace korrekt3 {
 
 namespace {
-
-constexpr bool IsAsciiLetter(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // What one character is to the cutter.
 enum class Kind : uint8_t {
@@ -29,10 +26,10 @@ constexpr std::array<Kind, 256> MakeByteKinds() {
   std::array<Kind, 256> kinds{};
   for (int b = 0; b < 256; ++b) {
     const auto c = static_cast<unsigned char>(b);
-    kinds[c] = IsAsciiLetter(c) ? Kind::Letter
-               : c == '\''     ? Kind::Apostrophe
-               : c >= 0x80      ? Kind::Wide
-                                : Kind::Separator;
+    kinds[c] = pc::IsAsciiLetter(static_cast<char>(c)) ? Kind::Letter
+               : c == '\''                             ? Kind::Apostrophe
+               : c >= 0x80                             ? Kind::Wide
+                                                       : Kind::Separator;
   }
   return kinds;
 }
@@ -234,7 +231,7 @@ bool SeparatesWords(Encoding encoding, unsigned char b) {
   // A byte above 127 in UTF-8 may begin a letter; the piece then ends at
   // the last separator instead.
   if (b >= 0x80 && encoding == Encoding::Utf8) return false;
-  return !IsAsciiLetter(b) && b != '\'';
+  return !pc::IsAsciiLetter(static_cast<char>(b)) && b != '\'';
 }
 
 }  // namespace korrekt3

@@ -34,13 +34,10 @@ struct Session {
   WindowHandle TitleWindow = kNoWindow;
   WindowHandle CheckingWindow = kNoWindow;
 
-  // The dictionary engine, the dialog's settings, and the last word's
-  // verdict as the pass reads it.
+  // The dictionary engine and the dialog's settings.
   DialogSettings Dialog;
   DictionaryEngine Dictionary;
   SuggestionList Suggestions;
-  uint16_t CorrectionFlags = 0;
-  std::string ReplacementWord;  // at most 26 characters; empty = none
 
   // The document pass.
   PassState Pass;

@@ -77,21 +77,17 @@ pc::Cell& WindowService::CellOf(Window& w, int col, int row) {
 int WindowService::InnerWidth(const Window& w) { return w.def.X2 - w.def.X1 + 1 - 2 * Inset(w); }
 int WindowService::InnerHeight(const Window& w) { return w.def.Y2 - w.def.Y1 + 1 - 2 * Inset(w); }
 
-uint8_t WindowService::Attr(uint8_t fg, uint8_t bg) {
-  return static_cast<uint8_t>((bg & 0x0F) << 4 | (fg & 0x0F));
-}
-
 void WindowService::Fill(Window& w) {
   const WindowDef& d = w.def;
   size_t count = static_cast<size_t>((d.X2 - d.X1 + 1) * (d.Y2 - d.Y1 + 1));
-  w.cells.assign(count, pc::Cell{' ', Attr(d.Foreground, d.Background)});
+  w.cells.assign(count, pc::Cell{' ', pc::Attribute(d.Foreground, d.Background)});
   DrawFrame(w);
 }
 
 void WindowService::DrawFrame(Window& w) {
   const WindowDef& d = w.def;
   if (!d.FrameOn) return;
-  const uint8_t attr = Attr(d.FrameForeground, d.FrameBackground);
+  const uint8_t attr = pc::Attribute(d.FrameForeground, d.FrameBackground);
   const auto& f = d.FrameChars;
   for (int col = d.X1; col <= d.X2; ++col) {
     bool left = col == d.X1, right = col == d.X2;
@@ -258,8 +254,8 @@ WindowHandle WindowService::CurrentWindow() const {
 WindowDef WindowService::GetWindowDef(WindowHandle handle) const {
   if (const Window* w = Find(handle)) return w->def;
   WindowDef desktop;
-  desktop.Foreground = static_cast<uint8_t>(desktop_.attr & 0x0F);
-  desktop.Background = static_cast<uint8_t>(desktop_.attr >> 4);
+  desktop.Foreground = pc::Foreground(desktop_.attr);
+  desktop.Background = pc::Background(desktop_.attr);
   desktop.CursorOn = handle == kNoWindow ? desktop_.cursorOn : false;
   return desktop;
 }
@@ -276,7 +272,7 @@ void WindowService::WriteAt(int column, int row, std::string_view text, int leng
     maxY = InnerHeight(*w) + (lo == 0 ? 1 : 0);
     originX = w->def.X1 + Inset(*w) - 1;
     originY = w->def.Y1 + Inset(*w) - 1;
-    attr = Attr(w->def.Foreground, w->def.Background);
+    attr = pc::Attribute(w->def.Foreground, w->def.Background);
   }
   column = std::max(column, lo);
   row = std::max(row, lo);
@@ -322,12 +318,14 @@ int WindowService::WhereY() const {
 
 void WindowService::SetForeground(uint8_t colour) {
   if (Window* w = Top()) w->def.Foreground = static_cast<uint8_t>(colour & 0x0F);
-  else desktop_.attr = static_cast<uint8_t>((desktop_.attr & 0xF0) | (colour & 0x0F));
+  else
+    desktop_.attr = pc::Attribute(colour, pc::Background(desktop_.attr));
 }
 
 void WindowService::SetBackground(uint8_t colour) {
   if (Window* w = Top()) w->def.Background = static_cast<uint8_t>(colour & 0x0F);
-  else desktop_.attr = static_cast<uint8_t>((desktop_.attr & 0x0F) | (colour & 0x0F) << 4);
+  else
+    desktop_.attr = pc::Attribute(pc::Foreground(desktop_.attr), colour);
 }
 
 void WindowService::ShowCursor() {
@@ -355,7 +353,7 @@ void WindowService::ClearToEndOfRow() {
   }
   const int x = std::max(w->cursorX, 0), y = w->cursorY;
   const int originX = w->def.X1 + Inset(*w) - 1, originY = w->def.Y1 + Inset(*w) - 1;
-  const uint8_t attr = Attr(w->def.Foreground, w->def.Background);
+  const uint8_t attr = pc::Attribute(w->def.Foreground, w->def.Background);
   for (int col = x; col <= InnerWidth(*w); ++col) PutTop(originX + col, originY + y, ' ', attr);
 }
 
@@ -365,7 +363,7 @@ void WindowService::ScrollTop() {
   Window& w = *Top();
   const int inset = Inset(w), width = InnerWidth(w), height = InnerHeight(w);
   const int left = w.def.X1 + inset, top = w.def.Y1 + inset;
-  const uint8_t attr = Attr(w.def.Foreground, w.def.Background);
+  const uint8_t attr = pc::Attribute(w.def.Foreground, w.def.Background);
   for (int r = 0; r < height; ++r)
     for (int c = 0; c < width; ++c)
       PutTop(left + c, top + r, r + 1 < height ? CellOf(w, left + c, top + r + 1).ch : ' ',
@@ -407,7 +405,7 @@ void WindowService::WriteText(std::string_view text) {
       else ScrollTop();
     }
     PutTop(originX + w->cursorX, originY + w->cursorY, static_cast<uint8_t>(c),
-           Attr(w->def.Foreground, w->def.Background));
+           pc::Attribute(w->def.Foreground, w->def.Background));
     ++w->cursorX;
   }
   PlaceCursor();
@@ -431,5 +429,10 @@ void WindowService::NewLine() {
 }
 
 pc::Adapter WindowService::GetDisplayAdapter() const { return screen_.GetAdapter(); }
+
+void SetColours(WindowService& windows, uint16_t attribute) {
+  windows.SetForeground(pc::Foreground(attribute));
+  windows.SetBackground(pc::Background(attribute));
+}
 
 }  // namespace korrekt3

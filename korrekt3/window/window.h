@@ -17,20 +17,27 @@
 #include <vector>
 
 #include "pc/screen.h"
+#include "pc/text_util.h"
 
 namespace korrekt3 {
+
+// A window's frame characters: upper-left, top, upper-right, left, right,
+// lower-left, bottom, lower-right, and a 0.
+using WindowFrame = std::array<uint8_t, 9>;
+constexpr WindowFrame FrameOf(const pc::FrameChars& f) {
+  return {f.top_left,    f.horizontal, f.top_right,    f.vertical, f.vertical,
+          f.bottom_left, f.horizontal, f.bottom_right, 0};
+}
+// The single-line box, as every window of the program uses.
+inline constexpr WindowFrame kSingleFrame = FrameOf(pc::kSingleFrame);
 
 struct WindowDef {
   uint16_t X1 = 0, Y1 = 0, X2 = 79, Y2 = 24;
   uint8_t Foreground = 7, Background = 0;
   bool CursorOn = false, WrapOn = false, Hidden = false, FrameOn = false;
-  std::array<uint8_t, 9> FrameChars{0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9, 0};
+  WindowFrame FrameChars = kSingleFrame;
   uint8_t FrameForeground = 7, FrameBackground = 0;
 };
-
-// The single-line box characters and 0, as every window of the program uses.
-inline constexpr std::array<uint8_t, 9> kSingleFrame{0xDA, 0xC4, 0xBF, 0xB3, 0xB3,
-                                                     0xC0, 0xC4, 0xD9, 0};
 
 using WindowHandle = int;
 inline constexpr WindowHandle kNoWindow = 0;
@@ -100,7 +107,6 @@ class WindowService {
   static int InnerHeight(const Window& w);
   static int Inset(const Window& w) { return w.def.FrameOn ? 1 : 0; }
   static bool FrameAddressable(const Window& w) { return w.def.FrameOn && !w.def.WrapOn; }
-  static uint8_t Attr(uint8_t fg, uint8_t bg);
   static void Fill(Window& w);        // blank interior, frame, title
   static void DrawFrame(Window& w);   // frame and title into the window's cells
   // Copies the visible screen back into whichever layer shows each cell, so
@@ -118,5 +124,9 @@ class WindowService {
   std::vector<Window> stack_;
   WindowHandle nextHandle_ = 1;
 };
+
+// Sets the current window's colours to the two halves of attribute (only
+// its low byte counts); they stay in force for later writes.
+void SetColours(WindowService& windows, uint16_t attribute);
 
 }  // namespace korrekt3

@@ -48,7 +48,7 @@ void DrawStatic(pc::Screen& s) {
   for (int i = 0; i < 16; ++i) {
     std::string digit(1, "0123456789ABCDEF"[i]);
     s.PutText(20 + i * 3, 3, "\xDB" + digit, static_cast<uint8_t>(i == 0 ? 0x70 : i) | 0x10);
-    s.PutText(20 + i * 3, 5, " " + digit, static_cast<uint8_t>(i << 4 | (i == 15 ? 0 : 15)));
+    s.PutText(20 + i * 3, 5, " " + digit, pc::Attribute(i == 15 ? 0 : 15, i));
   }
   s.PutText(5, 7, "Lines and blocks: "
                   "\xDA\xC4\xC2\xC4\xBF \xC9\xCD\xCB\xCD\xBB \xB3\xBA\xC3\xC5\xB4\xCC\xCE\xB9 "

@@ -5,22 +5,13 @@
 # inside the entry; the document is checked afterwards.
 # Usage: korrekt3_dialog_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build=$(cd "${1:?build dir}" && pwd)
-source_dir=$(cd "${2:?source dir}" && pwd)
+source "$(dirname "$0")/lib.sh"
+e2e_setup "${1:?build dir}" "${2:?source dir}" korrekt3 kdict
 program="$build/korrekt3"
-kdict="$build/kdict"
-[[ -x $program ]] || { echo "no $program" >&2; exit 1; }
-[[ -x $kdict ]] || { echo "no $kdict" >&2; exit 1; }
-source "$source_dir/tests/e2e/lib.sh"
-
-scratch=$(mktemp -d)
-trap 'tmux_kill; rm -rf "$scratch"' EXIT
 
 # A small dictionary, so that the suggestions are known: "hosue" gets
 # house, hose and horse; "wrod" and "teh" get none.
-printf '%s\n' the is red and blue dear sir house horse hose word saw cat big very dog \
-  >"$scratch/words.txt"
-(cd "$scratch" && "$kdict" build words.txt dict >/dev/null) || fail "kdict build"
+e2e_dictionary the is red and blue dear sir house horse hose word saw cat big very dog
 
 tmux_start
 tmux_run "cd '$scratch'"

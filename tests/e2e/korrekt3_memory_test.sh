@@ -6,19 +6,11 @@
 # exception and an abort. The document stays as it was.
 # Usage: korrekt3_memory_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build=$(cd "${1:?build dir}" && pwd)
-source_dir=$(cd "${2:?source dir}" && pwd)
+source "$(dirname "$0")/lib.sh"
+e2e_setup "${1:?build dir}" "${2:?source dir}" korrekt3 kdict
 program="$build/korrekt3"
-kdict="$build/kdict"
-[[ -x $program ]] || { echo "no $program" >&2; exit 1; }
-[[ -x $kdict ]] || { echo "no $kdict" >&2; exit 1; }
 command -v cc >/dev/null || { echo "cc is not installed" >&2; exit 1; }
-source "$source_dir/tests/e2e/lib.sh"
-
-scratch=$(mktemp -d)
-trap 'tmux_kill; rm -rf "$scratch"' EXIT
-printf '%s\n' the and dog is red >"$scratch/words.txt"
-(cd "$scratch" && "$kdict" build words.txt dict >/dev/null) || fail "kdict build"
+e2e_dictionary the and dog is red
 # Word texts of sizes nothing else allocates, so that the shim below can
 # refuse exactly their memory: 1777 + 1, 1333 + 1 and 1000 + 2048 bytes.
 { for ((i = 0; i < 253; i++)); do printf 'Abcdef,'; done; printf 'Abcde,'; } >"$scratch/dict.A"

@@ -7,18 +7,10 @@
 # dict.u's bytes, the exit status and the terminal's mode.
 # Usage: korrekt3_signals_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build=$(cd "${1:?build dir}" && pwd)
-source_dir=$(cd "${2:?source dir}" && pwd)
+source "$(dirname "$0")/lib.sh"
+e2e_setup "${1:?build dir}" "${2:?source dir}" korrekt3 kdict
 program="$build/korrekt3"
-kdict="$build/kdict"
-[[ -x $program ]] || { echo "no $program" >&2; exit 1; }
-[[ -x $kdict ]] || { echo "no $kdict" >&2; exit 1; }
-source "$source_dir/tests/e2e/lib.sh"
-
-scratch=$(mktemp -d)
-trap 'tmux_kill; rm -rf "$scratch"' EXIT
-printf '%s\n' the and dog is red >"$scratch/words.txt"
-(cd "$scratch" && "$kdict" build words.txt dict >/dev/null) || fail "kdict build"
+e2e_dictionary the and dog is red
 
 original='zorblat the\nqwam and\nzorblat fnord dog\n'
 

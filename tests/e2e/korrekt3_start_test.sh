@@ -4,14 +4,9 @@
 # line) and 1 (stopped on a failure), and the terminal usable afterwards.
 # Usage: korrekt3_start_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build=$(cd "${1:?build dir}" && pwd)
-source_dir=$(cd "${2:?source dir}" && pwd)
+source "$(dirname "$0")/lib.sh"
+e2e_setup "${1:?build dir}" "${2:?source dir}" korrekt3
 program="$build/korrekt3"
-[[ -x $program ]] || { echo "no $program" >&2; exit 1; }
-source "$source_dir/tests/e2e/lib.sh"
-
-scratch=$(mktemp -d)
-trap 'tmux_kill; rm -rf "$scratch"' EXIT
 
 tmux_start
 tmux_run "cd '$scratch'"

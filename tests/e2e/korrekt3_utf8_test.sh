@@ -4,22 +4,13 @@
 # e-acute typed in the entry written as UTF-8, and every other byte kept.
 # Usage: korrekt3_utf8_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build=$(cd "${1:?build dir}" && pwd)
-source_dir=$(cd "${2:?source dir}" && pwd)
+source "$(dirname "$0")/lib.sh"
+e2e_setup "${1:?build dir}" "${2:?source dir}" korrekt3 kdict
 program="$build/korrekt3"
-kdict="$build/kdict"
-[[ -x $program ]] || { echo "no $program" >&2; exit 1; }
-[[ -x $kdict ]] || { echo "no $kdict" >&2; exit 1; }
-source "$source_dir/tests/e2e/lib.sh"
-
-scratch=$(mktemp -d)
-trap 'tmux_kill; rm -rf "$scratch"' EXIT
 
 # The letter's words in their plain forms: café is looked up as cafe.
-printf '%s\n' dear Mr Muller we "don't" know the cafe Zum Lowen it naive senor place they \
-  say pinata arrived yesterday and received parcel too yours sincerely Jose world \
-  >"$scratch/words.txt"
-(cd "$scratch" && "$kdict" build words.txt dict >/dev/null) || fail "kdict build"
+e2e_dictionary dear Mr Muller we "don't" know the cafe Zum Lowen it naive senor place they \
+  say pinata arrived yesterday and received parcel too yours sincerely Jose world
 cp "$source_dir/tests/korrekt3/letter_utf8.txt" "$scratch/letter.txt"
 
 tmux_start

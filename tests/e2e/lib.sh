@@ -41,6 +41,27 @@ fail() {
   exit 1
 }
 
+# e2e_setup BUILD_DIR SOURCE_DIR PROGRAM...: the start most scripts share:
+# build and source_dir as absolute paths, each PROGRAM checked to be in the
+# build, and a fresh folder scratch, removed on exit with the tmux server.
+e2e_setup() {
+  build=$(cd "$1" && pwd)
+  source_dir=$(cd "$2" && pwd)
+  shift 2
+  local name
+  for name in "$@"; do
+    [[ -x $build/$name ]] || { echo "no $build/$name" >&2; exit 1; }
+  done
+  scratch=$(mktemp -d)
+  trap 'tmux_kill; rm -rf "$scratch"' EXIT
+}
+
+# e2e_dictionary WORD...: the dictionary "dict" of these words in scratch.
+e2e_dictionary() {
+  printf '%s\n' "$@" >"$scratch/words.txt"
+  (cd "$scratch" && "$build/kdict" build words.txt dict >/dev/null) || fail "kdict build"
+}
+
 # tmux_start [COMMAND...]: starts an 80x25 terminal running COMMAND, by
 # default an interactive shell; waits for the shell's prompt.
 tmux_start() {

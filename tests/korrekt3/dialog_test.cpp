@@ -43,11 +43,12 @@ class DialogTest : public ::testing::Test {
     s.Suggestions.count = static_cast<uint16_t>(words.size());
   }
 
-  // Runs one dialog; false when a key script was bad or not used up.
+  // Runs one dialog, its decision left in verdict; false when a key script
+  // was bad or not used up.
   bool Run(const std::string& keys, const std::string& word = "wrod",
            const std::string& addForm = "wrod") {
     if (!console.Type(keys)) return false;
-    ShowCorrectionDialog(s, word, addForm);
+    verdict = ShowCorrectionDialog(s, word, addForm);
     return console.PendingEvents() == 0 && console.ExhaustedReads() == 0;
   }
 
@@ -87,6 +88,7 @@ class DialogTest : public ::testing::Test {
 
   pc::HeadlessConsole console;
   Session s;
+  Verdict verdict;
 };
 
 TEST_F(DialogTest, LayoutWithNoSuggestions) {
@@ -141,7 +143,7 @@ TEST_F(DialogTest, LayoutWithNoSuggestions) {
     EXPECT_EQ(AttrOf(0, l.column + 1, 8, l.length - 1), kBar) << l.column;
   }
 
-  EXPECT_EQ(s.CorrectionFlags, FlagIgnore);
+  EXPECT_EQ(verdict.CorrectionFlags, FlagIgnore);
   EXPECT_EQ(console.screen().DumpText(), before.DumpText()) << "closing restores the screen";
   EXPECT_EQ(console.screen().DumpAttrs(), before.DumpAttrs());
 }
@@ -162,15 +164,14 @@ TEST_F(DialogTest, GridOfOneAndOfTwelve) {
     EXPECT_EQ(AttrOf(0, 43, 1, 5), kHighlight);
     if (n == 1) {
       EXPECT_EQ(Highlighted(2, n), 0) << "no arrow moves a single entry";
-      EXPECT_EQ(s.ReplacementWord, "worda");
+      EXPECT_EQ(verdict.ReplacementWord, "worda");
     } else {
       EXPECT_EQ(Text(0, 43, 6, 5), "wordl") << "the last entry ends row 6";
       EXPECT_EQ(Highlighted(2, n), 4);
       EXPECT_EQ(Text(2, 43, 1, 20), "worde               ");
-      EXPECT_EQ(s.ReplacementWord, "worde");
+      EXPECT_EQ(verdict.ReplacementWord, "worde");
     }
-    EXPECT_EQ(s.CorrectionFlags, FlagChosen);
-    s.CorrectionFlags = 0;
+    EXPECT_EQ(verdict.CorrectionFlags, FlagChosen);
   }
 }
 
@@ -191,13 +192,13 @@ TEST_F(DialogTest, ArrowsOverSevenSuggestions) {
     SCOPED_TRACE(c.keys);
     Suggest({"one", "two", "three", "four", "five", "six", "seven"});
     console.RecordScreens(true);
-    s.CorrectionFlags = 0;
     ASSERT_TRUE(Run(std::string(c.keys) + "{Enter}"));
     size_t last = KeysRead() - 1;
     EXPECT_EQ(Highlighted(last, 7), c.lands);
-    EXPECT_EQ(s.CorrectionFlags, FlagChosen);
-    EXPECT_EQ(s.ReplacementWord, std::string(s.Suggestions.slots[c.lands].data()));
-    EXPECT_EQ(Text(last, 43, 1, 20).substr(0, s.ReplacementWord.size()), s.ReplacementWord);
+    EXPECT_EQ(verdict.CorrectionFlags, FlagChosen);
+    EXPECT_EQ(verdict.ReplacementWord, std::string(s.Suggestions.slots[c.lands].data()));
+    EXPECT_EQ(Text(last, 43, 1, 20).substr(0, verdict.ReplacementWord.size()),
+              verdict.ReplacementWord);
     EXPECT_EQ(Beeps(), 0u);
   }
 }
@@ -209,14 +210,14 @@ TEST_F(DialogTest, LongEntriesShowCutButEnterTakesThemWhole) {
   EXPECT_EQ(Text(0, 15, 1, 24), "misspelledwordsolong    ");
   EXPECT_EQ(Text(0, 22, 3, 21), "abcdefghijklmnopqrst ");
   EXPECT_EQ(Text(1, 43, 1, 20), "abcdefghijklmnopqrst");
-  EXPECT_EQ(s.ReplacementWord, longWord);
+  EXPECT_EQ(verdict.ReplacementWord, longWord);
 }
 
 TEST_F(DialogTest, EmptyListDropsArrowsAndEnterSilently) {
   ASSERT_TRUE(Run("{Up}{Down}{Left}{Right}{Enter}B"));
   EXPECT_EQ(Beeps(), 0u);
-  EXPECT_EQ(s.CorrectionFlags, FlagBypass);
-  EXPECT_EQ(s.ReplacementWord, "");
+  EXPECT_EQ(verdict.CorrectionFlags, FlagBypass);
+  EXPECT_EQ(verdict.ReplacementWord, "");
   EXPECT_EQ(Text(5, 1, 3, 18), "No Suggested Words");
 }
 
@@ -236,11 +237,9 @@ TEST_F(DialogTest, ActionLetters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     Suggest({"word", "ward"});
-    s.CorrectionFlags = 0;
-    s.ReplacementWord = "";
     ASSERT_TRUE(Run(c.keys));
-    EXPECT_EQ(s.CorrectionFlags, c.flag);
-    EXPECT_EQ(s.ReplacementWord, c.replacement);
+    EXPECT_EQ(verdict.CorrectionFlags, c.flag);
+    EXPECT_EQ(verdict.ReplacementWord, c.replacement);
   }
   EXPECT_EQ(Beeps(), 0u);
 }
@@ -249,7 +248,7 @@ TEST_F(DialogTest, OtherKeysBeep) {
   Suggest({"word", "ward"});
   ASSERT_TRUE(Run("CDLRUcdlrux1 {Tab}{F1}{Home}{Del}{Backspace}I"));
   EXPECT_EQ(Beeps(), 18u);
-  EXPECT_EQ(s.CorrectionFlags, FlagIgnore);
+  EXPECT_EQ(verdict.CorrectionFlags, FlagIgnore);
   EXPECT_EQ(Highlighted(18, 2), 0) << "a refused letter moves nothing";
 }
 
@@ -277,12 +276,10 @@ TEST_F(DialogTest, Typing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     Suggest({"word", "ward"});
-    s.CorrectionFlags = 0;
-    s.ReplacementWord = "";
     console.RecordScreens(true);
     ASSERT_TRUE(Run(c.keys, c.word));
-    EXPECT_EQ(s.CorrectionFlags, c.flag);
-    EXPECT_EQ(s.ReplacementWord, c.replacement);
+    EXPECT_EQ(verdict.CorrectionFlags, c.flag);
+    EXPECT_EQ(verdict.ReplacementWord, c.replacement);
   }
   // The last case, while typing: the word in the field in the suggestion
   // colour, with the cursor on its start.
@@ -301,7 +298,7 @@ TEST_F(DialogTest, EmptyEntryLeavesTheFieldBlank) {
   EXPECT_EQ(Highlighted(3, 2), 0);
   EXPECT_EQ(Text(4, 43, 1, 20), "ward                ");
   EXPECT_EQ(Text(5, 43, 1, 20), "word                ");
-  EXPECT_EQ(s.CorrectionFlags, FlagIgnore);
+  EXPECT_EQ(verdict.CorrectionFlags, FlagIgnore);
 }
 
 TEST_F(DialogTest, Placement) {
@@ -339,7 +336,7 @@ TEST_F(DialogTest, FixedPlaceCutAtTheEdge) {
   EXPECT_EQ(Seen(0).At(30, 20).ch, 0xDA);
   EXPECT_EQ(Seen(0).RowText(21).substr(31, 13), "Current Word:");
   EXPECT_EQ(Seen(3).At(29, 19).ch, 0xDA);
-  EXPECT_EQ(s.CorrectionFlags, FlagIgnore);
+  EXPECT_EQ(verdict.CorrectionFlags, FlagIgnore);
 }
 
 TEST_F(DialogTest, Moving) {
@@ -359,7 +356,6 @@ TEST_F(DialogTest, Moving) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     console.RecordScreens(true);
-    s.CorrectionFlags = 0;
     ASSERT_TRUE(Run(std::string("M") + c.keys + "{Enter}I"));
     size_t moved = KeysRead() - 2;  // when Enter was read
     EXPECT_EQ(At(moved, 0, 0, c.left, c.top).ch, 0xDA);
@@ -370,7 +366,7 @@ TEST_F(DialogTest, Moving) {
     EXPECT_EQ(Seen(moved).At(c.left + 1, c.top + 8).attr >> 4, kWindow >> 4);
     EXPECT_EQ(Seen(moved + 1).RowText(c.top + 8).substr(c.left + 13, 3), "Add")
         << "Enter brings the action bar back";
-    EXPECT_EQ(s.CorrectionFlags, FlagIgnore);
+    EXPECT_EQ(verdict.CorrectionFlags, FlagIgnore);
   }
   EXPECT_EQ(Beeps(), 0u);
 }
@@ -381,14 +377,14 @@ TEST_F(DialogTest, MovingAgainStartsFromTheMovedPlace) {
   size_t last = KeysRead() - 1;
   EXPECT_EQ(Seen(last).At(15, 12).ch, 0xDA);
   EXPECT_EQ(Seen(last).At(79, 21).ch, 0xD9);
-  EXPECT_EQ(s.CorrectionFlags, FlagBypass);
+  EXPECT_EQ(verdict.CorrectionFlags, FlagBypass);
 }
 
 TEST_F(DialogTest, ControlCharactersInTheEntryBeep) {
   Suggest({"word"});
   ASSERT_TRUE(Run("T{Ctrl+Home}a\x1a\tb\x7f\x01{Enter}"));
-  EXPECT_EQ(s.CorrectionFlags, FlagTyped);
-  EXPECT_EQ(s.ReplacementWord, "ab");
+  EXPECT_EQ(verdict.CorrectionFlags, FlagTyped);
+  EXPECT_EQ(verdict.ReplacementWord, "ab");
   EXPECT_EQ(Beeps(), 4u);
 }
 
@@ -441,7 +437,6 @@ TEST_F(DialogTest, PartlyOffTheScreen) {
     SCOPED_TRACE("wholly past the corner, then moved into view");
     s.Dialog.FixedLeft = 81;
     s.Dialog.FixedTop = 26;
-    s.CorrectionFlags = 0;
     console.RecordScreens(true);
     std::string keys = "M";
     for (int i = 0; i < 4; ++i) keys += "{Left}{Up}";
@@ -459,13 +454,12 @@ TEST_F(DialogTest, PartlyOffTheScreen) {
     EXPECT_EQ(corner.RowText(21), blank.RowText(21));
     ExpectWhole(Seen(KeysRead() - 2), 8, 15, "Use Arrow Keys");
     ExpectWhole(Seen(KeysRead() - 1), 8, 15, "Add  Ignore");
-    EXPECT_EQ(s.CorrectionFlags, FlagIgnore);
+    EXPECT_EQ(verdict.CorrectionFlags, FlagIgnore);
   }
   {
     SCOPED_TRACE("cut on the right: typing stops short of the frame");
     s.Dialog.FixedLeft = 30;
     s.Dialog.FixedTop = 5;
-    s.CorrectionFlags = 0;
     console.RecordScreens(true);
     ASSERT_TRUE(Run("T{Ctrl+Home}abcdefghij{Enter}"));
     const pc::Screen& typing = Seen(KeysRead() - 1);
@@ -474,7 +468,7 @@ TEST_F(DialogTest, PartlyOffTheScreen) {
     EXPECT_EQ(typing.At(79, 6).ch, 0xB3);
     EXPECT_EQ(typing.At(79, 7).ch, 0xB3) << "no joint at the cut";
     EXPECT_FALSE(typing.CursorVisible()) << "the cursor stands past the cut";
-    EXPECT_EQ(s.ReplacementWord, "abcdefghij");
+    EXPECT_EQ(verdict.ReplacementWord, "abcdefghij");
   }
 }
 
@@ -484,8 +478,8 @@ TEST_F(DialogTest, CapitalsAndPossessiveAreFitted) {
   EXPECT_EQ(Text(0, 1, 3, 8), "HOUSE'S ");
   EXPECT_EQ(Text(0, 22, 3, 8), "HORSE'S ");
   EXPECT_EQ(Text(0, 43, 1, 8), "HOUSE'S ");
-  EXPECT_EQ(s.ReplacementWord, "HORSE'S");
-  EXPECT_EQ(s.CorrectionFlags, FlagChosen);
+  EXPECT_EQ(verdict.ReplacementWord, "HORSE'S");
+  EXPECT_EQ(verdict.CorrectionFlags, FlagChosen);
 }
 
 // A whole run: each decision's outcome in the document and the user

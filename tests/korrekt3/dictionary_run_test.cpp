@@ -132,11 +132,12 @@ TEST(DictionaryRun, ReadFailureDuringACheck) {
   ASSERT_TRUE(LoadDictionaries(s, "dict", "dict.u", DialogSettings{}));
   folder.Write("dict.D", "");
   console.Type("{Down}x");
-  EXPECT_FALSE(CheckWord(s, "Stare"));
-  EXPECT_EQ(s.CorrectionFlags, 0);
-  EXPECT_EQ(s.ReplacementWord, "");
+  const Verdict failed = CheckWord(s, "Stare");
+  EXPECT_FALSE(failed.accepted);
+  EXPECT_EQ(failed.CorrectionFlags, 0);
+  EXPECT_EQ(failed.ReplacementWord, "");
   EXPECT_EQ(s.dos.ReadChar(), 'x') << "the error window took one key press";
-  EXPECT_TRUE(CheckWord(s, "Boston")) << "checking goes on";
+  EXPECT_TRUE(CheckWord(s, "Boston").accepted) << "checking goes on";
 }
 
 TEST(DictionaryRun, LoadFailureIsShownAndStops) {

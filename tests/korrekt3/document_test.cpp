@@ -17,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "korrekt3/dialog/dialog.h"
@@ -69,6 +70,12 @@ struct Decision {
   std::string replacement;
 };
 
+// A word check's answers: the word accepted, or the user's decision.
+Verdict Accepted() { return Verdict{true, 0, {}}; }
+Verdict Decided(uint16_t flags, std::string replacement = {}) {
+  return Verdict{false, flags, std::move(replacement)};
+}
+
 // A fresh scratch folder, a headless console on its files and a session.
 class DocumentPass : public ::testing::Test {
  protected:
@@ -88,18 +95,16 @@ class DocumentPass : public ::testing::Test {
 
   // Runs the pass on name; words not in the table are accepted. A word in
   // the table gets the dialog's part: the context is drawn, then the
-  // decision is left in the session.
+  // decision is returned.
   bool Run(const std::string& name, const std::map<std::string, Decision>& table = {}) {
     seen.clear();
     s.InputName = name;
     return CheckDocument(s, [&](Session& session, std::string_view word) {
       seen.emplace_back(word);
       auto it = table.find(std::string(word));
-      if (it == table.end()) return true;
+      if (it == table.end()) return Accepted();
       ShowContext(session);
-      session.CorrectionFlags = it->second.flags;
-      session.ReplacementWord = it->second.replacement;
-      return false;
+      return Decided(it->second.flags, it->second.replacement);
     });
   }
 
@@ -330,7 +335,7 @@ TEST_F(DocumentPass, KeepsThePermissionBitsFromTheStart) {
     s.InputName = "doc.txt";
     ASSERT_TRUE(CheckDocument(s, [&](Session&, std::string_view) {
       during = ModeOf("doc.T$P");
-      return true;
+      return Accepted();
     }));
     EXPECT_EQ(during, mode);
     EXPECT_EQ(ModeOf("doc.txt"), mode);
@@ -391,7 +396,7 @@ TEST_F(DocumentPass, AFullDiskStopsThePassAndKeepsTheInput) {
     rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
     s.InputName = "doc.txt";
-    bool ok = CheckDocument(s, [](Session&, std::string_view) { return true; });
+    bool ok = CheckDocument(s, [](Session&, std::string_view) { return Accepted(); });
     bool told = Screen().find("Error writing the file: doc.T$P") != std::string::npos;
     _exit(!ok && told ? 0 : 1);
   }
@@ -427,13 +432,12 @@ TEST_F(DocumentPass, ShowsTheRecentLinesWithTheWordHighlighted) {
     one.InputName = "doc.txt";
     std::string screen;
     ASSERT_TRUE(CheckDocument(one, [&](Session& session, std::string_view word) {
-      if (word != "bad") return true;
+      if (word != "bad") return Accepted();
       EXPECT_NE(session.CheckingWindow, kNoWindow);
       ShowContext(session);
       EXPECT_EQ(session.CheckingWindow, kNoWindow);
       screen = fresh.screen().DumpText();
-      session.CorrectionFlags = FlagBypass;
-      return false;
+      return Decided(FlagBypass);
     }));
     const pc::Screen& shown = fresh.screen();
     for (size_t i = 0; i < c.rows.size(); ++i) {
@@ -460,11 +464,10 @@ TEST_F(DocumentPass, ShowsThePieceThatHoldsTheWord) {
   s.InputName = "doc.txt";
   std::string screen;
   ASSERT_TRUE(CheckDocument(s, [&](Session& session, std::string_view word) {
-    if (word != "wonderfull") return true;
+    if (word != "wonderfull") return Accepted();
     ShowContext(session);
     screen = Screen();
-    session.CorrectionFlags = FlagBypass;
-    return false;
+    return Decided(FlagBypass);
   }));
   // Row 2: the piece before, from its start; row 3: the word's own piece.
   EXPECT_EQ(screen.substr(81, 80), "  " + good47.substr(0, 74) + "    ");
@@ -482,12 +485,11 @@ TEST_F(DocumentPass, ShowsAUtf8LineACellACharacter) {
   s.InputName = "doc.txt";
   std::string screen, shown;
   ASSERT_TRUE(CheckDocument(s, [&](Session& session, std::string_view word) {
-    if (word != "wrold") return true;  // looked up without its accent
+    if (word != "wrold") return Accepted();  // looked up without its accent
     ShowContext(session);
     screen = Screen();
     shown = ShownWord(session, word);
-    session.CorrectionFlags = FlagBypass;
-    return false;
+    return Decided(FlagBypass);
   }));
   EXPECT_EQ(screen.substr(81, 80), "  caf\x82 \"wr\x94ld\" \xFE" + std::string(64, ' '));
   for (int x = 8; x < 13; ++x) EXPECT_EQ(console.screen().At(x, 1).attr, 0x70) << x;
@@ -505,12 +507,10 @@ TEST_F(DocumentPass, ColumnsFollowAReplacementByCharacters) {
   int column = -1;
   ASSERT_TRUE(CheckDocument(s, [&](Session& session, std::string_view word) {
     if (word == "zqee") {
-      session.CorrectionFlags = FlagTyped;
-      session.ReplacementWord = "zqabcd";
-      return false;
+      return Decided(FlagTyped, "zqabcd");
     }
     if (word == "wrold") column = session.Pass.Word.column;
-    return true;
+    return Accepted();
   }));
   EXPECT_EQ(ReadBytes("doc.txt"), "zqabcd wrold\n");
   EXPECT_EQ(column, 7);

@@ -11,45 +11,6 @@
 namespace korrekt3 {
 namespace {
 
-TEST(EditFieldKeyCode, MapsBiosKeys) {
-  struct Case {
-    pc::Key key;
-    uint16_t code;
-  };
-  const Case cases[] = {
-      {pc::EscKey(), kKeyEsc},
-      {pc::EnterKey(), kKeyEnter},
-      {pc::BackspaceKey(), kKeyBackspace},
-      {pc::CharKey('a'), 'a'},
-      {pc::CharKey(' '), ' '},
-      {pc::TabKey(), 9},
-      {pc::Key{224, 0}, 224},  // the character, not a lead byte
-      {pc::ExtendedKey(pc::scan::kHome), kKeyHome},
-      {pc::ExtendedKey(pc::scan::kUp), kKeyUp},
-      {pc::ExtendedKey(pc::scan::kPgUp), kKeyPgUp},
-      {pc::ExtendedKey(pc::scan::kLeft), kKeyLeft},
-      {pc::ExtendedKey(pc::scan::kRight), kKeyRight},
-      {pc::ExtendedKey(pc::scan::kEnd), kKeyEnd},
-      {pc::ExtendedKey(pc::scan::kDown), kKeyDown},
-      {pc::ExtendedKey(pc::scan::kPgDn), kKeyPgDn},
-      {pc::ExtendedKey(pc::scan::kDel), kKeyDel},
-      {pc::ExtendedKey(pc::scan::kCtrlHome), kKeyCtrlHome},
-      {pc::ExtendedKey(pc::scan::kCtrlPgUp), kKeyCtrlPgUp},
-      {pc::ExtendedKey(pc::scan::kCtrlLeft), kKeyCtrlLeft},
-      {pc::ExtendedKey(pc::scan::kCtrlRight), kKeyCtrlRight},
-      {pc::ExtendedKey(pc::scan::kCtrlEnd), kKeyCtrlEnd},
-      {pc::ExtendedKey(pc::scan::kCtrlPgDn), kKeyCtrlPgDn},
-      {pc::ExtendedKey(0x3B), 2049},
-      {pc::ExtendedKey(0x3E), 2052},
-      {pc::ExtendedKey(0x3F), 0},  // F5
-      {pc::ExtendedKey(pc::scan::kIns), 0},
-      {pc::ExtendedKey(pc::scan::kTab), 0},  // Shift+Tab
-      {pc::Key{0xE0, pc::scan::kLeft}, kKeyLeft},  // grey arrow
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(KeyCode(c.key), c.code) << "ascii " << int(c.key.ascii) << " scan " << int(c.key.scan);
-}
-
 // The field is put at column 5, row 3 of a frameless full-screen window.
 constexpr int kColumn = 5, kRow = 3;
 
@@ -146,8 +107,10 @@ TEST(EditField, Keys) {
       {"long start: esc restores the cut text, then leaves", "abcdefghij", 5, "{Del}{Esc}{Esc}",
        "abcde"},
       {"keys left to us do nothing", "abcd", 20,
-       "{Right}{Up}{Down}{PgUp}{PgDn}{Ctrl+PgUp}{Ctrl+PgDn}{F1}{F2}{F3}{F4}{F5}{Ins}X{Enter}",
+       "{Right}{Up}{Down}{PgUp}{PgDn}{Ctrl+PgUp}{Ctrl+PgDn}{F1}{F2}{F3}{F4}{F5}{Ins}{ShiftTab}X"
+       "{Enter}",
        "aXbcd"},
+      {"224 is a character, not a lead", "ab", 20, "\xe0x{Enter}", "\xe0xab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

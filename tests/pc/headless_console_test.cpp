@@ -158,14 +158,4 @@ TEST(HeadlessConsole, SignalsInTheScript) {
   }
 }
 
-TEST(DosInput, ExtendedKeyArrivesAsZeroThenScanCode) {
-  HeadlessConsole c;
-  c.Type("{Up}q");
-  pc::DosInput dos(c.keyboard());
-  EXPECT_EQ(dos.ReadChar(), 0);
-  EXPECT_TRUE(dos.CharWaiting());
-  EXPECT_EQ(dos.ReadChar(), pc::scan::kUp);
-  EXPECT_EQ(dos.ReadChar(), 'q');
-}
-
 }  // namespace

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The include path is the whole tree, so the compiler takes any include;
+# this check refuses one that reaches a module above the includer's own (or
+# beside it), naming the file and line.
+#   pc < korrekt3/window < korrekt3/dictionary < korrekt3/dialog < korrekt3/run
+#   menu, pqs_out: pc only; tools: pc, the dictionary and the run's word reading
+# Usage: layering.sh SOURCE_DIR
+set -u
+cd "${1:?usage: layering.sh SOURCE_DIR}" || exit 2
+
+# What a module's files may include besides their own folder: a folder
+# (ending in /) or one header.
+below() {
+  case "$1" in
+    pc) echo "" ;;
+    korrekt3/window) echo "pc/" ;;
+    korrekt3/dictionary) echo "pc/ korrekt3/window/" ;;
+    korrekt3/dialog) echo "pc/ korrekt3/window/ korrekt3/dictionary/" ;;
+    korrekt3/run) echo "pc/ korrekt3/window/ korrekt3/dictionary/ korrekt3/dialog/" ;;
+    korrekt3) echo "pc/ korrekt3/run/" ;;  # the program's entry
+    menu | pqs_out) echo "pc/" ;;
+    tools)
+      echo "pc/ korrekt3/dictionary/ korrekt3/run/encoding.h korrekt3/run/line_reader.h" \
+        "korrekt3/run/next_word.h"
+      ;;
+  esac
+}
+
+allowed() {  # module included
+  local entry
+  # A name without a folder is the includer's own.
+  [[ $2 != */* || $2 == "$1"/* ]] && return 0
+  for entry in $(below "$1"); do
+    if [[ $entry == */ ]]; then
+      [[ $2 == "$entry"* ]] && return 0
+    else
+      [[ $2 == "$entry" ]] && return 0
+    fi
+  done
+  return 1
+}
+
+faults=0
+files=0
+check() {  # module find-arguments...
+  local module=$1 file line number included
+  shift
+  while IFS= read -r file; do
+    files=$((files + 1))
+    while IFS=: read -r number line; do
+      included=${line#*\"}
+      included=${included%%\"*}
+      if ! allowed "$module" "$included"; then
+        echo "$file:$number: $module may not include $included"
+        faults=$((faults + 1))
+      fi
+    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
+  done < <(find "$@" \( -name '*.h' -o -name '*.cpp' \) -type f | sort)
+}
+
+check pc pc
+for module in korrekt3/window korrekt3/dictionary korrekt3/dialog korrekt3/run menu pqs_out tools; do
+  check "$module" "$module"
+done
+check korrekt3 korrekt3 -maxdepth 1
+
+if ((files == 0)); then
+  echo "no sources found under $PWD" >&2
+  exit 2
+fi
+if ((faults > 0)); then
+  echo "$faults includes against the layers"
+  exit 1
+fi
+echo "$files files, every include points down"
