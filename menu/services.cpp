@@ -212,8 +212,8 @@ void Services::RunCommand(std::string_view line, const CommandEnvironment& env) 
   CommandLookup lookup = FindCommand(line, env, console_.files());
   pc::Screen& s = screen();
   if (lookup.found) {
-    pc::ChildResult child = pc::RunChild(console_, lookup.launch.program, lookup.launch.args,
-                                         settings_.working_folder);
+    pc::ChildResult child =
+        pc::RunChild(console_, lookup.launch.program, lookup.launch.args, settings_.working_folder);
     if (child.started) return;
   } else if (lookup.path_missing) {
     s.TeletypeText("Path not found.\r\n");

@@ -34,8 +34,8 @@ namespace {
 
 }  // namespace
 
-ChildResult RunChild(Console& console, const std::string& path, const std::vector<std::string>& args,
-                     const std::string& folder) {
+ChildResult RunChild(Console& console, const std::string& path,
+                     const std::vector<std::string>& args, const std::string& folder) {
   ChildResult result;
   std::vector<std::string> strings;
   strings.reserve(args.size() + 1);

@@ -303,7 +303,8 @@ bool LoadForChecking(korrekt3::DictionaryEngine& engine, const CheckOptions& o,
   engine.FileService = &files;
   const std::string base = korrekt3::FindDictionaryBase(o.dict, settings, files);
   if (korrekt3::LoadDictionaryFiles(engine, base, o.user, system.LargestFreeBlock())) return true;
-  Fail(err, engine.ErrorText + " (" + korrekt3::DictionaryWhereabouts(o.dict, settings, files) + ")");
+  Fail(err,
+       engine.ErrorText + " (" + korrekt3::DictionaryWhereabouts(o.dict, settings, files) + ")");
   return false;
 }
 

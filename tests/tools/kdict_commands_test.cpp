@@ -193,8 +193,8 @@ TEST(KdictList, FlagsOnlyTheMisspellingOfAUtf8Letter) {
                 "yours\nsincerely\nJose\ndoesn't\n");
   const testing::Run built = scratch.Kdict({"build", "words.txt", "t"});
   ASSERT_EQ(built.code, 0) << built.err;
-  const std::string letter = scratch.Read(std::string(SUITE_SOURCE_DIR) +
-                                           "/tests/korrekt3/letter_utf8.txt");
+  const std::string letter =
+      scratch.Read(std::string(SUITE_SOURCE_DIR) + "/tests/korrekt3/letter_utf8.txt");
   ASSERT_FALSE(letter.empty());
   scratch.Write("letter.txt", letter);
   testing::Run run = scratch.Kdict({"list", "--lines", "--dict", "t", "letter.txt"});
@@ -203,12 +203,13 @@ TEST(KdictList, FlagsOnlyTheMisspellingOfAUtf8Letter) {
 
   // Read as code page 437 the accents cut the words.
   run = scratch.Kdict({"list", "--dict", "t", "letter.txt"},
-              pc::Settings().Set("KORREKT3_ENCODING", "cp437"));
+                      pc::Settings().Set("KORREKT3_ENCODING", "cp437"));
   EXPECT_EQ(run.code, 1);
   const std::vector<std::string> words = Lines(run.out);
   EXPECT_NE(std::find(words.begin(), words.end(), "caf"), words.end()) << run.out;
 
-  run = scratch.Kdict({"suggest", "--dict", "t", "caf\u00E9", "Na\u00EFve", "does\u2019nt", "caf\xE9"});
+  run = scratch.Kdict(
+      {"suggest", "--dict", "t", "caf\u00E9", "Na\u00EFve", "does\u2019nt", "caf\xE9"});
   EXPECT_EQ(run.code, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 4u);
@@ -253,7 +254,8 @@ TEST_F(SmallDictionary, AMemorySettingThatDoesNotParseIsNamed) {
 }
 
 TEST_F(SmallDictionary, SuggestShowsFoundOrTheFittedSuggestions) {
-  const testing::Run run = scratch_.Kdict({"suggest", "--dict", "t", "cat", "Cats'", "catt", "CATT", "xq", "a"});
+  const testing::Run run =
+      scratch_.Kdict({"suggest", "--dict", "t", "cat", "Cats'", "catt", "CATT", "xq", "a"});
   ASSERT_EQ(run.code, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 6u);
