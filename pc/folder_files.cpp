@@ -10,10 +10,10 @@ std::string FolderFiles::In(const std::string& name) const {
 std::string FolderFiles::Resolve(const std::string& name) {
   const std::string full = In(name);
   const std::string found = disk_.Resolve(full);
-  // Only the last part can differ in case; the folder before it is as given.
   if (full == name || found.size() != full.size()) return found;
-  return name.substr(0, name.size() - (full.size() - full.rfind('/') - 1)) +
-         found.substr(found.rfind('/') + 1);
+  // Only the last part can differ, in case; the part before it is as given.
+  const size_t last = full.size() - full.rfind('/') - 1;
+  return name.substr(0, name.size() - last) + found.substr(found.size() - last);
 }
 
 }  // namespace pc
