@@ -180,7 +180,6 @@ TEST_F(PqsTarget, PortNotReadyYetPromptsAndRetriesWhileAMissingOneFails) {
     bool prompt_seen = false;
     int reader = -1;
     std::string received;
-    std::thread drain;
     opener.after_refusal = [&] {
       prompt_seen = prompt_seen || TextAt(console.screen(), 12, 18, 50) ==
                                        " Printer is not accepting characters . . . . Quit?";
@@ -188,18 +187,19 @@ TEST_F(PqsTarget, PortNotReadyYetPromptsAndRetriesWhileAMissingOneFails) {
     opener.on_refusal = [&] {
       if (c.port == Port::NoReader && opener.refusals == 2) console.Type("Y");
       if (c.port == Port::ReaderLater && reader < 0) {
+        // The print file fits in the pipe, so it is read after the run: a
+        // reader running beside it could see end-of-file before pqs_out
+        // has opened the port.
         reader = open(scratch_.Full("spool").c_str(), O_RDONLY | O_NONBLOCK);
-        drain = std::thread([&] {
-          fcntl(reader, F_SETFL, 0);
-          char buf[4096];
-          ssize_t n;
-          while ((n = read(reader, buf, sizeof buf)) > 0) received.append(buf, static_cast<size_t>(n));
-        });
       }
     };
     EXPECT_EQ(pqs::PqsOutMain(console, {"print.prn" + kFF + "lpt1"}, opener), c.code);
-    if (drain.joinable()) drain.join();
-    if (reader >= 0) close(reader);
+    if (reader >= 0) {
+      char buf[4096];
+      ssize_t n;
+      while ((n = read(reader, buf, sizeof buf)) > 0) received.append(buf, static_cast<size_t>(n));
+      close(reader);
+    }
     EXPECT_GE(opener.refusals, c.min_refusals);
     EXPECT_EQ(prompt_seen, c.port != Port::Missing);
     EXPECT_EQ(TextAt(console.screen(), 12, 18, c.row18.size()), c.row18);
