@@ -39,7 +39,11 @@ void BM_PqsCopyToFile(benchmark::State& state) {
   }
   std::remove(output.c_str());
 }
-BENCHMARK(BM_PqsCopyToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_PqsCopyToFile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 }  // namespace
 

@@ -19,8 +19,9 @@ constexpr uint8_t kBarAttr = 0x1E;
 std::string Bar(int i) {
   int percent = static_cast<int>(static_cast<long long>(i) * 100 / kUpdates);
   int filled = percent * kBarWidth / 100;
-  return std::string(static_cast<size_t>(filled), '\xDB') + std::string(static_cast<size_t>(kBarWidth - filled), '\xB0') +
-         " " + std::to_string(percent) + "%  ";
+  return std::string(static_cast<size_t>(filled), '\xDB') +
+         std::string(static_cast<size_t>(kBarWidth - filled), '\xB0') + " " +
+         std::to_string(percent) + "%  ";
 }
 
 void BM_DiffRendererProgress(benchmark::State& state) {

@@ -47,7 +47,8 @@ Workload& Load() {
   w.engine.Found = korrekt3::WordMemory(0);
   w.engine.ApplicationList.Release();
   w.engine.SmallWordList.Release();
-  pc::File file = pc::DiskFiles().Open(Setting("SPELL_BENCH_TEXT", "data/README"), pc::Access::Read);
+  pc::File file =
+      pc::DiskFiles().Open(Setting("SPELL_BENCH_TEXT", "data/README"), pc::Access::Read);
   if (!file.IsOpen()) return w;
   korrekt3::LineReader reader(file);
   char line[korrekt3::kLineBufferSize];
@@ -56,9 +57,9 @@ Workload& Load() {
   korrekt3::Piece piece;
   while (reader.ReadPiece(line, piece) == korrekt3::LineResult::Line) {
     korrekt3::ScanPosition scan;
-    scan.insideRun = piece.startsInRun;
+    scan.inside_run = piece.starts_in_run;
     while (korrekt3::NextWord(korrekt3::Encoding::Cp437, line, piece.length, scan, word)) {
-      std::string lookup = korrekt3::MakeLookupWord(std::string_view(word.key, word.keyLength));
+      std::string lookup = korrekt3::MakeLookupWord(std::string_view(word.key, word.key_length));
       if (lookup.size() < 3) continue;
       if (korrekt3::LookupWord(w.engine, list, lookup, korrekt3::LookupMode::Exact))
         w.words.push_back(std::move(lookup));

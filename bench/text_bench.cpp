@@ -38,7 +38,8 @@ const std::string& Cp437Letter() {
 
 void CheckUtf8(benchmark::State& state, const std::string& text) {
   for (auto _ : state) benchmark::DoNotOptimize(pc::IsValidUtf8(text));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 
 void BM_IsValidUtf8Ascii(benchmark::State& state) { CheckUtf8(state, AsciiLetter()); }
@@ -51,7 +52,8 @@ BENCHMARK(BM_IsValidUtf8Cp437);
 void BM_Utf8ToCells(benchmark::State& state) {
   const std::string& text = Utf8Letter();
   for (auto _ : state) benchmark::DoNotOptimize(pc::Utf8ToCells(text));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_Utf8ToCells);
 
@@ -66,7 +68,8 @@ void BM_DecodeAndFold(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(letters);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_DecodeAndFold);
 

@@ -22,11 +22,10 @@ void WriteDictionaryOnce() {
   static bool done = false;
   if (done) return;
   fuzz::WriteDictionary(
-      "dict", {"the", "and", "dogs", "cat", "start", "stay",
-                                              "letter", "for", "very", "long", "line", "with",
-                                              "words", "that", "past", "edge", "context",
-                                              "area", "further", "still", "see", "where",
-                                              "highlight", "ends", "dear"},
+      "dict",
+      {"the",     "and",   "dogs", "cat",   "start",     "stay", "letter", "for",     "very",
+       "long",    "line",  "with", "words", "that",      "past", "edge",   "context", "area",
+       "further", "still", "see",  "where", "highlight", "ends", "dear"},
       "Boston,\r\nMary,", ",an,be,");
   done = true;
 }

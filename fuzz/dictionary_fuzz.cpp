@@ -109,10 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.ErrorText.clear();
     if ((flags & 1) && !exact) korrekt3::AddToUserDictionary(engine, lookup);
     if ((flags & 2) && (n++ & 1)) {
-      korrekt3::RememberDecision(engine, lookup,
-                                 previous.empty() ? korrekt3::DecisionKind::Ignore
-                                                  : korrekt3::DecisionKind::Replace,
-                                 previous);
+      korrekt3::RememberDecision(
+          engine, lookup,
+          previous.empty() ? korrekt3::DecisionKind::Ignore : korrekt3::DecisionKind::Replace,
+          previous);
     }
     std::string remembered;
     korrekt3::LookupDecision(engine, lookup, remembered);

@@ -23,20 +23,20 @@ namespace {
 // Runs of what may be word characters folded to one "w".
 std::string Skeleton(std::string_view text) {
   std::string out;
-  bool inWord = false;
+  bool in_word = false;
   for (char c : text) {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'' ||
                         static_cast<unsigned char>(c) >= 0x80;
-    if (letter && !inWord) out.push_back('w');
+    if (letter && !in_word) out.push_back('w');
     if (!letter) out.push_back(c);
-    inWord = letter;
+    in_word = letter;
   }
   return out;
 }
 
 std::string KeyScript(std::string_view tokens, bool& replacing) {
-  static const char* const kKeys[] = {"I", "B", "A", "i", "b", "a", "{Up}", "{Down}",
-                                      "{Left}", "{Right}", "x", "7", "{F1}", "{Tab}"};
+  static const char* const kKeys[] = {"I",      "B",      "A",       "i", "b", "a",    "{Up}",
+                                      "{Down}", "{Left}", "{Right}", "x", "7", "{F1}", "{Tab}"};
   constexpr size_t kCount = sizeof kKeys / sizeof kKeys[0];
   std::string script;
   for (size_t i = 0; i < tokens.size(); ++i) {
@@ -69,11 +69,11 @@ std::string KeyScript(std::string_view tokens, bool& replacing) {
 void WriteDictionaryOnce() {
   static bool done = false;
   if (done) return;
-  fuzz::WriteDictionary("dict",
-                        {"the", "and", "dog", "dogs", "cat", "stay", "star", "start", "letter",
-                         "word", "receive", "don't", "mary", "there", "their", "this", "that",
-                         "with"},
-                        "Boston,\r\nMary,", ",an,be,");
+  fuzz::WriteDictionary(
+      "dict",
+      {"the", "and", "dog", "dogs", "cat", "stay", "star", "start", "letter", "word", "receive",
+       "don't", "mary", "there", "their", "this", "that", "with"},
+      "Boston,\r\nMary,", ",an,be,");
   done = true;
 }
 

@@ -19,12 +19,26 @@
 namespace {
 
 pc::Key KeyOf(uint8_t t) {
-  static const uint8_t kExtended[] = {
-      pc::scan::kHome,     pc::scan::kUp,        pc::scan::kPgUp,     pc::scan::kLeft,
-      pc::scan::kRight,    pc::scan::kEnd,       pc::scan::kDown,     pc::scan::kPgDn,
-      pc::scan::kDel,      pc::scan::kCtrlHome,  pc::scan::kCtrlPgUp, pc::scan::kCtrlLeft,
-      pc::scan::kCtrlRight, pc::scan::kCtrlEnd,  pc::scan::kCtrlPgDn, pc::scan::kF1,
-      0x3C,                pc::scan::kIns,       pc::scan::kF12,      0x00};
+  static const uint8_t kExtended[] = {pc::scan::kHome,
+                                      pc::scan::kUp,
+                                      pc::scan::kPgUp,
+                                      pc::scan::kLeft,
+                                      pc::scan::kRight,
+                                      pc::scan::kEnd,
+                                      pc::scan::kDown,
+                                      pc::scan::kPgDn,
+                                      pc::scan::kDel,
+                                      pc::scan::kCtrlHome,
+                                      pc::scan::kCtrlPgUp,
+                                      pc::scan::kCtrlLeft,
+                                      pc::scan::kCtrlRight,
+                                      pc::scan::kCtrlEnd,
+                                      pc::scan::kCtrlPgDn,
+                                      pc::scan::kF1,
+                                      0x3C,
+                                      pc::scan::kIns,
+                                      pc::scan::kF12,
+                                      0x00};
   if (t < 20) return pc::ExtendedKey(kExtended[t]);
   if (t == 20) return pc::EnterKey();
   if (t == 21) return pc::EscKey();
@@ -37,17 +51,17 @@ pc::Key KeyOf(uint8_t t) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
-  const size_t bufferSize = 1 + data[0] % 40;
+  const size_t buffer_size = 1 + data[0] % 40;
   const auto width = static_cast<uint16_t>(data[1] % 48);
-  const size_t textLength = std::min<size_t>(data[2] % 48, bufferSize);
+  const size_t text_length = std::min<size_t>(data[2] % 48, buffer_size);
   size_t at = 3;
-  std::vector<char> buffer(bufferSize, 0);
-  for (size_t i = 0; i < textLength && at < size; ++i) buffer[i] = static_cast<char>(data[at++]);
+  std::vector<char> buffer(buffer_size, 0);
+  for (size_t i = 0; i < text_length && at < size; ++i) buffer[i] = static_cast<char>(data[at++]);
   const void* nul = std::memchr(buffer.data(), 0, buffer.size());
-  const size_t startLength =
+  const size_t start_length =
       nul ? static_cast<size_t>(static_cast<const char*>(nul) - buffer.data()) : buffer.size();
-  const size_t field = std::min<size_t>(width, bufferSize - 1);
-  const std::string starting(buffer.data(), std::min(startLength, field));
+  const size_t field = std::min<size_t>(width, buffer_size - 1);
+  const std::string starting(buffer.data(), std::min(start_length, field));
 
   pc::HeadlessConsole console;
   bool enter = false;

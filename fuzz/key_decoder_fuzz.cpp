@@ -41,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (e.kind == pc::term::InputEvent::Kind::Key && e.key.ascii == 0 && e.key.scan == 0) {
       fuzz::Fail("an empty key");
     }
-    if (e.kind == pc::term::InputEvent::Kind::Mouse &&
-        (e.mouse.col < 0 || e.mouse.row < 0)) {
+    if (e.kind == pc::term::InputEvent::Kind::Mouse && (e.mouse.col < 0 || e.mouse.row < 0)) {
       fuzz::Fail("a mouse report off the screen");
     }
   }
@@ -52,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < bytes.size();) {
     pc::term::Parsed p = pc::term::ParseInput(bytes.substr(i));
     if (p.result == pc::term::Parsed::Result::NeedMore) break;
-    if (p.length == 0 || p.length > bytes.size() - i) fuzz::Fail("a parse took no bytes or too many");
+    if (p.length == 0 || p.length > bytes.size() - i)
+      fuzz::Fail("a parse took no bytes or too many");
     i += p.length;
   }
   return 0;

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = data[0];
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   size_t newline = rest.find('\n');
-  std::string_view path = newline == std::string_view::npos ? std::string_view{} : rest.substr(0, newline);
+  std::string_view path =
+      newline == std::string_view::npos ? std::string_view{} : rest.substr(0, newline);
   std::string_view line = newline == std::string_view::npos ? rest : rest.substr(newline + 1);
   if (line.find('\0') != std::string_view::npos) return 0;  // no argv can carry a NUL
 
@@ -70,12 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   menu::CommandLookup found = menu::FindCommand(line, env);
   if (found.path_missing != !env.path.has_value()) fuzz::Fail("path_missing");
   if (!found.found) return 0;
-  struct stat st{};
+  struct stat st {};
   const std::vector<std::string> words = Words(line);
   if (words.empty()) fuzz::Fail("found a program for an empty line");
   const std::vector<std::string>& args = found.launch.args;
-  const bool interpreted = found.launch.program == "/bin/sh" ||
-                           (env.comspec && found.launch.program == *env.comspec);
+  const bool interpreted =
+      found.launch.program == "/bin/sh" || (env.comspec && found.launch.program == *env.comspec);
   const std::string& file = interpreted && !args.empty() ? args[0] : found.launch.program;
   if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0) {
     fuzz::Fail("the program found is no executable file");

@@ -23,7 +23,7 @@ class IgnoringKeyboard : public pc::Keyboard {
  public:
   korrekt3::Session* session = nullptr;
   long reads = 0;
-  uint32_t largestLength = 0;
+  uint32_t largest_length = 0;
   std::vector<std::pair<uint32_t, long>> capacities;  // capacity, first dialog
 
   pc::Key ReadKey() override {
@@ -33,7 +33,7 @@ class IgnoringKeyboard : public pc::Keyboard {
       if (capacities.empty() || capacities.back().first != aux.capacity) {
         capacities.emplace_back(aux.capacity, reads);
       }
-      if (aux.length > largestLength) largestLength = aux.length;
+      if (aux.length > largest_length) largest_length = aux.length;
     }
     return pc::CharKey('I');
   }
@@ -76,6 +76,6 @@ int main(int argc, char** argv) {
   for (const auto& [capacity, at] : console->keys.capacities) {
     std::printf(" %u@%ld", capacity, at);
   }
-  std::printf("\nauxiliary largest length %u\n", console->keys.largestLength);
+  std::printf("\nauxiliary largest length %u\n", console->keys.largest_length);
   return 0;
 }

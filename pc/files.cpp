@@ -20,26 +20,20 @@ namespace {
 FileError ErrorOf(int e) {
   switch (e) {
     case ENOENT:
-    case ENOTDIR:
-      return FileError::Missing;
-    case EEXIST:
-      return FileError::Exists;
+    case ENOTDIR: return FileError::Missing;
+    case EEXIST: return FileError::Exists;
     case ELOOP:
     case EISDIR:
     case ENXIO:
-    case ENODEV:
-      return FileError::NotRegular;
+    case ENODEV: return FileError::NotRegular;
     case ENOSPC:
     case EFBIG:
-    case EDQUOT:
-      return FileError::NoSpace;
-    case EIO:
-      return FileError::Io;
+    case EDQUOT: return FileError::NoSpace;
+    case EIO: return FileError::Io;
     case EWOULDBLOCK:
     case EBUSY:  // a device in use
       return FileError::Busy;
-    default:
-      return FileError::Refused;
+    default: return FileError::Refused;
   }
 }
 

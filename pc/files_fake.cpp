@@ -19,7 +19,10 @@ class MemoryHandle : public FileHandle {
  public:
   MemoryHandle(MemoryFiles& files, std::shared_ptr<MemoryFiles::Node> node, std::string name,
                bool writable, bool append)
-      : files_(files), node_(std::move(node)), name_(std::move(name)), writable_(writable),
+      : files_(files),
+        node_(std::move(node)),
+        name_(std::move(name)),
+        writable_(writable),
         append_(append) {}
   ~MemoryHandle() override { Close(); }
 
@@ -187,9 +190,9 @@ bool MemoryFiles::Allow(Op op, const std::string& name, FileError& error) {
     error = failure->second;
     return false;
   }
-  const bool changesFolder = op == Op::Create || op == Op::Link || op == Op::Rename ||
-                             op == Op::Remove;
-  if (changesFolder && read_only_.count(FolderOf(name))) {
+  const bool changes_folder =
+      op == Op::Create || op == Op::Link || op == Op::Rename || op == Op::Remove;
+  if (changes_folder && read_only_.count(FolderOf(name))) {
     error = FileError::Refused;
     return false;
   }
@@ -242,8 +245,8 @@ File MemoryFiles::Open(const std::string& name, Access access, Accept accept) {
   if (e->kind != FileInfo::Kind::Regular && !(device && accept == Accept::Device)) {
     return File::Failed(FileError::NotRegular);
   }
-  return File(std::make_unique<MemoryHandle>(*this, e->node, resolved, access == Access::ReadWrite,
-                                             false));
+  return File(
+      std::make_unique<MemoryHandle>(*this, e->node, resolved, access == Access::ReadWrite, false));
 }
 
 File MemoryFiles::Create(const std::string& name, Make how, uint32_t perms, Accept accept) {
@@ -266,8 +269,8 @@ File MemoryFiles::Create(const std::string& name, Make how, uint32_t perms, Acce
     it->second.node->data.clear();
   }
   log_.push_back("create " + name);
-  return File(std::make_unique<MemoryHandle>(*this, it->second.node, name, true,
-                                             how == Make::Append));
+  return File(
+      std::make_unique<MemoryHandle>(*this, it->second.node, name, true, how == Make::Append));
 }
 
 bool MemoryFiles::Link(const std::string& from, const std::string& to) {

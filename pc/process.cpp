@@ -17,7 +17,7 @@ namespace {
   // The child starts as a program started from a shell would: default
   // signal dispositions (ignored ones survive exec otherwise) and no
   // blocked signals.
-  struct sigaction dfl{};
+  struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   for (int sig = 1; sig < NSIG; ++sig)
@@ -53,7 +53,8 @@ ChildResult RunChild(Console& console, const std::string& path,
   console.Present();
   console.ReleaseTerminal();
   // The break key belongs to the child while it runs.
-  struct sigaction ignore{}, old_int{}, old_quit{};
+  struct sigaction ignore {
+  }, old_int{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &old_int);

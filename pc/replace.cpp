@@ -105,8 +105,8 @@ bool Replacement::Commit(const std::string& backup) {
     Abandon();
     return false;
   }
-  const bool hadOld = files_.Info(target_, false).kind != FileInfo::Kind::Missing;
-  if (!backup.empty() && hadOld && !Keep(backup)) {
+  const bool had_old = files_.Info(target_, false).kind != FileInfo::Kind::Missing;
+  if (!backup.empty() && had_old && !Keep(backup)) {
     error_ = FileError::Refused;
     Abandon();
     return false;
@@ -130,17 +130,17 @@ void Replacement::Abandon() {
 
 bool CommitTogether(Files& files, const std::vector<Replacement*>& set,
                     const std::string& keep_suffix) {
-  auto abandonAll = [&] {
+  auto abandon_all = [&] {
     for (Replacement* r : set) r->Abandon();
   };
   for (Replacement* r : set) {
     if (!r->Finish()) {
-      abandonAll();
+      abandon_all();
       return false;
     }
   }
   std::vector<bool> kept(set.size(), false);
-  auto dropKept = [&] {
+  auto drop_kept = [&] {
     for (size_t i = 0; i < set.size(); ++i) {
       if (kept[i]) files.Remove(set[i]->target_ + keep_suffix);
     }
@@ -149,8 +149,8 @@ bool CommitTogether(Files& files, const std::vector<Replacement*>& set,
     Replacement& r = *set[i];
     if (files.Info(r.target_, false).kind == FileInfo::Kind::Missing) continue;
     if (!r.Keep(r.target_ + keep_suffix)) {
-      dropKept();
-      abandonAll();
+      drop_kept();
+      abandon_all();
       return false;
     }
     kept[i] = true;
@@ -171,11 +171,11 @@ bool CommitTogether(Files& files, const std::vector<Replacement*>& set,
         files.Remove(done.target_);
       }
     }
-    dropKept();
-    abandonAll();
+    drop_kept();
+    abandon_all();
     return false;
   }
-  dropKept();
+  drop_kept();
   std::set<std::string> folders;
   for (Replacement* r : set) {
     if (folders.insert(FolderOf(r->target_)).second) files.SyncFolder(r->target_);

@@ -7,7 +7,9 @@
 
 namespace pc {
 
-bool IsMonochrome(Adapter adapter) { return adapter == Adapter::MDA || adapter == Adapter::Hercules; }
+bool IsMonochrome(Adapter adapter) {
+  return adapter == Adapter::MDA || adapter == Adapter::Hercules;
+}
 
 const char* AdapterLabel(Adapter adapter) {
   switch (adapter) {
@@ -24,7 +26,7 @@ const char* AdapterLabel(Adapter adapter) {
 bool ParseAdapter(std::string_view text, Adapter& out) {
   const std::string upper = AsciiUpper(text);
   static constexpr Adapter kAll[] = {Adapter::MDA, Adapter::Hercules, Adapter::CGA,
-                                     Adapter::EGA, Adapter::MCGA, Adapter::VGA};
+                                     Adapter::EGA, Adapter::MCGA,     Adapter::VGA};
   for (Adapter a : kAll) {
     const std::string label = AsciiUpper(AdapterLabel(a));
     if (label == upper) {
@@ -167,17 +169,12 @@ std::string Screen::TakeConsoleText() {
 
 void Screen::TeletypeCell(uint8_t ch) {
   switch (ch) {
-    case 7:
-      ++bells_;
-      return;
+    case 7: ++bells_; return;
     case 8:
       if (cursor_col_ > 0) SetCursor(cursor_col_ - 1, cursor_row_);
       return;
-    case 13:
-      SetCursor(0, cursor_row_);
-      return;
-    case 10:
-      break;
+    case 13: SetCursor(0, cursor_row_); return;
+    case 10: break;
     default:
       PutChar(cursor_col_, cursor_row_, ch);
       if (cursor_col_ + 1 < kColumns) {

@@ -100,13 +100,20 @@ class Screen {
   // Rises on every change, so a renderer can tell whether to look at all.
   uint64_t Generation() const { return generation_; }
   // Set after the terminal was lost (a resize): what it shows is not known.
-  void Invalidate() { ++generation_; full_redraw_ = true; }
+  void Invalidate() {
+    ++generation_;
+    full_redraw_ = true;
+  }
   // A child had the terminal: every cell is foreign now, so what it left
   // stays on show until the program draws over it.
   void GiveBackAll();
   // True when the program owns every cell of the cols x rows top-left part.
   bool OwnsAll(int cols, int rows) const;
-  bool TakeFullRedraw() { bool r = full_redraw_; full_redraw_ = false; return r; }
+  bool TakeFullRedraw() {
+    bool r = full_redraw_;
+    full_redraw_ = false;
+    return r;
+  }
 
   // For tests: 25 lines of 80 characters, code page 437 bytes as they are
   // (a 0 byte shows as a blank), and the attributes as two hex digits each.

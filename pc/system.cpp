@@ -128,7 +128,8 @@ void ReadSettings(const Settings& settings, std::optional<int64_t>& free_memory,
     if (count && *count <= INT64_MAX) {
       free_memory = static_cast<int64_t>(*count);
     } else {
-      warn(Quoted("PC_FREE_MEMORY", v) + " is not a count of bytes; using the memory the system reports");
+      warn(Quoted("PC_FREE_MEMORY", v) +
+           " is not a count of bytes; using the memory the system reports");
     }
   }
   if (const char* d = settings.Value("PC_DRIVES")) {
@@ -186,10 +187,11 @@ std::string HostSystem::DriveFolder(char letter) {
 std::optional<DriveFigures> HostSystem::DriveSpace(char letter) {
   std::string folder = DriveFolder(letter);
   if (folder.empty()) return std::nullopt;
-  struct statvfs vfs{};
+  struct statvfs vfs {};
   if (statvfs(folder.c_str(), &vfs) != 0) return std::nullopt;
   uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
-  return DriveFigures{static_cast<uint64_t>(vfs.f_bavail) * unit, static_cast<uint64_t>(vfs.f_blocks) * unit};
+  return DriveFigures{static_cast<uint64_t>(vfs.f_bavail) * unit,
+                      static_cast<uint64_t>(vfs.f_blocks) * unit};
 }
 
 std::optional<EmsFigures> HostSystem::Ems() { return ems_; }

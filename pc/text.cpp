@@ -35,10 +35,9 @@ constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
 // 00h-1Fh as the screen shows them; 20h-7Eh are ASCII.
 constexpr uint16_t kLow[32] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
 };
 constexpr uint16_t kHigh[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
@@ -66,49 +65,46 @@ struct Nearest {
   uint8_t cell;
 };
 constexpr Nearest kNearest[] = {
-    {0x00A0, 0x00A0, ' '},   // no-break space
-    {0x00A8, 0x00A8, '"'},   // diaeresis
-    {0x00AD, 0x00AD, '-'},   // soft hyphen
-    {0x00AF, 0x00AF, '-'},   // macron
-    {0x00B4, 0x00B4, '\''},  // acute accent
-    {0x00B8, 0x00B8, ','},   // cedilla
-    {0x00D7, 0x00D7, 'x'},   // multiplication sign
-    {0x02B9, 0x02B9, '\''},  // modifier letter prime
-    {0x02BA, 0x02BA, '"'},   // modifier letter double prime
-    {0x02BB, 0x02BC, '\''},  // modifier letter turned comma, apostrophe
-    {0x02C6, 0x02C6, '^'},   // modifier letter circumflex
-    {0x02C8, 0x02C8, '\''},  // modifier letter vertical line
-    {0x02DC, 0x02DC, '~'},   // small tilde
-    {0x03B2, 0x03B2, 0xE1},  // beta: the sharp s glyph has always served
-    {0x03BC, 0x03BC, 0xE6},  // mu: the micro sign
-    {0x2000, 0x200A, ' '},   // the typographic spaces
-    {0x2010, 0x2015, '-'},   // hyphens and dashes ‐ ‑ ‒ – — ―
-    {0x2018, 0x201B, '\''},  // ‘ ’ ‚ ‛
-    {0x201C, 0x201F, '"'},   // “ ” „ ‟
-    {0x2022, 0x2022, 0xF9},  // bullet
-    {0x2024, 0x2024, '.'},   // one dot leader
-    {0x2026, 0x2026, '.'},   // ellipsis
-    {0x2027, 0x2027, 0xFA},  // hyphenation point
-    {0x202F, 0x202F, ' '},   // narrow no-break space
-    {0x2030, 0x2030, '%'},   // per mille
-    {0x2032, 0x2032, '\''},  // prime
-    {0x2033, 0x2033, '"'},   // double prime
-    {0x2035, 0x2035, '`'},   // reversed prime
-    {0x2039, 0x2039, '<'},   // single angle quotation marks
-    {0x203A, 0x203A, '>'},
-    {0x2044, 0x2044, '/'},   // fraction slash
-    {0x205F, 0x205F, ' '},   // medium mathematical space
-    {0x2126, 0x2126, 0xEA},  // ohm sign: omega
-    {0x2212, 0x2212, '-'},   // minus sign
-    {0x2215, 0x2215, '/'},   // division slash
-    {0x2217, 0x2217, '*'},   // asterisk operator
-    {0x2223, 0x2223, '|'},   // divides
-    {0x223C, 0x223C, '~'},   // tilde operator
-    {0x256D, 0x256D, 0xDA},  // rounded corners: the square ones
-    {0x256E, 0x256E, 0xBF},
-    {0x256F, 0x256F, 0xD9},
-    {0x2570, 0x2570, 0xC0},
-    {0x3000, 0x3000, ' '},   // ideographic space
+    {0x00A0, 0x00A0, ' '},                          // no-break space
+    {0x00A8, 0x00A8, '"'},                          // diaeresis
+    {0x00AD, 0x00AD, '-'},                          // soft hyphen
+    {0x00AF, 0x00AF, '-'},                          // macron
+    {0x00B4, 0x00B4, '\''},                         // acute accent
+    {0x00B8, 0x00B8, ','},                          // cedilla
+    {0x00D7, 0x00D7, 'x'},                          // multiplication sign
+    {0x02B9, 0x02B9, '\''},                         // modifier letter prime
+    {0x02BA, 0x02BA, '"'},                          // modifier letter double prime
+    {0x02BB, 0x02BC, '\''},                         // modifier letter turned comma, apostrophe
+    {0x02C6, 0x02C6, '^'},                          // modifier letter circumflex
+    {0x02C8, 0x02C8, '\''},                         // modifier letter vertical line
+    {0x02DC, 0x02DC, '~'},                          // small tilde
+    {0x03B2, 0x03B2, 0xE1},                         // beta: the sharp s glyph has always served
+    {0x03BC, 0x03BC, 0xE6},                         // mu: the micro sign
+    {0x2000, 0x200A, ' '},                          // the typographic spaces
+    {0x2010, 0x2015, '-'},                          // hyphens and dashes ‐ ‑ ‒ – — ―
+    {0x2018, 0x201B, '\''},                         // ‘ ’ ‚ ‛
+    {0x201C, 0x201F, '"'},                          // “ ” „ ‟
+    {0x2022, 0x2022, 0xF9},                         // bullet
+    {0x2024, 0x2024, '.'},                          // one dot leader
+    {0x2026, 0x2026, '.'},                          // ellipsis
+    {0x2027, 0x2027, 0xFA},                         // hyphenation point
+    {0x202F, 0x202F, ' '},                          // narrow no-break space
+    {0x2030, 0x2030, '%'},                          // per mille
+    {0x2032, 0x2032, '\''},                         // prime
+    {0x2033, 0x2033, '"'},                          // double prime
+    {0x2035, 0x2035, '`'},                          // reversed prime
+    {0x2039, 0x2039, '<'},                          // single angle quotation marks
+    {0x203A, 0x203A, '>'},  {0x2044, 0x2044, '/'},  // fraction slash
+    {0x205F, 0x205F, ' '},                          // medium mathematical space
+    {0x2126, 0x2126, 0xEA},                         // ohm sign: omega
+    {0x2212, 0x2212, '-'},                          // minus sign
+    {0x2215, 0x2215, '/'},                          // division slash
+    {0x2217, 0x2217, '*'},                          // asterisk operator
+    {0x2223, 0x2223, '|'},                          // divides
+    {0x223C, 0x223C, '~'},                          // tilde operator
+    {0x256D, 0x256D, 0xDA},                         // rounded corners: the square ones
+    {0x256E, 0x256E, 0xBF}, {0x256F, 0x256F, 0xD9},
+    {0x2570, 0x2570, 0xC0}, {0x3000, 0x3000, ' '},  // ideographic space
 };
 
 // The control-range byte whose picture is code (§ is 15h), 0 when none is,
@@ -154,7 +150,8 @@ Utf8Char DecodeUtf8(const char* data, size_t available) {
   Lead lead = LeadOf(first);
   if (lead.length == 0 || Utf8ValidPrefix(data, available) != lead.length) return {};
   char32_t code = first & (0x7Fu >> lead.length);
-  for (size_t i = 1; i < lead.length; ++i) code = code << 6 | (static_cast<uint8_t>(data[i]) & 0x3Fu);
+  for (size_t i = 1; i < lead.length; ++i)
+    code = code << 6 | (static_cast<uint8_t>(data[i]) & 0x3Fu);
   return {code, lead.length};
 }
 
@@ -259,7 +256,8 @@ uint8_t DisplayCell(char32_t code) {
   if (n != end && n->first <= code) return n->cell;
   if (uint8_t cell = Cp437FromUnicode(code)) return cell;
   if (uint8_t cell = ControlPicture(code)) return cell;
-  if (code >= 0xFF01 && code <= 0xFF5E) return static_cast<uint8_t>(code - 0xFEE0);  // full-width ASCII
+  if (code >= 0xFF01 && code <= 0xFF5E)
+    return static_cast<uint8_t>(code - 0xFEE0);  // full-width ASCII
   std::string_view plain = FoldLetter(code);
   if (!plain.empty()) return static_cast<uint8_t>(plain[0]);
   return kStandIn;
@@ -298,10 +296,11 @@ char32_t ComposeLetter(char32_t base, char32_t mark) {
   using text_tables::Composition;
   using text_tables::kCompositions;
   const Composition* end = kCompositions + text_tables::kCompositionCount;
-  const Composition* c = std::lower_bound(kCompositions, end, Composition{base, mark, 0},
-                                          [](const Composition& a, const Composition& b) {
-                                            return a.base != b.base ? a.base < b.base : a.mark < b.mark;
-                                          });
+  const Composition* c =
+      std::lower_bound(kCompositions, end, Composition{base, mark, 0},
+                       [](const Composition& a, const Composition& b) {
+                         return a.base != b.base ? a.base < b.base : a.mark < b.mark;
+                       });
   return c != end && c->base == base && c->mark == mark ? c->letter : 0;
 }
 
@@ -335,8 +334,9 @@ bool IsLetter(char32_t code) {
   if (code < 0x80) return IsAsciiLetter(code);
   using text_tables::kLetterRanges;
   const text_tables::LetterRange* end = kLetterRanges + text_tables::kLetterRangeCount;
-  const text_tables::LetterRange* r = std::lower_bound(
-      kLetterRanges, end, code, [](const text_tables::LetterRange& e, char32_t c) { return e.last < c; });
+  const text_tables::LetterRange* r =
+      std::lower_bound(kLetterRanges, end, code,
+                       [](const text_tables::LetterRange& e, char32_t c) { return e.last < c; });
   return r != end && r->first <= code;
 }
 
@@ -347,8 +347,8 @@ std::string_view FoldLetter(char32_t code) {
   if (code < 0x80) return {};
   using text_tables::kFolds;
   const text_tables::Fold* end = kFolds + text_tables::kFoldCount;
-  const text_tables::Fold* f =
-      std::lower_bound(kFolds, end, code, [](const text_tables::Fold& e, char32_t c) { return e.code < c; });
+  const text_tables::Fold* f = std::lower_bound(
+      kFolds, end, code, [](const text_tables::Fold& e, char32_t c) { return e.code < c; });
   if (f == end || f->code != code) return {};
   return std::string_view(f->text, f->length);
 }

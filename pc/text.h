@@ -47,8 +47,8 @@ class Utf8Validator {
 
  private:
   bool valid_ = true;
-  uint8_t need_ = 0;       // continuation bytes still to come
-  uint8_t low_ = 0x80;     // the range the next continuation byte must be in
+  uint8_t need_ = 0;    // continuation bytes still to come
+  uint8_t low_ = 0x80;  // the range the next continuation byte must be in
   uint8_t high_ = 0xBF;
 };
 

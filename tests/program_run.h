@@ -28,9 +28,9 @@ struct ProgramOutcome {
   int code = -1;
   std::string out;
   std::string err;
-  bool opened = false;      // a console was opened
-  std::string screen;       // its last screen, as text
-  std::string errAtClose;   // what standard error held when it was closed
+  bool opened = false;       // a console was opened
+  std::string screen;        // its last screen, as text
+  std::string err_at_close;  // what standard error held when it was closed
 };
 
 // A console that keeps its last screen for after it was closed.
@@ -41,7 +41,7 @@ class KeptConsole : public pc::HeadlessConsole {
   }
   ~KeptConsole() override {
     outcome_.screen = screen().DumpText();
-    outcome_.errAtClose = Contents(err_);
+    outcome_.err_at_close = Contents(err_);
   }
 
  private:

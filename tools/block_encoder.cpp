@@ -46,10 +46,9 @@ class Encoder {
       i = j;
     }
     // The third character's order is the lookup's; below it any order serves.
-    if (options_.commonFirst && n.depth >= 1) {
-      std::stable_sort(children.begin(), children.end(), [&](const Node& a, const Node& b) {
-        return LowestRank(a) < LowestRank(b);
-      });
+    if (options_.common_first && n.depth >= 1) {
+      std::stable_sort(children.begin(), children.end(),
+                       [&](const Node& a, const Node& b) { return LowestRank(a) < LowestRank(b); });
     }
     return children;
   }
@@ -59,55 +58,55 @@ class Encoder {
                              ranks_.begin() + static_cast<long>(n.hi));
   }
 
-  // The groups of one subtree, cut where it holds more than groupWords.
+  // The groups of one subtree, cut where it holds more than group_words.
   void EmitSubtree(const Node& n) {
     const std::vector<Node> children = Children(n);
-    if (n.Size() <= options_.groupWords || children.empty()) {
+    if (n.Size() <= options_.group_words || children.empty()) {
       EmitGroup(n, children, true);
       return;
     }
     std::vector<Node> pack;
-    bool withSelf = IsWord(n);
-    size_t packWords = withSelf ? 1 : 0;
+    bool with_self = IsWord(n);
+    size_t pack_words = with_self ? 1 : 0;
     auto flush = [&] {
-      if (!pack.empty() || withSelf) EmitGroup(n, pack, withSelf);
+      if (!pack.empty() || with_self) EmitGroup(n, pack, with_self);
       pack.clear();
-      withSelf = false;
-      packWords = 0;
+      with_self = false;
+      pack_words = 0;
     };
     for (const Node& child : children) {
-      if (child.Size() > options_.groupWords) {
+      if (child.Size() > options_.group_words) {
         flush();
         EmitSubtree(child);
         continue;
       }
-      if (packWords > 0 && packWords + child.Size() > options_.groupWords) flush();
+      if (pack_words > 0 && pack_words + child.Size() > options_.group_words) flush();
       pack.push_back(child);
-      packWords += child.Size();
+      pack_words += child.Size();
     }
     flush();
   }
 
  private:
   // Levels that writing these continuations of a node takes.
-  int NeedSet(const std::vector<Node>& set, bool wordEnded) const {
+  int NeedSet(const std::vector<Node>& set, bool word_ended) const {
     if (set.empty()) return 0;
     if (set.size() == 1) {
       const Node& c = set.front();
       if (IsWord(c)) return NeedSet(Children(c), true);
-      return (wordEnded ? 1 : 0) + NeedSet(Children(c), false);
+      return (word_ended ? 1 : 0) + NeedSet(Children(c), false);
     }
     int deepest = 0;
     for (const Node& c : set) deepest = std::max(deepest, NeedSet(Children(c), IsWord(c)));
     return 1 + deepest;
   }
 
-  void EmitGroup(const Node& n, const std::vector<Node>& children, bool withSelf) {
-    const bool selfWord = withSelf && IsWord(n);
-    if (NeedSet(children, selfWord) > kMaxLevel) {
+  void EmitGroup(const Node& n, const std::vector<Node>& children, bool with_self) {
+    const bool self_word = with_self && IsWord(n);
+    if (NeedSet(children, self_word) > kMaxLevel) {
       // Too deep for one group: the node's word alone, then each child's
       // subtree in groups of its own (a leaf needs no level, so this ends).
-      if (selfWord) EmitGroup(n, {}, true);
+      if (self_word) EmitGroup(n, {}, true);
       for (const Node& child : children) EmitGroup(child, Children(child), true);
       return;
     }
@@ -115,24 +114,24 @@ class Encoder {
     ++out_.groups;
     const std::vector<uint8_t>& path = words_[n.lo];
     for (size_t i = 0; i + 1 < n.depth; ++i) out_.bytes.push_back(Plain(path[i]));
-    if (selfWord) {
+    if (self_word) {
       PutFinal(CodeOf(n), false, 0);
     } else {
       out_.bytes.push_back(Plain(CodeOf(n)));
     }
-    WriteSet(children, 0, selfWord);
+    WriteSet(children, 0, self_word);
   }
 
   // Writes the continuations of a node whose letters are in the reader's
-  // buffer; level is the reader's level, wordEnded its flag.
-  void WriteSet(const std::vector<Node>& set, int level, bool wordEnded) {
+  // buffer; level is the reader's level, word_ended its flag.
+  void WriteSet(const std::vector<Node>& set, int level, bool word_ended) {
     if (set.empty()) return;
     if (set.size() == 1) {
       const Node& c = set.front();
       if (IsWord(c)) {
-        PutFinal(CodeOf(c), wordEnded, level);
+        PutFinal(CodeOf(c), word_ended, level);
         WriteSet(Children(c), level, true);
-      } else if (!wordEnded) {
+      } else if (!word_ended) {
         out_.bytes.push_back(Plain(CodeOf(c)));
         WriteSet(Children(c), level, false);
       } else {
@@ -153,12 +152,12 @@ class Encoder {
     }
   }
 
-  void PutFinal(uint8_t code, bool wordEnded, int level) {
+  void PutFinal(uint8_t code, bool word_ended, int level) {
     out_.bytes.push_back(Final(code));
     ++out_.words;
-    lastFinalAt_ = out_.bytes.size() - 1;
-    lastFinalWordEnded_ = wordEnded;
-    lastFinalLevel_ = level;
+    last_final_at_ = out_.bytes.size() - 1;
+    last_final_word_ended_ = word_ended;
+    last_final_level_ = level;
   }
 
  public:
@@ -172,12 +171,12 @@ class Encoder {
       b.pop_back();
       return;
     }
-    if (b.size() - 1 != lastFinalAt_) return;
+    if (b.size() - 1 != last_final_at_) return;
     const uint8_t code = static_cast<uint8_t>(b.back() - 0xE0);
-    if (!lastFinalWordEnded_) {
+    if (!last_final_word_ended_) {
       b.back() = Plain(code);
-    } else if (lastFinalLevel_ < kMaxLevel) {
-      b.back() = Branch(lastFinalLevel_ + 1, code);
+    } else if (last_final_level_ < kMaxLevel) {
+      b.back() = Branch(last_final_level_ + 1, code);
     }
   }
 
@@ -186,9 +185,9 @@ class Encoder {
   const std::vector<size_t>& ranks_;
   const EncoderOptions& options_;
   EncodedBlock& out_;
-  size_t lastFinalAt_ = static_cast<size_t>(-1);
-  bool lastFinalWordEnded_ = false;
-  int lastFinalLevel_ = 0;
+  size_t last_final_at_ = static_cast<size_t>(-1);
+  bool last_final_word_ended_ = false;
+  int last_final_level_ = 0;
 };
 
 }  // namespace
@@ -198,25 +197,25 @@ EncodedBlock EncodeBlock(const std::vector<std::vector<uint8_t>>& suffixes,
   // The words in letter order, each with its rank (the lowest of its copies).
   std::vector<size_t> order(suffixes.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  auto rankOf = [&](size_t i) { return i < ranks.size() ? ranks[i] : i; };
+  auto rank_of = [&](size_t i) { return i < ranks.size() ? ranks[i] : i; };
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return suffixes[a] != suffixes[b] ? suffixes[a] < suffixes[b] : rankOf(a) < rankOf(b);
+    return suffixes[a] != suffixes[b] ? suffixes[a] < suffixes[b] : rank_of(a) < rank_of(b);
   });
   Words words;
-  std::vector<size_t> wordRanks;
+  std::vector<size_t> word_ranks;
   for (size_t i : order) {
     if (!words.empty() && words.back() == suffixes[i]) continue;
     words.push_back(suffixes[i]);
-    wordRanks.push_back(rankOf(i));
+    word_ranks.push_back(rank_of(i));
   }
 
   EncodedBlock block;
-  Encoder encoder(words, wordRanks, options, block);
+  Encoder encoder(words, word_ranks, options, block);
   // The halves by the third character.
-  std::vector<Node> firstHalf;
-  std::vector<Node> secondHalf;
+  std::vector<Node> first_half;
+  std::vector<Node> second_half;
   Node apostrophe;
-  bool haveApostrophe = false;
+  bool have_apostrophe = false;
   size_t i = 0;
   while (i < words.size()) {
     const uint8_t code = words[i][0];
@@ -225,23 +224,23 @@ EncodedBlock EncodeBlock(const std::vector<std::vector<uint8_t>>& suffixes,
     const Node n{i, j, 1};
     if (code == kApostrophe) {
       apostrophe = n;
-      haveApostrophe = true;
+      have_apostrophe = true;
     } else if (code <= kLastFirstHalf) {
-      firstHalf.push_back(n);
+      first_half.push_back(n);
     } else {
-      secondHalf.push_back(n);
+      second_half.push_back(n);
     }
     i = j;
   }
-  for (const Node& n : firstHalf) encoder.EmitSubtree(n);
+  for (const Node& n : first_half) encoder.EmitSubtree(n);
   // Few words have an apostrophe third; the exact search for them reads the
   // whole block anyway, so they go where no other search has to pass them.
-  if (haveApostrophe) encoder.EmitSubtree(apostrophe);
-  size_t breakOffset = block.bytes.size();
-  for (const Node& n : secondHalf) encoder.EmitSubtree(n);
+  if (have_apostrophe) encoder.EmitSubtree(apostrophe);
+  size_t break_offset = block.bytes.size();
+  for (const Node& n : second_half) encoder.EmitSubtree(n);
   encoder.TrimEnd();
-  if (secondHalf.empty()) breakOffset = block.bytes.size();
-  block.breakOffset = breakOffset;
+  if (second_half.empty()) break_offset = block.bytes.size();
+  block.break_offset = break_offset;
   return block;
 }
 

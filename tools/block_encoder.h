@@ -16,7 +16,7 @@
 //     fresh level right after a word ended, since a plain letter would
 //     start a new word there);
 //   - a letter that ends a word and has nothing below it is a final letter.
-// Subtrees of more than `groupWords` words are cut into several groups, so
+// Subtrees of more than `group_words` words are cut into several groups, so
 // an exact search that is ruled out by a group's plain letters skips more;
 // a subtree that would need more than seven nested levels is cut too.
 //
@@ -43,16 +43,16 @@ inline constexpr size_t kMaxWordCodes = 25;
 
 struct EncoderOptions {
   // A subtree with more words than this is cut into groups of its children.
-  size_t groupWords = 16;
+  size_t group_words = 16;
   // Below the third character, continuations are written commonest first
   // (by the lowest rank in each), so exact searches for common words stop
   // sooner; otherwise in letter order.
-  bool commonFirst = true;
+  bool common_first = true;
 };
 
 struct EncodedBlock {
   std::vector<uint8_t> bytes;
-  size_t breakOffset = 0;  // start of the second half; bytes.size() when it is empty
+  size_t break_offset = 0;  // start of the second half; bytes.size() when it is empty
   size_t words = 0;
   size_t groups = 0;
 };
@@ -63,7 +63,6 @@ struct EncodedBlock {
 // gives an empty block. The block may exceed what the loader accepts; the
 // caller checks its size.
 EncodedBlock EncodeBlock(const std::vector<std::vector<uint8_t>>& suffixes,
-                         const EncoderOptions& options = {},
-                         const std::vector<size_t>& ranks = {});
+                         const EncoderOptions& options = {}, const std::vector<size_t>& ranks = {});
 
 }  // namespace kdict

@@ -29,18 +29,18 @@ std::vector<const RankedWord*> ByRank(const std::vector<const RankedWord*>& word
 
 // The most of the commonest words (by rank) whose result fits the limit:
 // sizes grow with the words kept, so a binary search finds it.
-size_t FittingCount(size_t total, size_t limit, const std::function<size_t(size_t)>& sizeOf) {
+size_t FittingCount(size_t total, size_t limit, const std::function<size_t(size_t)>& size_of) {
   size_t fits = 0;
   size_t fails = total;
   while (fails - fits > 1) {
     const size_t mid = fits + (fails - fits) / 2;
-    if (sizeOf(mid) <= limit) {
+    if (size_of(mid) <= limit) {
       fits = mid;
     } else {
       fails = mid;
     }
   }
-  while (fits > 0 && sizeOf(fits) > limit) --fits;
+  while (fits > 0 && size_of(fits) > limit) --fits;
   return fits;
 }
 
@@ -86,8 +86,8 @@ bool FitText(const std::vector<RankedWord>& words, bool fit, const char* what,
 }
 
 void PutLittleEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[at + static_cast<size_t>(i)] =
-      static_cast<uint8_t>(value >> (8 * i));
+  for (int i = 0; i < size; ++i)
+    bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 }  // namespace
@@ -118,19 +118,19 @@ std::string SmallWordText(std::vector<std::string> words) {
   return text;
 }
 
-bool MakeDictionarySet(const CollectedWords& words, const BuildOptions& options,
-                       DictionarySet& set, std::string& error) {
+bool MakeDictionarySet(const CollectedWords& words, const BuildOptions& options, DictionarySet& set,
+                       std::string& error) {
   set = DictionarySet{};
-  std::array<std::array<std::vector<const RankedWord*>, kCells>, kCells> byCell;
+  std::array<std::array<std::vector<const RankedWord*>, kCells>, kCells> by_cell;
   for (const RankedWord& w : words.main) {
     // A main word holds only letters and apostrophes, and starts with a letter.
-    byCell[korrekt3::LetterCode(w.text[0]) - 1u][korrekt3::LetterCode(w.text[1])].push_back(&w);
+    by_cell[korrekt3::LetterCode(w.text[0]) - 1u][korrekt3::LetterCode(w.text[1])].push_back(&w);
   }
   for (size_t row = 0; row < kCells; ++row) {
     for (size_t column = 0; column < kCells; ++column) {
-      const std::vector<const RankedWord*> cellWords = ByRank(byCell[row][column]);
-      if (cellWords.empty()) continue;
-      EncodedBlock block = EncodeWords(cellWords, cellWords.size(), options.encoder);
+      const std::vector<const RankedWord*> cell_words = ByRank(by_cell[row][column]);
+      if (cell_words.empty()) continue;
+      EncodedBlock block = EncodeWords(cell_words, cell_words.size(), options.encoder);
       if (block.bytes.size() > kBlockLimit) {
         const std::string cell{korrekt3::LetterOfCode(static_cast<uint8_t>(row + 1)),
                                korrekt3::LetterOfCode(static_cast<uint8_t>(column))};
@@ -141,27 +141,27 @@ bool MakeDictionarySet(const CollectedWords& words, const BuildOptions& options,
                   " the spell checker reads (--fit drops the rarest words)";
           return false;
         }
-        const size_t kept = FittingCount(cellWords.size(), kBlockLimit, [&](size_t n) {
-          return EncodeWords(cellWords, n, options.encoder).bytes.size();
+        const size_t kept = FittingCount(cell_words.size(), kBlockLimit, [&](size_t n) {
+          return EncodeWords(cell_words, n, options.encoder).bytes.size();
         });
-        set.droppedMain += cellWords.size() - kept;
-        block = EncodeWords(cellWords, kept, options.encoder);
+        set.dropped_main += cell_words.size() - kept;
+        block = EncodeWords(cell_words, kept, options.encoder);
       }
       CellEntry& entry = set.cells[row][column];
       entry.offset = static_cast<uint32_t>(set.data.size());
       entry.size = static_cast<uint16_t>(block.bytes.size());
-      entry.breakOffset = static_cast<uint16_t>(block.breakOffset);
+      entry.break_offset = static_cast<uint16_t>(block.break_offset);
       entry.words = block.words;
       entry.groups = block.groups;
-      set.mainWords += block.words;
+      set.main_words += block.words;
       set.data.insert(set.data.end(), block.bytes.begin(), block.bytes.end());
     }
   }
-  if (!FitText(words.application, options.fit, "application list", ApplicationText,
-               set.application, set.applicationWords, set.droppedApplication, error))
+  if (!FitText(words.application, options.fit, "application list", ApplicationText, set.application,
+               set.application_words, set.dropped_application, error))
     return false;
   if (!FitText(words.small, options.fit, "small-word list", SmallWordText, set.small,
-               set.smallWords, set.droppedSmall, error))
+               set.small_words, set.dropped_small, error))
     return false;
   return true;
 }
@@ -174,7 +174,7 @@ std::vector<uint8_t> IndexBytes(const DictionarySet& set) {
       const size_t at = kCells * row + column;
       PutLittleEndian(index, at * 4, e.offset, 4);
       PutLittleEndian(index, 3136 + at * 2, e.size, 2);
-      PutLittleEndian(index, 4704 + at * 2, e.breakOffset, 2);
+      PutLittleEndian(index, 4704 + at * 2, e.break_offset, 2);
     }
   }
   return index;

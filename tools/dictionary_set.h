@@ -36,7 +36,7 @@ struct BuildOptions {
 struct CellEntry {
   uint32_t offset = 0;
   uint16_t size = 0;
-  uint16_t breakOffset = 0;
+  uint16_t break_offset = 0;
   size_t words = 0;
   size_t groups = 0;
 };
@@ -46,18 +46,18 @@ struct DictionarySet {
   std::array<std::array<CellEntry, kCells>, kCells> cells{};
   std::string application;
   std::string small;
-  size_t mainWords = 0;
-  size_t applicationWords = 0;
-  size_t smallWords = 0;
-  size_t droppedMain = 0;
-  size_t droppedApplication = 0;
-  size_t droppedSmall = 0;
+  size_t main_words = 0;
+  size_t application_words = 0;
+  size_t small_words = 0;
+  size_t dropped_main = 0;
+  size_t dropped_application = 0;
+  size_t dropped_small = 0;
 };
 
 // False with a message when a block or text passes its limit (and fitting
 // was not asked for).
-bool MakeDictionarySet(const CollectedWords& words, const BuildOptions& options,
-                       DictionarySet& set, std::string& error);
+bool MakeDictionarySet(const CollectedWords& words, const BuildOptions& options, DictionarySet& set,
+                       std::string& error);
 
 std::vector<uint8_t> IndexBytes(const DictionarySet& set);
 std::string ApplicationText(std::vector<std::string> words);

@@ -101,9 +101,9 @@ int Build(const std::vector<std::string>& args, pc::Files& files, std::FILE* out
     if (args[i] == "--fit") {
       options.fit = true;
     } else if (args[i] == "--letter-order") {
-      options.encoder.commonFirst = false;
+      options.encoder.common_first = false;
     } else if (args[i] == "--group-words") {
-      if (i + 1 >= args.size() || !ParseCount(args[i + 1], options.encoder.groupWords))
+      if (i + 1 >= args.size() || !ParseCount(args[i + 1], options.encoder.group_words))
         return UsageError(err, "option '--group-words' needs a count from 1 to 999999999");
       ++i;
     } else if (args[i].size() > 1 && args[i][0] == '-') {
@@ -127,7 +127,7 @@ int Build(const std::vector<std::string>& args, pc::Files& files, std::FILE* out
 
   size_t blocks = 0;
   size_t largest = 0;
-  std::string largestCell;
+  std::string largest_cell;
   for (int r = 0; r < static_cast<int>(kCells); ++r) {
     for (int c = 0; c < static_cast<int>(kCells); ++c) {
       const size_t size = set.cells[r][c].size;
@@ -135,27 +135,29 @@ int Build(const std::vector<std::string>& args, pc::Files& files, std::FILE* out
       ++blocks;
       if (size > largest) {
         largest = size;
-        largestCell = CellName(r, c);
+        largest_cell = CellName(r, c);
       }
     }
   }
-  std::fprintf(out, "%s: %zu main-dictionary words in %zu blocks, %zu bytes (largest %s, %zu bytes)\n",
-               base.c_str(), set.mainWords, blocks, set.data.size(),
-               largest ? largestCell.c_str() : "-", largest);
+  std::fprintf(out,
+               "%s: %zu main-dictionary words in %zu blocks, %zu bytes (largest %s, %zu bytes)\n",
+               base.c_str(), set.main_words, blocks, set.data.size(),
+               largest ? largest_cell.c_str() : "-", largest);
   std::fprintf(out, "%s: %zu application words, %zu bytes; %zu small words, %zu bytes\n",
-               base.c_str(), set.applicationWords, set.application.size(), set.smallWords,
+               base.c_str(), set.application_words, set.application.size(), set.small_words,
                set.small.size());
   if (words.ignored > 0 || words.duplicates > 0) {
     std::string samples;
-    for (const std::string& s : words.ignoredSamples) samples += (samples.empty() ? "" : " ") + s;
+    for (const std::string& s : words.ignored_samples) samples += (samples.empty() ? "" : " ") + s;
     std::fprintf(out, "%s: ignored %zu words no dictionary file holds%s%s%s, %zu duplicates\n",
                  base.c_str(), words.ignored, samples.empty() ? "" : " (", samples.c_str(),
                  samples.empty() ? "" : " ...)", words.duplicates);
   }
-  const size_t dropped = set.droppedMain + set.droppedApplication + set.droppedSmall;
+  const size_t dropped = set.dropped_main + set.dropped_application + set.dropped_small;
   if (dropped > 0) {
-    std::fprintf(out, "%s: --fit dropped %zu of the rarest words (%zu main, %zu application, %zu small)\n",
-                 base.c_str(), dropped, set.droppedMain, set.droppedApplication, set.droppedSmall);
+    std::fprintf(
+        out, "%s: --fit dropped %zu of the rarest words (%zu main, %zu application, %zu small)\n",
+        base.c_str(), dropped, set.dropped_main, set.dropped_application, set.dropped_small);
   }
   return kDone;
 }
@@ -223,10 +225,10 @@ int Stats(const std::vector<std::string>& args, pc::Files& files, std::FILE* out
   if (!Load(engine, files, args[0], "", std::numeric_limits<int64_t>::max(), err)) return kFailed;
   std::fprintf(out, "cell  bytes  words  groups  break\n");
   size_t blocks = 0;
-  size_t totalBytes = 0;
-  size_t totalWords = 0;
+  size_t total_bytes = 0;
+  size_t total_words = 0;
   size_t largest = 0;
-  std::string largestCell = "-";
+  std::string largest_cell = "-";
   for (int r = 0; r < korrekt3::kCells - 1; ++r) {
     for (int c = 0; c < korrekt3::kCells; ++c) {
       const uint16_t size = engine.IndexSize[r][c];
@@ -238,19 +240,20 @@ int Stats(const std::vector<std::string>& args, pc::Files& files, std::FILE* out
       std::fprintf(out, "%-4s %6u %6zu %7zu %6u\n", CellName(r, c).c_str(), size, words.size(),
                    groups, engine.IndexBreak[r][c]);
       ++blocks;
-      totalBytes += size;
-      totalWords += words.size();
+      total_bytes += size;
+      total_words += words.size();
       if (size > largest) {
         largest = size;
-        largestCell = CellName(r, c);
+        largest_cell = CellName(r, c);
       }
     }
   }
-  std::fprintf(out, "blocks: %zu, largest: %s with %zu bytes\n", blocks, largestCell.c_str(),
+  std::fprintf(out, "blocks: %zu, largest: %s with %zu bytes\n", blocks, largest_cell.c_str(),
                largest);
-  std::fprintf(out, "main dictionary: %zu words, %zu bytes of blocks, %.2f bytes a word\n",
-               totalWords, totalBytes,
-               totalWords ? static_cast<double>(totalBytes) / static_cast<double>(totalWords) : 0.0);
+  std::fprintf(
+      out, "main dictionary: %zu words, %zu bytes of blocks, %.2f bytes a word\n", total_words,
+      total_bytes,
+      total_words ? static_cast<double>(total_bytes) / static_cast<double>(total_words) : 0.0);
   std::fprintf(out, "application dictionary: %zu words, %u bytes\n",
                TextEntries(engine.ApplicationList.View()).size(), engine.ApplicationList.length);
   std::fprintf(out, "small word dictionary: %zu words, %u bytes\n",
@@ -268,7 +271,7 @@ struct CheckOptions {
 };
 
 // False after the usage error was written on err.
-bool ParseCheckOptions(const std::vector<std::string>& args, bool allowLines, CheckOptions& o,
+bool ParseCheckOptions(const std::vector<std::string>& args, bool allow_lines, CheckOptions& o,
                        std::FILE* err) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -278,7 +281,7 @@ bool ParseCheckOptions(const std::vector<std::string>& args, bool allowLines, Ch
         return false;
       }
       (a == "--dict" ? o.dict : o.user) = args[++i];
-    } else if (a == "--lines" && allowLines) {
+    } else if (a == "--lines" && allow_lines) {
       o.lines = true;
     } else if (a == "--") {
       o.rest.insert(o.rest.end(), args.begin() + static_cast<long>(i) + 1, args.end());
@@ -325,14 +328,14 @@ class BlockHashes {
     if (first == 0 || second == 0) return true;
     Cell& cell = cells_[first - 1][second];
     if (!cell.made) Make(engine, first - 1, second, cell);
-    if (!cell.inMemory) return true;
+    if (!cell.in_memory) return true;
     return std::binary_search(cell.hashes.begin(), cell.hashes.end(), Hash32(lookup));
   }
 
  private:
   struct Cell {
     bool made = false;
-    bool inMemory = false;  // else a lookup reads the block (and may fail)
+    bool in_memory = false;        // else a lookup reads the block (and may fail)
     std::vector<uint32_t> hashes;  // a hash that two words share only costs a search
   };
 
@@ -346,8 +349,8 @@ class BlockHashes {
     cell.made = true;
     const uint16_t size = engine.IndexSize[row][column];
     const uint8_t* block = engine.BlockAddress[row][column].get();
-    cell.inMemory = engine.BlockLoaded[row][column] && (size == 0 || block != nullptr);
-    if (!cell.inMemory || size == 0) return;
+    cell.in_memory = engine.BlockLoaded[row][column] && (size == 0 || block != nullptr);
+    if (!cell.in_memory || size == 0) return;
     const std::vector<std::string> words = korrekt3::DecodeBlockWords(block, size, row, column);
     cell.hashes.reserve(words.size());
     for (const std::string& w : words) cell.hashes.push_back(Hash32(w));
@@ -366,8 +369,7 @@ int List(const std::vector<std::string>& args, const pc::Settings& settings, pc:
   korrekt3::DictionaryEngine engine;
   if (!LoadForChecking(engine, o, settings, files, err)) return kFailed;
   pc::File file = files.Open(name, pc::Access::Read);
-  if (!file.IsOpen())
-    return Fail(err, "can not open " + name);
+  if (!file.IsOpen()) return Fail(err, "can not open " + name);
 
   korrekt3::SuggestionList suggestions;
   // Nothing changes the dictionaries while a list runs, so a word
@@ -377,8 +379,8 @@ int List(const std::vector<std::string>& args, const pc::Settings& settings, pc:
   BlockHashes blocks;
   // A word the block's hashes rule out needs no suggesting search, which
   // is where a batch run would spend its time.
-  const korrekt3::SuggestingFilter mayAccept = [&blocks](korrekt3::DictionaryEngine& e,
-                                                         std::string_view lookup) {
+  const korrekt3::SuggestingFilter may_accept = [&blocks](korrekt3::DictionaryEngine& e,
+                                                          std::string_view lookup) {
     return blocks.MayHold(e, lookup);
   };
   // The encoding as the spell checker decides it: from a first reading of
@@ -403,18 +405,18 @@ int List(const std::vector<std::string>& args, const pc::Settings& settings, pc:
     if (r == korrekt3::LineResult::End) break;
     if (r == korrekt3::LineResult::Error) return Fail(err, "error reading " + name);
     korrekt3::ScanPosition scan;
-    scan.insideRun = piece.startsInRun;
+    scan.inside_run = piece.starts_in_run;
     while (korrekt3::NextWord(encoding, line, piece.length, scan, word)) {
-      const std::string_view w(word.key, word.keyLength);
+      const std::string_view w(word.key, word.key_length);
       const korrekt3::WordVerdict verdict =
-          korrekt3::JudgeWord(engine, suggestions, w, mayAccept, &unrecognised);
+          korrekt3::JudgeWord(engine, suggestions, w, may_accept, &unrecognised);
       switch (verdict) {
         case korrekt3::WordVerdict::Accepted: break;
         case korrekt3::WordVerdict::Unrecognised:
           printed = true;
           // The line and column of the whole line, whatever piece holds the word.
           if (o.lines) {
-            std::fprintf(out, "%lu:%lu ", static_cast<unsigned long>(piece.lineNumber),
+            std::fprintf(out, "%lu:%lu ", static_cast<unsigned long>(piece.line_number),
                          static_cast<unsigned long>(piece.column + word.column + 1));
           }
           std::fwrite(line + word.start, 1, word.length, out);
@@ -451,7 +453,7 @@ int Suggest(const std::vector<std::string>& args, const pc::Settings& settings, 
     const auto length = static_cast<uint16_t>(std::min<size_t>(word.size(), korrekt3::kLineBytes));
     const bool whole = korrekt3::NextWord(encoding, word.data(), length, scan, found) &&
                        found.start == 0 && found.length == word.size();
-    const std::string key = whole ? std::string(found.key, found.keyLength) : word;
+    const std::string key = whole ? std::string(found.key, found.key_length) : word;
     const korrekt3::WordVerdict verdict = korrekt3::JudgeWord(engine, list, key);
     if (verdict == korrekt3::WordVerdict::Failed) {
       failed = true;

@@ -46,6 +46,7 @@ test cmd setsid util-linux
 test cmd script bsdutils
 test cmd cmp diffutils
 test cmd awk mawk
+test cmd clang-format clang-format
 ci cmd clang++ clang
 ci lib llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a libclang-rt-dev
 ci file /usr/share/dict/scowl/english-words.70 scowl

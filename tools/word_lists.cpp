@@ -68,7 +68,8 @@ bool FoldWord(std::string_view word, std::string& folded) {
 
 WordKind ClassifyWord(std::string_view w) {
   if (w.size() == 2 && pc::IsAsciiLower(w[0]) && pc::IsAsciiLower(w[1])) return WordKind::Small;
-  if (w.size() >= 3 && w.size() <= 27 && pc::IsAsciiLower(w[0]) && AllLowerOrApostrophe(w.substr(1)))
+  if (w.size() >= 3 && w.size() <= 27 && pc::IsAsciiLower(w[0]) &&
+      AllLowerOrApostrophe(w.substr(1)))
     return WordKind::Main;
   if (w.size() >= 2 && pc::IsAsciiUpper(w[0]) && AllLowerOrApostrophe(w.substr(1)))
     return WordKind::Application;
@@ -79,11 +80,10 @@ void AddWord(CollectedWords& words, std::string_view line) {
   const std::string_view original = Trim(line);
   if (original.empty()) return;
   std::string folded;
-  const WordKind kind =
-      FoldWord(original, folded) ? ClassifyWord(folded) : WordKind::Ignored;
+  const WordKind kind = FoldWord(original, folded) ? ClassifyWord(folded) : WordKind::Ignored;
   if (kind == WordKind::Ignored) {
     ++words.ignored;
-    if (words.ignoredSamples.size() < kSamples) words.ignoredSamples.emplace_back(original);
+    if (words.ignored_samples.size() < kSamples) words.ignored_samples.emplace_back(original);
     return;
   }
   const std::string_view w = folded;
@@ -91,7 +91,7 @@ void AddWord(CollectedWords& words, std::string_view line) {
     ++words.duplicates;
     return;
   }
-  RankedWord ranked{std::string(w), words.nextRank++};
+  RankedWord ranked{std::string(w), words.next_rank++};
   switch (kind) {
     case WordKind::Main: words.main.push_back(std::move(ranked)); break;
     case WordKind::Application: words.application.push_back(std::move(ranked)); break;

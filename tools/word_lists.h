@@ -49,9 +49,9 @@ struct CollectedWords {
   std::vector<RankedWord> small;
   size_t ignored = 0;
   size_t duplicates = 0;
-  std::vector<std::string> ignoredSamples;  // the first few, for the report
+  std::vector<std::string> ignored_samples;  // the first few, for the report
 
-  size_t nextRank = 0;
+  size_t next_rank = 0;
   std::unordered_set<std::string> seen;
 };
 

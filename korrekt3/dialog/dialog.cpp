@@ -35,7 +35,7 @@ struct DialogState {
   pc::DosInput& dos;
   const DialogSettings& settings;
   DictionaryEngine& dictionary;
-  const uint16_t& lineRow;
+  const uint16_t& line_row;
   SuggestionList list;
   std::string replacement;
 };
@@ -45,22 +45,21 @@ struct DialogState {
 struct DialogWindow {
   WindowHandle handle = kNoWindow;
   int left = 0, top = 0, right = 0, bottom = 0;
-  bool visible = false;   // at least its 3 by 3 corner is on the screen
-  bool cut = false;       // reaches past the right or bottom edge
-  int shownColumns = 0;   // layout columns 1..shownColumns lie inside the cut frame
-  int shownRows = 0;      // layout rows 1..shownRows likewise
-  bool rightFrame = false;  // column 64, the layout's own right frame, is on the screen
+  bool visible = false;      // at least its 3 by 3 corner is on the screen
+  bool cut = false;          // reaches past the right or bottom edge
+  int shown_columns = 0;     // layout columns 1..shown_columns lie inside the cut frame
+  int shown_rows = 0;        // layout rows 1..shown_rows likewise
+  bool right_frame = false;  // column 64, the layout's own right frame, is on the screen
 };
 
 // What the dialog shows, so that a part coming into view can be drawn whole.
 struct DialogView {
   std::string_view word;
-  int count = 0;        // suggestions
+  int count = 0;  // suggestions
   int highlighted = 0;
-  bool fieldShown = true;  // the field beside "==>" holds the highlighted entry
-  bool moving = false;     // row 8 holds the Move message
+  bool field_shown = true;  // the field beside "==>" holds the highlighted entry
+  bool moving = false;      // row 8 holds the Move message
 };
-
 
 std::string_view Entry(const SuggestionList& list, int i) {
   const auto& slot = list.slots[static_cast<size_t>(i)];
@@ -78,16 +77,16 @@ void SetEntry(SuggestionList& list, int i, std::string_view text) {
 // is left out, and so is what would land on the frame drawn at a cut edge.
 void Put(DialogState& s, const DialogWindow& dw, int column, int row, std::string_view text,
          int length) {
-  if (!dw.visible || row < 1 || row > dw.shownRows) return;
+  if (!dw.visible || row < 1 || row > dw.shown_rows) return;
   if (column == kWidth - 1) {
-    if (!dw.rightFrame) return;
-  } else if (column > dw.shownColumns) {
+    if (!dw.right_frame) return;
+  } else if (column > dw.shown_columns) {
     return;
   }
   s.windows.WriteAt(column, row, text, length);  // clipped at the interior's edge
 }
 
-bool RowShown(const DialogWindow& dw, int row) { return dw.visible && row <= dw.shownRows; }
+bool RowShown(const DialogWindow& dw, int row) { return dw.visible && row <= dw.shown_rows; }
 
 void WriteLabel(DialogState& s, const DialogWindow& dw, int row, int column, std::string_view text,
                 uint16_t hot, uint16_t normal) {
@@ -105,8 +104,8 @@ void WriteLabel(DialogState& s, const DialogWindow& dw, int row, int column, std
 }
 
 void ShowSuggestion(DialogState& s, const DialogWindow& dw, int i, uint16_t attribute) {
-  WriteLabel(s, dw, 3 + i / kColumns, 1 + 21 * (i % kColumns), Entry(s.list, i),
-             attribute, attribute);
+  WriteLabel(s, dw, 3 + i / kColumns, 1 + 21 * (i % kColumns), Entry(s.list, i), attribute,
+             attribute);
 }
 
 void DrawActionBar(DialogState& s, const DialogWindow& dw) {
@@ -182,9 +181,9 @@ void MeasureView(DialogWindow& dw) {
   constexpr int kLastColumn = pc::kColumns - 1, kLastRow = pc::kRows - 1;
   dw.visible = dw.left + 2 <= kLastColumn && dw.top + 2 <= kLastRow;
   dw.cut = dw.right > kLastColumn || dw.bottom > kLastRow;
-  dw.rightFrame = dw.right <= kLastColumn;
-  dw.shownColumns = dw.rightFrame ? kWidth - 2 : kLastColumn - dw.left - 1;
-  dw.shownRows = dw.bottom <= kLastRow ? kHeight - 2 : kLastRow - dw.top - 1;
+  dw.right_frame = dw.right <= kLastColumn;
+  dw.shown_columns = dw.right_frame ? kWidth - 2 : kLastColumn - dw.left - 1;
+  dw.shown_rows = dw.bottom <= kLastRow ? kHeight - 2 : kLastRow - dw.top - 1;
 }
 
 // The separators, the fixed labels, the word, the grid, the field and row 8.
@@ -211,7 +210,7 @@ void DrawLayout(DialogState& s, const DialogWindow& dw, const DialogView& v) {
   }
   for (int i = 0; i < v.count; ++i)
     ShowSuggestion(s, dw, i, i == v.highlighted ? d.HighlightColour : d.SuggestionColour);
-  if (v.fieldShown) {
+  if (v.field_shown) {
     WriteLabel(s, dw, 1, kFieldColumn, Entry(s.list, v.highlighted), d.HighlightColour,
                d.HighlightColour);
   }
@@ -241,7 +240,7 @@ DialogWindow OpenDialogWindow(DialogState& s) {
   DialogWindow dw;
   if (d.AutoPlace) {
     dw.left = 8;
-    dw.top = s.lineRow < 13 ? 15 : 1;
+    dw.top = s.line_row < 13 ? 15 : 1;
   } else {
     dw.left = d.FixedLeft;
     dw.top = d.FixedTop;
@@ -293,8 +292,7 @@ void MoveDialogWindow(DialogState& s, DialogWindow& dw, DialogView& v) {
       case 'U':
         if (dw.top > 0) --dw.top;
         break;
-      default:
-        continue;  // the action letters mean nothing here
+      default: continue;  // the action letters mean nothing here
     }
     PlaceDialogWindow(s, dw, v);
   }
@@ -308,7 +306,7 @@ enum class Typed { Replacement, Nothing, Finish };
 Typed TypeReplacement(DialogState& s, const DialogWindow& dw, DialogView& v) {
   const DialogSettings& d = s.settings;
   WriteLabel(s, dw, 1, kFieldColumn, "", d.SuggestionColour, d.SuggestionColour);
-  v.fieldShown = false;
+  v.field_shown = false;
   s.windows.GotoXY(kFieldColumn, 1);
   std::array<char, kWordLimit + 1> buffer{};
   const std::string_view word = pc::UpToNul(v.word).substr(0, kWordLimit);
@@ -316,7 +314,7 @@ Typed TypeReplacement(DialogState& s, const DialogWindow& dw, DialogView& v) {
   FieldOptions options;
   options.column = kFieldColumn;
   options.row = 1;
-  options.shown = !dw.visible ? 0 : std::clamp(dw.shownColumns - kFieldColumn + 1, 0, kLabelWidth);
+  options.shown = !dw.visible ? 0 : std::clamp(dw.shown_columns - kFieldColumn + 1, 0, kLabelWidth);
   options.refuse = [&s] { Beep(s); };
   options.stop = [&s] { return Finishing(s); };
   // The entry reads whole keys from the same input as the action keys.
@@ -324,8 +322,8 @@ Typed TypeReplacement(DialogState& s, const DialogWindow& dw, DialogView& v) {
     return Typed::Finish;
   }
   s.replacement.assign(buffer.data(), std::strlen(buffer.data()));
-  const bool cutWord = pc::UpToNul(v.word).size() > kLabelWidth;
-  if (cutWord && s.replacement == pc::UpToNul(v.word).substr(0, kLabelWidth)) {
+  const bool cut_word = pc::UpToNul(v.word).size() > kLabelWidth;
+  if (cut_word && s.replacement == pc::UpToNul(v.word).substr(0, kLabelWidth)) {
     s.replacement.clear();
   }
   return s.replacement.empty() ? Typed::Nothing : Typed::Replacement;
@@ -334,9 +332,9 @@ Typed TypeReplacement(DialogState& s, const DialogWindow& dw, DialogView& v) {
 }  // namespace
 
 Verdict ShowCorrectionDialog(const DialogContext& context, std::string_view documentWord,
-                             std::string_view shownWord, std::string_view addForm) {
-  DialogState s{context.windows,    context.console,        context.dos,         context.settings,
-                context.dictionary, context.currentLineRow, context.suggestions, {}};
+                             std::string_view shown_word, std::string_view addForm) {
+  DialogState s{context.windows,    context.console,          context.dos,         context.settings,
+                context.dictionary, context.current_line_row, context.suggestions, {}};
   const DialogSettings& d = s.settings;
   if (d.ContextProcedure) d.ContextProcedure();
   DialogWindow dw = OpenDialogWindow(s);
@@ -345,7 +343,7 @@ Verdict ShowCorrectionDialog(const DialogContext& context, std::string_view docu
   DialogView v;
   // The word as the document shows it (its accents), which can differ from
   // the lookup form it is judged by.
-  v.word = shownWord;
+  v.word = shown_word;
   v.count = std::min<int>(list.count, 12);
   const int n = v.count;
   if (n >= 1) {
@@ -356,7 +354,7 @@ Verdict ShowCorrectionDialog(const DialogContext& context, std::string_view docu
     }
   } else {
     SetEntry(list, 0, "No Suggested Words");
-    v.fieldShown = false;
+    v.field_shown = false;
   }
   DrawLayout(s, dw, v);
 
@@ -421,7 +419,7 @@ Verdict ShowCorrectionDialog(const DialogContext& context, std::string_view docu
       WriteLabel(s, dw, 1, kFieldColumn, "", d.SuggestionColour, d.SuggestionColour);
       WriteLabel(s, dw, 1, kFieldColumn, Entry(list, v.highlighted), d.HighlightColour,
                  d.HighlightColour);
-      v.fieldShown = true;
+      v.field_shown = true;
     }
     row = v.highlighted / kColumns;
     column = v.highlighted % kColumns;

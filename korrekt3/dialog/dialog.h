@@ -43,13 +43,13 @@ struct DialogContext {
   DictionaryEngine& dictionary;       // where Add stores the word
   // The screen row of the word's line, read after ContextProcedure ran
   // (which may move it): the dialog places itself clear of it.
-  const uint16_t& currentLineRow;
+  const uint16_t& current_line_row;
 };
 
-// Shows the dialog for documentWord (shownWord: as the screen shows it);
+// Shows the dialog for documentWord (shown_word: as the screen shows it);
 // addForm is the lower-case lookup form that Add stores. Returns one flag
 // and, for Chosen or Typed, the replacement.
 Verdict ShowCorrectionDialog(const DialogContext& context, std::string_view documentWord,
-                             std::string_view shownWord, std::string_view addForm);
+                             std::string_view shown_word, std::string_view addForm);
 
 }  // namespace korrekt3

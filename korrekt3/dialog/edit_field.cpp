@@ -16,11 +16,11 @@ struct Entry {
   uint16_t width = 0;
   uint16_t length = 0;
   uint16_t cursor = 0;
-  int startColumn = 0;
-  int startRow = 0;
-  int shown = 0;             // cells drawn, from the start
-  std::string startingText;  // at most 80 characters
-  std::string_view startingField;  // the starting text as the field took it
+  int start_column = 0;
+  int start_row = 0;
+  int shown = 0;                    // cells drawn, from the start
+  std::string starting_text;        // at most 80 characters
+  std::string_view starting_field;  // the starting text as the field took it
   const std::function<void()>* refuse = nullptr;
   bool done = false;
 };
@@ -45,13 +45,14 @@ void Reset(Entry& e) {
 void Draw(WindowService& windows, const Entry& e) {
   const bool whole = e.shown >= e.width;
   if (whole || e.cursor < e.shown) {
-    windows.GotoXY(e.startColumn + e.cursor, e.startRow);
+    windows.GotoXY(e.start_column + e.cursor, e.start_row);
     windows.ShowCursor();
   } else {
     windows.HideCursor();
   }
   if (e.shown > 0)
-    windows.WriteAt(e.startColumn, e.startRow, std::string_view(e.buffer.data(), e.width), e.shown);
+    windows.WriteAt(e.start_column, e.start_row, std::string_view(e.buffer.data(), e.width),
+                    e.shown);
 }
 
 bool IsControl(uint8_t c) { return c < 32 || c == 127; }
@@ -90,12 +91,12 @@ uint16_t WordLeft(const Entry& e) {
 }
 
 bool Unchanged(const Entry& e) {
-  return std::string_view(e.buffer.data(), e.length) == e.startingField;
+  return std::string_view(e.buffer.data(), e.length) == e.starting_field;
 }
 
 void RestoreStartingText(Entry& e) {
-  size_t n = std::min(e.startingText.size(), e.buffer.size());
-  std::copy_n(e.startingText.begin(), n, e.buffer.begin());
+  size_t n = std::min(e.starting_text.size(), e.buffer.size());
+  std::copy_n(e.starting_text.begin(), n, e.buffer.begin());
   if (n < e.buffer.size()) e.buffer[n] = 0;
   Reset(e);
 }
@@ -165,12 +166,12 @@ bool EditField(WindowService& windows, pc::Keyboard& keyboard, std::span<char> b
   Entry e;
   e.buffer = buffer;
   e.width = static_cast<uint16_t>(std::min<size_t>(width, buffer.size() - 1));
-  e.startColumn = options.column >= 0 ? options.column : windows.WhereX();
-  e.startRow = options.row >= 0 ? options.row : windows.WhereY();
+  e.start_column = options.column >= 0 ? options.column : windows.WhereX();
+  e.start_row = options.row >= 0 ? options.row : windows.WhereY();
   e.shown = options.shown >= 0 ? std::min<int>(options.shown, e.width) : e.width;
   e.refuse = &options.refuse;
-  e.startingText.assign(buffer.data(), std::min(TextLength(buffer), kStartingTextLimit));
-  e.startingField = std::string_view(e.startingText).substr(0, e.width);
+  e.starting_text.assign(buffer.data(), std::min(TextLength(buffer), kStartingTextLimit));
+  e.starting_field = std::string_view(e.starting_text).substr(0, e.width);
   Reset(e);
   Draw(windows, e);
   bool stopped = false;

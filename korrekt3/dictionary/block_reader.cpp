@@ -37,9 +37,9 @@ BlockReader::BlockReader(const uint8_t* block, size_t length, size_t begin, size
   }
 }
 
-void BlockReader::SetKey(const uint8_t* key, size_t keyLength) {
+void BlockReader::SetKey(const uint8_t* key, size_t key_length) {
   key_ = key;
-  keyLength_ = key ? keyLength : 0;
+  key_length_ = key ? key_length : 0;
 }
 
 GroupIndex IndexGroups(const uint8_t* block, size_t length) {
@@ -77,7 +77,7 @@ void BlockReader::SkipGroup() {
   if (group_ < count && starts[group_] < pos_) {
     group_ = static_cast<size_t>(std::lower_bound(starts + group_, starts + count, pos_) - starts);
   }
-  const uint8_t wanted = keyLength_ > 0 ? key_[0] : 0;
+  const uint8_t wanted = key_length_ > 0 ? key_[0] : 0;
   while (group_ < count && starts[group_] + 1u < end_) {
     const uint8_t lead = leads[group_];
     if (lead == 0 || lead == wanted) break;
@@ -97,24 +97,24 @@ bool BlockReader::Next() {
       continue;
     }
     if (byte == kWordEnd) {
-      wordEnded_ = true;
+      word_ended_ = true;
       return true;
     }
     if (byte <= kLastPlain) {
       if (!IsLetterCode(byte)) continue;
-      if (wordEnded_) {
+      if (word_ended_) {
         k_ = 0;
         level_ = 0;
       }
       if (key_ != nullptr && !branched_) {
-        const uint8_t wanted = k_ < keyLength_ ? key_[k_] : 0;
+        const uint8_t wanted = k_ < key_length_ ? key_[k_] : 0;
         if (byte != wanted) {
           SkipGroup();
           continue;
         }
       }
       if (k_ < kMaxCodes) codes_[k_++] = byte;
-      wordEnded_ = false;
+      word_ended_ = false;
       continue;
     }
     const uint8_t code = CodeOf(byte);
@@ -128,13 +128,13 @@ bool BlockReader::Next() {
       }
       if (k_ < kMaxCodes) codes_[k_++] = code;
       level_ = level;
-      wordEnded_ = false;
+      word_ended_ = false;
       branched_ = true;
       continue;
     }
     // A final letter.
     if (IsLetterCode(code) && k_ < kMaxCodes) codes_[k_++] = code;
-    wordEnded_ = true;
+    word_ended_ = true;
     return true;
   }
   finished_ = true;

@@ -76,11 +76,13 @@ class BlockReader {
   // rules out the rest of the group: reading goes on at the next group
   // start (or the range's end) with an empty buffer. Positions past the key
   // compare as 0. The key must outlive the reader.
-  void SetKey(const uint8_t* key, size_t keyLength);
+  void SetKey(const uint8_t* key, size_t key_length);
   // With a key: the index of this block (it must outlive the reader), so
   // that the groups ruled out by their first letter are passed over at
   // once. The words read are the same as without it.
-  void SetGroups(const GroupIndex* groups) { groups_ = groups && groups->usable ? groups : nullptr; }
+  void SetGroups(const GroupIndex* groups) {
+    groups_ = groups && groups->usable ? groups : nullptr;
+  }
 
   // Moves to the next complete word; false at the end of the range.
   bool Next();
@@ -95,14 +97,14 @@ class BlockReader {
   size_t pos_;
   size_t end_;
   const uint8_t* key_ = nullptr;
-  size_t keyLength_ = 0;
+  size_t key_length_ = 0;
   const GroupIndex* groups_ = nullptr;
   size_t group_ = 0;  // the first entry of groups_ not yet behind pos_
   std::array<uint8_t, kMaxCodes> codes_{};
   std::array<uint16_t, 8> recorded_{};
   uint16_t k_ = 0;
   uint8_t level_ = 0;
-  bool wordEnded_ = false;
+  bool word_ended_ = false;
   bool branched_ = false;
   bool finished_ = false;
 };
@@ -121,7 +123,6 @@ bool CellCharacters(int row, int column, char& first, char& second);
 // Every word the reader yields for the whole block, in block order and as
 // the program sees them (a last word completed twice is there twice).
 // Empty for a cell outside rows 0..26 and columns 1..27.
-std::vector<std::string> DecodeBlockWords(const uint8_t* block, size_t length, int row,
-                                          int column);
+std::vector<std::string> DecodeBlockWords(const uint8_t* block, size_t length, int row, int column);
 
 }  // namespace korrekt3

@@ -44,7 +44,7 @@ inline constexpr uint32_t kUserReserve = 2048;     // free room in the user dict
 inline constexpr uint32_t kInBuffSize = 21000;     // the largest block start-up takes
 inline constexpr uint32_t kAuxiliaryStart = 4096;  // the auxiliary list's first capacity
 inline constexpr uint32_t kAuxiliaryStep = 2048;
-inline constexpr int32_t kBudgetReserve = 100;     // bytes of the budget never given to blocks
+inline constexpr int32_t kBudgetReserve = 100;  // bytes of the budget never given to blocks
 
 // A text in memory of a fixed capacity, followed by a 0 byte.
 struct WordText {
@@ -90,7 +90,7 @@ struct DictionaryEngine {
   WordText SmallWordList;
   WordText UserList;
   TextIndex UserIndex;
-  uint32_t UserListLimit = 0;  // length as loaded + 2047, within what a save may write
+  uint32_t UserListLimit = 0;     // length as loaded + 2047, within what a save may write
   uint32_t UserLoadedLength = 0;  // what this run added lies after it
   std::string UserDictionaryName;
   WordText AuxiliaryList;
@@ -104,24 +104,24 @@ struct DictionaryEngine {
 };
 
 // The loading itself, without the error window: false leaves the message
-// in engine.ErrorText. largestFreeBlock is the memory budget's start.
-bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& baseName,
-                         const std::string& userName, int64_t largestFreeBlock);
+// in engine.ErrorText. largest_free_block is the memory budget's start.
+bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& base_name,
+                         const std::string& user_name, int64_t largest_free_block);
 
 // The most a user dictionary file may hold: what the load accepts.
 inline constexpr uint32_t kUserFileLimit = kTextLimit - kUserReserve;
 
-// The base name to load: baseName itself when its data file (".D") is in
+// The base name to load: base_name itself when its data file (".D") is in
 // the current folder (names matched ignoring case), else the same name in
 // the settings' KORREKT3_DICT_DIR, else in their installed data folder,
-// else baseName (so that the usual message follows). A name with a folder
+// else base_name (so that the usual message follows). A name with a folder
 // in it is taken as it stands.
-std::string FindDictionaryBase(const std::string& baseName, const pc::Settings& settings,
+std::string FindDictionaryBase(const std::string& base_name, const pc::Settings& settings,
                                pc::Files& files = pc::DiskFiles());
 // For a message after a failed load: "dictionary BASE" with the base that
 // was loaded, or, when its data file is in none of the folders, the
 // folders that were searched (the current one as the settings name it).
-std::string DictionaryWhereabouts(const std::string& baseName, const pc::Settings& settings,
+std::string DictionaryWhereabouts(const std::string& base_name, const pc::Settings& settings,
                                   pc::Files& files = pc::DiskFiles());
 
 // Loads the five files through the console's files, the main ones from
@@ -129,7 +129,7 @@ std::string DictionaryWhereabouts(const std::string& baseName, const pc::Setting
 // went to report.
 bool LoadDictionaries(DictionaryEngine& engine, pc::Console& console, const pc::Settings& settings,
                       const std::function<void(std::string_view)>& report,
-                      const std::string& baseName, const std::string& userName);
+                      const std::string& base_name, const std::string& user_name);
 // Writes the user dictionary back (a failure's message to report) and
 // releases the engine's data; false when it could not be written.
 bool SaveUserDictionary(DictionaryEngine& engine,
@@ -141,17 +141,17 @@ void ReleaseDictionaries(DictionaryEngine& engine);
 
 // Adds the lookup word to the user dictionary text when it fits; a word of
 // more than 25 letters, which no lookup would find there, is not stored.
-void AddToUserDictionary(DictionaryEngine& engine, std::string_view lookupWord);
+void AddToUserDictionary(DictionaryEngine& engine, std::string_view lookup_word);
 
 enum class DecisionKind { Ignore, Replace };
 // Remembers for the rest of the run that the lookup word was ignored or
 // replaced (replacement: the form to fit to later occurrences, any text
 // but the codes 0, 1Ch and 1Dh). An entry that does not fit is not stored.
-void RememberDecision(DictionaryEngine& engine, std::string_view lookupWord, DecisionKind kind,
+void RememberDecision(DictionaryEngine& engine, std::string_view lookup_word, DecisionKind kind,
                       std::string_view replacement);
 // True when the lookup word has an entry; replacement gets the remembered
 // replacement (empty for an ignored word).
-bool LookupDecision(const DictionaryEngine& engine, std::string_view lookupWord,
+bool LookupDecision(const DictionaryEngine& engine, std::string_view lookup_word,
                     std::string& replacement);
 
 }  // namespace korrekt3

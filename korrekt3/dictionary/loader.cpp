@@ -45,23 +45,24 @@ bool ReadTable(pc::File& file, std::array<std::array<T, kCells>, kCells>& table)
 }
 
 struct TextMessages {
-  const char* cannotOpen;
-  const char* tooLarge;
-  const char* noMemory;
-  const char* readShort;
+  const char* cannot_open;
+  const char* too_large;
+  const char* no_memory;
+  const char* read_short;
 };
 
 // Reads a whole word text of at most kTextLimit bytes.
 bool LoadText(DictionaryEngine& engine, const std::string& name, WordText& text,
               const TextMessages& messages) {
   pc::File file = engine.FileService->Open(name, pc::Access::Read);
-  if (!file.IsOpen()) return Fail(engine, messages.cannotOpen);
+  if (!file.IsOpen()) return Fail(engine, messages.cannot_open);
   const std::optional<int64_t> size = file.Size();
-  if (!size) return Fail(engine, messages.readShort);
-  if (*size > kTextLimit) return Fail(engine, messages.tooLarge);
+  if (!size) return Fail(engine, messages.read_short);
+  if (*size > kTextLimit) return Fail(engine, messages.too_large);
   const auto n = static_cast<uint32_t>(*size);
-  if (!text.Allocate(n + 1)) return Fail(engine, messages.noMemory);
-  if (file.Read(text.data.get(), n) != static_cast<long>(n)) return Fail(engine, messages.readShort);
+  if (!text.Allocate(n + 1)) return Fail(engine, messages.no_memory);
+  if (file.Read(text.data.get(), n) != static_cast<long>(n))
+    return Fail(engine, messages.read_short);
   text.length = n;
   text.data[n] = 0;
   file.Close();
@@ -120,8 +121,8 @@ bool LoadBlock(DictionaryEngine& engine, int row, int column) {
     return Fail(engine, "Error positioning in the main dictionary file");
   }
   if (n > kInBuffSize) return Fail(engine, "InBuff NOT large enough");
-  uint8_t* inBuff = engine.LocalBuffer.get();
-  if (engine.DataFile.Read(inBuff, n) != static_cast<long>(n)) {
+  uint8_t* in_buff = engine.LocalBuffer.get();
+  if (engine.DataFile.Read(in_buff, n) != static_cast<long>(n)) {
     return Fail(engine, "Error reading the main dictionary");
   }
   std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[n]);
@@ -130,7 +131,7 @@ bool LoadBlock(DictionaryEngine& engine, int row, int column) {
     engine.MemoryExhausted = true;
     return true;
   }
-  std::copy(inBuff, inBuff + n, block.get());
+  std::copy(in_buff, in_buff + n, block.get());
   engine.BlockAddress[row][column] = std::move(block);
   engine.BlockLoaded[row][column] = true;
   return true;
@@ -157,17 +158,17 @@ void WordText::Release() {
   length = 0;
 }
 
-bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& baseName,
-                         const std::string& userName, int64_t largestFreeBlock) {
+bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& base_name,
+                         const std::string& user_name, int64_t largest_free_block) {
   ReleaseDictionaries(engine);
   engine.ErrorText.clear();
 
   pc::Files& files = *engine.FileService;
-  engine.DataFile = files.Open(baseName + ".D", pc::Access::Read);
+  engine.DataFile = files.Open(base_name + ".D", pc::Access::Read);
   if (!engine.DataFile.IsOpen()) return Fail(engine, "Can not open the dictionary data file.");
 
   {
-    pc::File index = files.Open(baseName + ".I", pc::Access::Read);
+    pc::File index = files.Open(base_name + ".I", pc::Access::Read);
     if (!index.IsOpen()) {
       return Fail(engine, "Can not open the dictionary index file.");
     }
@@ -190,19 +191,20 @@ bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& baseName,
     }
   }
 
-  if (!LoadText(engine, baseName + ".A", engine.ApplicationList,
-                {"Can not open the application dictionary file.", "Application dictionary too large.",
-                 "Unable to allocate memory for the application dictionary.",
-                 "Error reading the application dictionary file"})) {
+  if (!LoadText(
+          engine, base_name + ".A", engine.ApplicationList,
+          {"Can not open the application dictionary file.", "Application dictionary too large.",
+           "Unable to allocate memory for the application dictionary.",
+           "Error reading the application dictionary file"})) {
     return false;
   }
-  if (!LoadText(engine, baseName + ".s", engine.SmallWordList,
+  if (!LoadText(engine, base_name + ".s", engine.SmallWordList,
                 {"Can not open the small word dictionary file.", "Small word dictionary too large.",
                  "Unable to allocate memory for the small word dictionary.",
                  "Error reading the small word dictionary file"})) {
     return false;
   }
-  if (!LoadUserText(engine, userName)) return false;
+  if (!LoadUserText(engine, user_name)) return false;
   engine.ApplicationIndex.Build(engine.ApplicationList.View(), TextIndex::Starts::AtCapitals);
   engine.UserIndex.Build(engine.UserList.View(), TextIndex::Starts::AtEntries);
 
@@ -217,7 +219,7 @@ bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& baseName,
   // as that much.
   engine.MemoryExhausted = false;
   engine.MemoryBudget = static_cast<int32_t>(
-      std::clamp<int64_t>(largestFreeBlock, std::numeric_limits<int32_t>::min(),
+      std::clamp<int64_t>(largest_free_block, std::numeric_limits<int32_t>::min(),
                           std::numeric_limits<int32_t>::max()));
 
   for (int r = 0; r < kRows && !engine.MemoryExhausted; ++r) {
@@ -249,36 +251,36 @@ std::array<std::string, 2> DataFolders(const pc::Settings& settings) {
 
 }  // namespace
 
-std::string FindDictionaryBase(const std::string& baseName, const pc::Settings& settings,
+std::string FindDictionaryBase(const std::string& base_name, const pc::Settings& settings,
                                pc::Files& files) {
-  if (baseName.find('/') != std::string::npos) return baseName;
-  if (files.Exists(baseName + ".D")) return baseName;
+  if (base_name.find('/') != std::string::npos) return base_name;
+  if (files.Exists(base_name + ".D")) return base_name;
   for (const std::string& folder : DataFolders(settings)) {
     if (folder.empty()) continue;
-    const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + baseName;
+    const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + base_name;
     if (files.Exists(candidate + ".D")) return candidate;
   }
-  return baseName;
+  return base_name;
 }
 
-std::string DictionaryWhereabouts(const std::string& baseName, const pc::Settings& settings,
+std::string DictionaryWhereabouts(const std::string& base_name, const pc::Settings& settings,
                                   pc::Files& files) {
-  const std::string base = FindDictionaryBase(baseName, settings, files);
-  if (base != baseName || baseName.find('/') != std::string::npos || files.Exists(base + ".D"))
+  const std::string base = FindDictionaryBase(base_name, settings, files);
+  if (base != base_name || base_name.find('/') != std::string::npos || files.Exists(base + ".D"))
     return "dictionary " + base;
   const std::string& here = settings.working_folder;
   const std::array<std::string, 2> folders = DataFolders(settings);
-  return "looked for " + baseName + ".D in the current folder" + (here.empty() ? "" : " " + here) +
+  return "looked for " + base_name + ".D in the current folder" + (here.empty() ? "" : " " + here) +
          ", in KORREKT3_DICT_DIR" + (folders[0].empty() ? " (not set)" : " " + folders[0]) +
          " and in " + (folders[1].empty() ? "no installed folder" : folders[1]);
 }
 
 bool LoadDictionaries(DictionaryEngine& engine, pc::Console& console, const pc::Settings& settings,
                       const std::function<void(std::string_view)>& report,
-                      const std::string& baseName, const std::string& userName) {
+                      const std::string& base_name, const std::string& user_name) {
   engine.FileService = &console.files();
-  const std::string base = FindDictionaryBase(baseName, settings, console.files());
-  if (LoadDictionaryFiles(engine, base, userName, console.system().LargestFreeBlock())) {
+  const std::string base = FindDictionaryBase(base_name, settings, console.files());
+  if (LoadDictionaryFiles(engine, base, user_name, console.system().LargestFreeBlock())) {
     return true;
   }
   report(engine.ErrorText);

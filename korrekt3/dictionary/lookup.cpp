@@ -16,7 +16,6 @@ constexpr size_t kMaxLookupWord = 100;
 constexpr size_t kMaxFoundWord = 25;
 constexpr size_t kMaxReplacement = 26;
 
-
 // A final "'s" or a final apostrophe goes; the text is lower case already.
 void RemoveEnding(std::string& word) {
   const size_t n = word.size();
@@ -157,13 +156,13 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
   if (InUserList(engine, word)) return true;
   if (n <= 2) return false;
 
-  const uint8_t firstCode = LetterCode(word[0]);
-  const uint8_t secondCode = LetterCode(word[1]);
-  if (firstCode == 0 || secondCode == 0) return false;
+  const uint8_t first_code = LetterCode(word[0]);
+  const uint8_t second_code = LetterCode(word[1]);
+  if (first_code == 0 || second_code == 0) return false;
   std::array<uint8_t, kMaxFoundWord> key{};
   for (size_t i = 2; i < n; ++i) key[i - 2] = LetterCode(word[i]);
-  const int row = firstCode - 1;
-  const int column = secondCode;
+  const int row = first_code - 1;
+  const int column = second_code;
 
   if (!MakeCurrent(engine, row, column)) return false;
   const CellRef& block = engine.CurrentBlock;
@@ -186,7 +185,8 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
   if (exact) {
     reader.SetKey(key.data(), n - 2);
     // A block of its own stays as it is for the run; the LocalBuffer does not.
-    if (engine.BlockLoaded[row][column] && block.address == engine.BlockAddress[row][column].get()) {
+    if (engine.BlockLoaded[row][column] &&
+        block.address == engine.BlockAddress[row][column].get()) {
       GroupIndex& groups = engine.Groups[row][column];
       if (!groups.made) groups = IndexGroups(block.address, block.length);
       reader.SetGroups(&groups);
@@ -225,7 +225,7 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
 }
 
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
-                      const SuggestingFilter& mayAccept, WordMemory* unrecognised) {
+                      const SuggestingFilter& may_accept, WordMemory* unrecognised) {
   std::array<char, kMaxLookupWord> buffer;
   const std::string_view lookup = LookupWordIn(word, buffer);
   if (lookup.size() == 1) return WordVerdict::Accepted;
@@ -239,7 +239,7 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
     }
     if (LookupWord(engine, list, lookup, LookupMode::Exact)) return WordVerdict::Accepted;
     if (!engine.ErrorText.empty()) return WordVerdict::Failed;
-    if (mayAccept && !mayAccept(engine, lookup)) return WordVerdict::Unrecognised;
+    if (may_accept && !may_accept(engine, lookup)) return WordVerdict::Unrecognised;
     if (LookupWord(engine, list, lookup, LookupMode::Suggesting)) return WordVerdict::Accepted;
     if (!engine.ErrorText.empty()) return WordVerdict::Failed;
     return WordVerdict::Unrecognised;
@@ -283,23 +283,23 @@ Verdict CheckWord(DictionaryEngine& engine, SuggestionList& list, std::string_vi
 
 void FitReplacement(std::string& text, std::string_view model) {
   if (text.empty()) return;
-  bool allCapitals = true;
+  bool all_capitals = true;
   for (char c : model) {
-    if (c != '\'' && !pc::IsAsciiUpper(c)) allCapitals = false;
+    if (c != '\'' && !pc::IsAsciiUpper(c)) all_capitals = false;
   }
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\'') continue;
     bool upper = false;
     if (i < model.size()) {
-      upper = pc::IsAsciiUpper(model[i]) || (model[i] == '\'' && allCapitals);
+      upper = pc::IsAsciiUpper(model[i]) || (model[i] == '\'' && all_capitals);
     } else {
-      upper = allCapitals;
+      upper = all_capitals;
     }
     if (upper) text[i] = pc::AsciiUpper(text[i]);
   }
   const size_t m = model.size();
   if (m >= 2 && model[m - 2] == '\'' && (model[m - 1] == 's' || model[m - 1] == 'S')) {
-    text += allCapitals ? "'S" : "'s";
+    text += all_capitals ? "'S" : "'s";
   } else if (m >= 2 && model[m - 1] == '\'') {
     text += '\'';
   }

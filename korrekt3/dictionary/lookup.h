@@ -36,7 +36,7 @@ std::string MakeLookupWord(std::string_view word);
 // True: some dictionary holds the word. A suggesting search that fails
 // leaves its suggestions in the list; a failed read leaves its message in
 // engine.ErrorText.
-bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view lookupWord,
+bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view lookup_word,
                 LookupMode mode);
 
 // The check of CheckWord without asking anybody: remembered decisions, then
@@ -45,19 +45,19 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
 enum class WordVerdict { Accepted, Unrecognised, Failed };
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word);
 // The same, where a caller that knows more can rule out the suggesting
-// search: mayAccept(engine, lookupWord) false means that search cannot
+// search: may_accept(engine, lookup_word) false means that search cannot
 // accept the word, so it is left out (and no suggestions are gathered).
 // unrecognised, when given, remembers the lookup words judged unrecognised,
 // for a caller whose dictionaries and decisions do not change (kdict list).
 using SuggestingFilter = std::function<bool(DictionaryEngine&, std::string_view)>;
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
-                      const SuggestingFilter& mayAccept, WordMemory* unrecognised = nullptr);
+                      const SuggestingFilter& may_accept, WordMemory* unrecognised = nullptr);
 
 // Asked for an unrecognised word whose suggestions are in the list:
-// documentWord as the document has it, lookupWord its lookup form. Returns
+// documentWord as the document has it, lookup_word its lookup form. Returns
 // the decision (its accepted member is not read).
 using DecisionRequest =
-    std::function<Verdict(std::string_view documentWord, std::string_view lookupWord)>;
+    std::function<Verdict(std::string_view documentWord, std::string_view lookup_word)>;
 // Shows a failed read's message.
 using ErrorReport = std::function<void(std::string_view message)>;
 
@@ -69,6 +69,6 @@ Verdict CheckWord(DictionaryEngine& engine, SuggestionList& list, std::string_vi
 
 // Gives text (at most 26 characters) the case pattern and possessive ending
 // of the model word it replaces.
-void FitReplacement(std::string& text, std::string_view modelWord);
+void FitReplacement(std::string& text, std::string_view model_word);
 
 }  // namespace korrekt3

@@ -20,7 +20,9 @@ std::string_view SlotText(const SuggestionList& list, int slot) {
   return pc::UpToNul(std::string_view(text.data(), text.size()));
 }
 
-int16_t SuggestionThreshold(size_t n) { return static_cast<int16_t>(std::min<size_t>(n, 1000) * 6 / 10); }
+int16_t SuggestionThreshold(size_t n) {
+  return static_cast<int16_t>(std::min<size_t>(n, 1000) * 6 / 10);
+}
 
 int16_t SuggestionScore(std::string_view u, std::string_view v) {
   const size_t n = u.size();
@@ -38,8 +40,8 @@ int16_t SuggestionScore(std::string_view u, std::string_view v) {
       p += 2;
       q += 2;
     } else {
-      if (At(u, p) == At(v, q + 1)) q += 1;      // v has a letter too many
-      if (At(v, q) == At(u, p + 1)) p += 1;      // u has a letter too many
+      if (At(u, p) == At(v, q + 1)) q += 1;  // v has a letter too many
+      if (At(v, q) == At(u, p + 1)) p += 1;  // u has a letter too many
       if (At(u, p) == At(v, q)) score += 1;
       p += 1;
       q += 1;
@@ -49,11 +51,11 @@ int16_t SuggestionScore(std::string_view u, std::string_view v) {
   return static_cast<int16_t>(std::min(score, 0x7FFF));
 }
 
-void OfferSuggestion(SuggestionList& list, SuggestionSearch& search, std::string_view lookupWord,
+void OfferSuggestion(SuggestionList& list, SuggestionSearch& search, std::string_view lookup_word,
                      std::string_view candidate) {
-  const int16_t threshold = SuggestionThreshold(lookupWord.size());
-  if (std::min(candidate.size(), lookupWord.size()) < static_cast<size_t>(threshold)) return;
-  const int16_t score = SuggestionScore(lookupWord, candidate);
+  const int16_t threshold = SuggestionThreshold(lookup_word.size());
+  if (std::min(candidate.size(), lookup_word.size()) < static_cast<size_t>(threshold)) return;
+  const int16_t score = SuggestionScore(lookup_word, candidate);
   if (score < threshold) return;
 
   // The list stays in order of score, equal scores in block order: the

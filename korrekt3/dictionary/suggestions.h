@@ -31,12 +31,12 @@ int16_t SuggestionThreshold(size_t n);
 // letter, 4 for two letters swapped, 1 for a letter that matches after one
 // letter too many on either side; the candidate's surplus length is taken
 // off, down to 0 at the least.
-int16_t SuggestionScore(std::string_view lookupWord, std::string_view candidate);
+int16_t SuggestionScore(std::string_view lookup_word, std::string_view candidate);
 
 // Keeps the candidate when it scores at least the threshold and the list
 // has room for it: the list holds the twelve best candidates so far, best
 // first, equal scores in the order they were offered.
-void OfferSuggestion(SuggestionList& list, SuggestionSearch& search, std::string_view lookupWord,
+void OfferSuggestion(SuggestionList& list, SuggestionSearch& search, std::string_view lookup_word,
                      std::string_view candidate);
 
 // The end of a suggesting search (the list is in order already).

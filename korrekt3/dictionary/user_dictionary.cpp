@@ -21,7 +21,6 @@ namespace {
 
 constexpr size_t kMaxEntryWord = 25;
 
-
 constexpr char kStoredComma = '\x1C';
 constexpr char kStoredBracket = '\x1D';
 
@@ -52,11 +51,11 @@ bool Fail(DictionaryEngine& engine, const char* message) {
 
 }  // namespace
 
-void AddToUserDictionary(DictionaryEngine& engine, std::string_view lookupWord) {
+void AddToUserDictionary(DictionaryEngine& engine, std::string_view lookup_word) {
   WordText& list = engine.UserList;
   // A longer word is never looked up there: its entry would only take room.
-  if (!list.Exists() || lookupWord.empty() || lookupWord.size() > kMaxEntryWord) return;
-  std::string entry(lookupWord);
+  if (!list.Exists() || lookup_word.empty() || lookup_word.size() > kMaxEntryWord) return;
+  std::string entry(lookup_word);
   entry.push_back(',');
   for (char& c : entry) c = pc::AsciiUpper(c);
   if (list.length + entry.size() >= engine.UserListLimit) return;
@@ -65,11 +64,11 @@ void AddToUserDictionary(DictionaryEngine& engine, std::string_view lookupWord) 
   engine.UserIndex.Extend(list.View(), from);
 }
 
-void RememberDecision(DictionaryEngine& engine, std::string_view lookupWord, DecisionKind kind,
+void RememberDecision(DictionaryEngine& engine, std::string_view lookup_word, DecisionKind kind,
                       std::string_view replacement) {
   WordText& list = engine.AuxiliaryList;
-  if (!list.Exists() || lookupWord.empty()) return;
-  std::string entry(lookupWord);
+  if (!list.Exists() || lookup_word.empty()) return;
+  std::string entry(lookup_word);
   entry.push_back('[');
   if (kind == DecisionKind::Replace) {
     for (char c : replacement) {
@@ -86,18 +85,19 @@ void RememberDecision(DictionaryEngine& engine, std::string_view lookupWord, Dec
   Append(list, entry);
 }
 
-bool LookupDecision(const DictionaryEngine& engine, std::string_view lookupWord,
+bool LookupDecision(const DictionaryEngine& engine, std::string_view lookup_word,
                     std::string& replacement) {
   replacement.clear();
-  if (!engine.AuxiliaryList.Exists() || lookupWord.empty()) return false;
-  std::string key(lookupWord);
+  if (!engine.AuxiliaryList.Exists() || lookup_word.empty()) return false;
+  std::string key(lookup_word);
   key.push_back('[');
   key[0] = pc::AsciiUpper(key[0]);
   const std::string_view text = engine.AuxiliaryList.View();
   // An entry begins at the list's start or after the comma that ends the
   // one before.
   size_t at = text.find(key);
-  while (at != std::string_view::npos && at != 0 && text[at - 1] != ',') at = text.find(key, at + 1);
+  while (at != std::string_view::npos && at != 0 && text[at - 1] != ',')
+    at = text.find(key, at + 1);
   if (at == std::string_view::npos) return false;
   const std::string_view rest = text.substr(at + key.size());
   for (char c : rest.substr(0, rest.find(',')))
@@ -125,7 +125,7 @@ bool HasEntry(std::string_view text, std::string_view word) {
 // yet, and a line end after them; never more than the load accepts.
 std::string Merged(std::string text, std::string_view added) {
   const size_t limit = kUserFileLimit;
-  auto lineEnd = [](const std::string& t) -> std::string_view {
+  auto line_end = [](const std::string& t) -> std::string_view {
     if (!t.empty() && t.back() == '\n') return "";
     return !t.empty() && t.back() == '\r' ? "\n" : "\r\n";
   };
@@ -140,7 +140,7 @@ std::string Merged(std::string text, std::string_view added) {
     if (text.size() + piece.size() + 2 > limit) break;  // full, as in the run
     text += piece;
   }
-  const std::string_view end = lineEnd(text);
+  const std::string_view end = line_end(text);
   if (!text.empty() && text.size() + end.size() <= limit) text += end;
   return text;
 }
@@ -177,7 +177,8 @@ bool WriteUserDictionary(DictionaryEngine& engine) {
   const std::optional<int64_t> size = now.Size();
   if (!size || *size > kTextLimit) return Fail(engine, "Can not open the user dictionary.");
   current.resize(static_cast<size_t>(*size));
-  if (!current.empty() && now.Read(current.data(), current.size()) != static_cast<long>(current.size())) {
+  if (!current.empty() &&
+      now.Read(current.data(), current.size()) != static_cast<long>(current.size())) {
     return Fail(engine, "Can not open the user dictionary.");
   }
   const std::string merged = Merged(current, added);

@@ -11,8 +11,8 @@ bool WordMemory::MakeKey(std::string_view word, Key& key) const {
   // would wait for the copy.
   uint64_t low = n;
   uint64_t high = 0;
-  const size_t inLow = n < 7 ? n : 7;
-  for (size_t i = 0; i < inLow; ++i) {
+  const size_t in_low = n < 7 ? n : 7;
+  for (size_t i = 0; i < in_low; ++i) {
     low |= static_cast<uint64_t>(static_cast<uint8_t>(word[i])) << (8 * (i + 1));
   }
   for (size_t i = 7; i < n; ++i) {

@@ -18,10 +18,11 @@ void ShowError(Session& s, std::string_view message) {
   ShowError(s.windows, s.console, s.dos, message);
 }
 
-bool LoadDictionaries(Session& s, const std::string& baseName, const std::string& userName,
+bool LoadDictionaries(Session& s, const std::string& base_name, const std::string& user_name,
                       const DialogSettings& settings) {
   s.Dialog = settings;
-  return LoadDictionaries(s.Dictionary, s.console, s.Settings, ErrorWindow(s), baseName, userName);
+  return LoadDictionaries(s.Dictionary, s.console, s.Settings, ErrorWindow(s), base_name,
+                          user_name);
 }
 
 bool SaveUserDictionary(Session& s) { return SaveUserDictionary(s.Dictionary, ErrorWindow(s)); }
@@ -36,8 +37,8 @@ Verdict CheckWord(Session& s, std::string_view word) {
   if (s.console.FinishSignal() != 0) return Verdict{false, FlagExit, {}};
   return CheckWord(
       s.Dictionary, s.Suggestions, word,
-      [&s](std::string_view documentWord, std::string_view lookupWord) {
-        return ShowCorrectionDialog(s, documentWord, lookupWord);
+      [&s](std::string_view documentWord, std::string_view lookup_word) {
+        return ShowCorrectionDialog(s, documentWord, lookup_word);
       },
       ErrorWindow(s));
 }

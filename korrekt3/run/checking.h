@@ -18,7 +18,7 @@ void ShowError(Session& s, std::string_view message);
 
 // Keeps the dialog's settings and loads the dictionaries; false after a
 // failure was shown in the error window.
-bool LoadDictionaries(Session& s, const std::string& baseName, const std::string& userName,
+bool LoadDictionaries(Session& s, const std::string& base_name, const std::string& user_name,
                       const DialogSettings& settings);
 // Writes the user dictionary back (messages in the error window) and
 // releases the engine's data; false when it could not be written.

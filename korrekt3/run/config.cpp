@@ -53,11 +53,11 @@ void OpenTitleWindow(Session& s) {
 
 bool DecodeConfiguration(const uint8_t* bytes, size_t count, ConfigurationRecord& out) {
   if (count < kConfigurationSize) return false;
-  uint16_t* fields[] = {&out.TextTop,          &out.TextLeft,    &out.ContextLines,
-                        &out.TextWidth,        &out.Reserved1,   &out.Reserved2,
-                        &out.DialogRow,        &out.DialogColumn, &out.TextColour,
-                        &out.HighlightColour,  &out.WindowColour, &out.SuggestionColour,
-                        &out.BarColour,        &out.BarHotColour};
+  uint16_t* fields[] = {&out.TextTop,         &out.TextLeft,     &out.ContextLines,
+                        &out.TextWidth,       &out.Reserved1,    &out.Reserved2,
+                        &out.DialogRow,       &out.DialogColumn, &out.TextColour,
+                        &out.HighlightColour, &out.WindowColour, &out.SuggestionColour,
+                        &out.BarColour,       &out.BarHotColour};
   for (size_t i = 0; i < kConfigurationSize / 2; ++i) *fields[i] = Word(bytes, i);
   return true;
 }

@@ -35,11 +35,10 @@ bool Fail(Session& s, const std::string& message) {
   return false;
 }
 
-
 }  // namespace
 
-bool KeepChecking(uint16_t correctionFlags) {
-  return (correctionFlags & kGoOnFlags) != 0 || (correctionFlags & FlagExit) == 0;
+bool KeepChecking(uint16_t correction_flags) {
+  return (correction_flags & kGoOnFlags) != 0 || (correction_flags & FlagExit) == 0;
 }
 
 void ReplaceWord(PassState& pass, std::string_view replacement) {
@@ -54,9 +53,9 @@ void ReplaceWord(PassState& pass, std::string_view replacement) {
   const int d = static_cast<int>(bytes.size()) - word.length;
   // The length rule counts characters, which in UTF-8 can change while the
   // bytes do not (and the other way round).
-  const int dCharacters = CountCharacters(encoding, bytes) - word.characters;
-  if (dCharacters != 0 &&
-      CountCharacters(encoding, std::string_view(text, line.length)) + dCharacters >
+  const int d_characters = CountCharacters(encoding, bytes) - word.characters;
+  if (d_characters != 0 &&
+      CountCharacters(encoding, std::string_view(text, line.length)) + d_characters >
           kReplacedLineLimit) {
     return;
   }
@@ -64,12 +63,12 @@ void ReplaceWord(PassState& pass, std::string_view replacement) {
   if (d != 0) {
     // The rest of the piece with its terminator.
     char* rest = text + word.start + word.length;
-    const int restLength = line.length - word.start - word.length + 1;
-    std::memmove(rest + d, rest, static_cast<size_t>(restLength));
+    const int rest_length = line.length - word.start - word.length + 1;
+    std::memmove(rest + d, rest, static_cast<size_t>(rest_length));
     line.length = static_cast<uint16_t>(line.length + d);
   }
   pass.Scan.byte = static_cast<uint16_t>(pass.Scan.byte + d);
-  pass.Scan.column = static_cast<uint16_t>(pass.Scan.column + dCharacters);
+  pass.Scan.column = static_cast<uint16_t>(pass.Scan.column + d_characters);
   std::copy(bytes.begin(), bytes.end(), text + word.start);
 }
 
@@ -104,32 +103,33 @@ void ShowContext(Session& s) {
   const int column = c.TextLeft + 1;
   const FoundWord& word = p.Word;
   // Columns count characters: each takes one cell.
-  const auto cellsOf = [&p](const RingLine& line) {
-    return DisplayCells(p.TextEncoding, pc::UpToNul(std::string_view(line.text.data(), line.length)));
+  const auto cells_of = [&p](const RingLine& line) {
+    return DisplayCells(p.TextEncoding,
+                        pc::UpToNul(std::string_view(line.text.data(), line.length)));
   };
 
-  const std::string current = cellsOf(p.Current());
+  const std::string current = cells_of(p.Current());
   int k = 0;
   if (static_cast<int>(current.size()) > w) k = std::max(word.column + word.characters + 5 - w, 0);
 
   int row = c.TextTop + 1;
   uint16_t slot = static_cast<uint16_t>((p.CurrentSlot + 1) % slots);
   for (uint16_t i = 0; i < slots; ++i, ++row, slot = static_cast<uint16_t>((slot + 1) % slots)) {
-    const std::string cells = slot == p.CurrentSlot ? current : cellsOf(p.Ring[slot]);
+    const std::string cells = slot == p.CurrentSlot ? current : cells_of(p.Ring[slot]);
     const size_t from = slot == p.CurrentSlot ? static_cast<size_t>(k) : 0;
     WriteField(s.windows, row, column,
                from < cells.size() ? std::string_view(cells).substr(from) : std::string_view(), w,
                c.TextColour);
   }
-  const int currentRow = c.TextTop + slots;
-  WriteField(s.windows, currentRow, column + word.column - k,
+  const int current_row = c.TextTop + slots;
+  WriteField(s.windows, current_row, column + word.column - k,
              std::string_view(word.shown, word.characters), word.characters, c.HighlightColour);
-  s.CurrentLineRow = static_cast<uint16_t>(currentRow);
+  s.CurrentLineRow = static_cast<uint16_t>(current_row);
 }
 
 std::string_view ShownWord(const Session& s, std::string_view documentWord) {
   const FoundWord& word = s.Pass.Word;
-  if (s.Pass.Asking && documentWord == std::string_view(word.key, word.keyLength)) {
+  if (s.Pass.Asking && documentWord == std::string_view(word.key, word.key_length)) {
     return std::string_view(word.shown, word.characters);
   }
   return documentWord;
@@ -139,7 +139,7 @@ PassSettings PassSettingsFrom(const pc::Settings& settings) {
   PassSettings pass;
   if (const char* ends = settings.Value("KORREKT3_LINE_ENDS");
       ends && strcasecmp(ends, "crlf") == 0) {
-    pass.lineEnds = LineEnds::CrLf;
+    pass.line_ends = LineEnds::CrLf;
   }
   pass.encoding = ParseEncodingSetting(settings.Value("KORREKT3_ENCODING"));
   return pass;
@@ -164,7 +164,7 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
     p.TextEncoding = *decided;
   }
 
-  LineReader reader(read, p.TextEncoding, p.Settings.lineEnds);
+  LineReader reader(read, p.TextEncoding, p.Settings.line_ends);
   for (;;) {
     RingLine& line = p.Current();
     Piece piece;
@@ -173,12 +173,12 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
     if (r == LineResult::Error) return PassResult::ReadFailed;
     line.length = piece.length;
     p.Scan = {};
-    p.Scan.insideRun = piece.startsInRun;
+    p.Scan.inside_run = piece.starts_in_run;
 
     while (!p.Stopping) {
       if (!NextWord(p.TextEncoding, line.text.data(), line.length, p.Scan, p.Word)) break;
       p.Asking = true;
-      const Verdict verdict = check(s, std::string_view(p.Word.key, p.Word.keyLength));
+      const Verdict verdict = check(s, std::string_view(p.Word.key, p.Word.key_length));
       p.Asking = false;
       if (verdict.accepted) continue;
       if (!KeepChecking(verdict.CorrectionFlags)) {
@@ -189,7 +189,7 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
       if (s.CheckingWindow == kNoWindow) OpenCheckingWindow(s);
     }
 
-    if (!write(line.text.data(), line.length) || !write(piece.end, piece.endLength)) {
+    if (!write(line.text.data(), line.length) || !write(piece.end, piece.end_length)) {
       return PassResult::WriteFailed;
     }
     p.CurrentSlot = static_cast<uint16_t>((p.CurrentSlot + 1) % p.SlotsInUse);
@@ -205,20 +205,19 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
 
 bool CheckDocument(Session& s) {
   s.Pass.Settings = PassSettingsFrom(s.Settings);
-  return CheckDocument(s, [](Session& session, std::string_view word) {
-    return CheckWord(session, word);
-  });
+  return CheckDocument(
+      s, [](Session& session, std::string_view word) { return CheckWord(session, word); });
 }
 
 bool CheckDocument(Session& s, const WordCheck& check) {
   const std::string& shown = s.InputName;
-  const std::string cantOpen = "Can not open the input file: " + shown;
+  const std::string cant_open = "Can not open the input file: " + shown;
   pc::Files& files = s.console.files();
 
   // The file itself, followed through a link, so that it is the one
   // corrected and backed up beside it.
   const std::string input = WorkingName(files, shown);
-  if (input.empty()) return Fail(s, cantOpen);
+  if (input.empty()) return Fail(s, cant_open);
   // Its own backup or temporary name would be its name (or the link's):
   // the renames would destroy it.
   if (HasPassExtension(input) || HasPassExtension(shown)) {
@@ -230,17 +229,17 @@ bool CheckDocument(Session& s, const WordCheck& check) {
   // is held until the renames are done.
   pc::File lock = pc::OpenLocked(files, input, 0, false);
   if (!lock.IsOpen()) {
-    if (lock.error() != pc::FileError::Busy) return Fail(s, cantOpen);
+    if (lock.error() != pc::FileError::Busy) return Fail(s, cant_open);
     return Fail(s, "The input file is being checked in another run: " + shown);
   }
   pc::File in = files.Open(input, pc::Access::Read);
-  if (!in.IsOpen() || in.Id() != lock.Id()) return Fail(s, cantOpen);
-  const std::string tempName = ChangeExtension(input, ".T$P");
+  if (!in.IsOpen() || in.Id() != lock.Id()) return Fail(s, cant_open);
+  const std::string temp_name = ChangeExtension(input, ".T$P");
   // A temporary file left by a run that broke off is made anew: the lock
   // says no other run is writing it. Removed again on every way out but
   // the renames.
   pc::Replacement out(files);
-  if (!out.Begin(input, tempName, true)) return Fail(s, cantOpen);
+  if (!out.Begin(input, temp_name, true)) return Fail(s, cant_open);
 
   OpenCheckingWindow(s);
   const auto read = [&in](char* data, size_t count) { return in.Read(data, count); };
@@ -249,12 +248,12 @@ bool CheckDocument(Session& s, const WordCheck& check) {
   switch (RunPass(s, read, rewind, write, check)) {
     case PassResult::Done: break;
     case PassResult::ReadFailed: return Fail(s, "Error in reading the file: " + shown);
-    case PassResult::WriteFailed: return Fail(s, "Error writing the file: " + tempName);
+    case PassResult::WriteFailed: return Fail(s, "Error writing the file: " + temp_name);
   }
   in.Close();
   // On the disk before the renames, so a power cut after them cannot leave
   // an empty document.
-  if (!out.Finish()) return Fail(s, "Error writing the file: " + tempName);
+  if (!out.Finish()) return Fail(s, "Error writing the file: " + temp_name);
 
   // The old text becomes the backup by a second name, so the document's
   // name is never without a text, even when the program dies here.

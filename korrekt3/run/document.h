@@ -42,8 +42,8 @@ struct RingLine {
 
 // The settings of the pass, from the run's settings record.
 struct PassSettings {
-  LineEnds lineEnds = LineEnds::AsRead;  // KORREKT3_LINE_ENDS=crlf: the DOS form
-  std::optional<Encoding> encoding;      // KORREKT3_ENCODING; none: the document decides
+  LineEnds line_ends = LineEnds::AsRead;  // KORREKT3_LINE_ENDS=crlf: the DOS form
+  std::optional<Encoding> encoding;       // KORREKT3_ENCODING; none: the document decides
 };
 // KORREKT3_LINE_ENDS: "crlf" writes every line with CR LF; unset (or any
 // other value) keeps each line's own end. KORREKT3_ENCODING: see
@@ -55,12 +55,12 @@ struct PassState {
   std::array<RingLine, kRingSlots> Ring{};
   PassSettings Settings;
   Encoding TextEncoding = Encoding::Cp437;  // of the document being checked
-  uint16_t SlotsInUse = 10;   // ContextLines, brought into 1..25
-  uint16_t CurrentSlot = 0;   // slot of the piece being checked
-  ScanPosition Scan;          // where NextWord goes on in it
-  FoundWord Word;             // the current word
-  bool Asking = false;        // the current word is with the word check
-  bool Stopping = false;      // the user chose Exit
+  uint16_t SlotsInUse = 10;                 // ContextLines, brought into 1..25
+  uint16_t CurrentSlot = 0;                 // slot of the piece being checked
+  ScanPosition Scan;                        // where NextWord goes on in it
+  FoundWord Word;                           // the current word
+  bool Asking = false;                      // the current word is with the word check
+  bool Stopping = false;                    // the user chose Exit
 
   RingLine& Current() { return Ring[CurrentSlot]; }
   char* CurrentLine() { return Ring[CurrentSlot].text.data(); }
@@ -75,7 +75,7 @@ using WordCheck = std::function<Verdict(Session&, std::string_view)>;
 bool CheckDocument(Session& s, const WordCheck& check);
 
 // After a word was not accepted: false when the user chose Exit alone.
-bool KeepChecking(uint16_t correctionFlags);
+bool KeepChecking(uint16_t correction_flags);
 // Puts replacement (screen cells, as the dialog holds it) in place of the
 // current word of the current piece, in the document's encoding, unless
 // that would make the piece longer than kReplacedLineLimit characters and

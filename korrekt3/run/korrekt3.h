@@ -12,8 +12,8 @@
 namespace korrekt3 {
 
 // The exit codes.
-inline constexpr int kExitChecked = 0;  // checked to its end, or the user chose Exit
-inline constexpr int kExitFailed = 1;   // stopped on a failure; the message was shown
+inline constexpr int kExitChecked = 0;             // checked to its end, or the user chose Exit
+inline constexpr int kExitFailed = 1;              // stopped on a failure; the message was shown
 inline constexpr int kExitUsage = pc::kExitUsage;  // wrong command line, or no terminal
 
 // The whole program: --help and --version are answered on out before any

@@ -39,11 +39,11 @@ LineReader::LineReader(pc::File& file, Encoding encoding, LineEnds ends)
                  ends) {}
 
 int LineReader::Refill() {
-  if (physicalEnd_) return kPhysicalEnd;
+  if (physical_end_) return kPhysicalEnd;
   const long n = read_(buffer_.data(), buffer_.size());
   if (n < 0) return kReadFailed;
   if (n == 0) {
-    physicalEnd_ = true;
+    physical_end_ = true;
     return kPhysicalEnd;
   }
   fill_ = static_cast<uint16_t>(n);
@@ -57,14 +57,14 @@ LineResult LineReader::ReadPiece(char* text, Piece& piece) {
   if (state_ == State::Ended) return LineResult::End;
   if (state_ == State::Failed) return LineResult::Error;
 
-  piece.lineNumber = lineNumber_;
+  piece.line_number = line_number_;
   piece.column = column_;
-  piece.startsInRun = carryInsideRun_;
-  uint16_t length = carryLength_;
-  std::memcpy(text, carry_.data(), carryLength_);
-  carryLength_ = 0;
-  carryInsideRun_ = false;
-  const bool lineStart = column_ == 0 && length == 0;
+  piece.starts_in_run = carry_inside_run_;
+  uint16_t length = carry_length_;
+  std::memcpy(text, carry_.data(), carry_length_);
+  carry_length_ = 0;
+  carry_inside_run_ = false;
+  const bool line_start = column_ == 0 && length == 0;
   uint16_t characters = 0;
   for (uint16_t i = 0; i < length; ++i) {
     if (!Continues(encoding_, static_cast<unsigned char>(text[i]))) ++characters;
@@ -75,11 +75,11 @@ LineResult LineReader::ReadPiece(char* text, Piece& piece) {
     text[0] = 0;
     return LineResult::Error;
   };
-  const auto endWith = [&piece](const char* end, uint8_t count) {
+  const auto end_with = [&piece](const char* end, uint8_t count) {
     std::memcpy(piece.end, end, count);
-    piece.endLength = count;
+    piece.end_length = count;
   };
-  bool lineOver = true;
+  bool line_over = true;
   for (;;) {
     // The bytes of the line itself straight from the buffer, as many as
     // surely fit (a byte adds at most one character), up to one that needs
@@ -106,21 +106,21 @@ LineResult LineReader::ReadPiece(char* text, Piece& piece) {
     const int b = Peek();
     if (b == kReadFailed) return fail();
     if (b == kPhysicalEnd) {
-      if (length == 0 && lineStart) {
+      if (length == 0 && line_start) {
         state_ = State::Ended;
         return LineResult::End;
       }
       break;
     }
-    if (b == kEndOfText && lineStart && length == 0) {
+    if (b == kEndOfText && line_start && length == 0) {
       Take();
       state_ = State::Ended;
-      endedAtMark_ = true;
+      ended_at_mark_ = true;
       return LineResult::End;
     }
     if (b == kLF) {
       Take();
-      endWith("\n", 1);
+      end_with("\n", 1);
       break;
     }
     if (b == kCR) {
@@ -130,9 +130,9 @@ LineResult LineReader::ReadPiece(char* text, Piece& piece) {
       if (next == kReadFailed) return fail();
       if (next == kLF) {
         Take();
-        endWith("\r\n", 2);
+        end_with("\r\n", 2);
       } else {
-        endWith("\r", 1);
+        end_with("\r", 1);
       }
       break;
     }
@@ -140,16 +140,16 @@ LineResult LineReader::ReadPiece(char* text, Piece& piece) {
       Take();
       break;
     }
-    const bool full = length == kLineBytes ||
-                      (characters >= kLineCapacity && !Continues(encoding_, b));
+    const bool full =
+        length == kLineBytes || (characters >= kLineCapacity && !Continues(encoding_, b));
     if (full) {
       // The piece ends between words: here when the next byte separates
       // them, else after the last place that does.
-      lineOver = false;
+      line_over = false;
       if (!SeparatesWords(encoding_, static_cast<unsigned char>(b))) {
-        const uint16_t cut = LastWordBoundary(encoding_, text, length, carryInsideRun_);
-        carryLength_ = static_cast<uint16_t>(length - cut);
-        std::memcpy(carry_.data(), text + cut, carryLength_);
+        const uint16_t cut = LastWordBoundary(encoding_, text, length, carry_inside_run_);
+        carry_length_ = static_cast<uint16_t>(length - cut);
+        std::memcpy(carry_.data(), text + cut, carry_length_);
         for (uint16_t i = cut; i < length; ++i) {
           if (!Continues(encoding_, static_cast<unsigned char>(text[i]))) --characters;
         }
@@ -164,10 +164,10 @@ LineResult LineReader::ReadPiece(char* text, Piece& piece) {
 
   text[length] = 0;
   piece.length = length;
-  piece.lineGoesOn = !lineOver;
-  if (ends_ == LineEnds::CrLf) endWith("\r\n", 2);
-  if (lineOver) {
-    ++lineNumber_;
+  piece.line_goes_on = !line_over;
+  if (ends_ == LineEnds::CrLf) end_with("\r\n", 2);
+  if (line_over) {
+    ++line_number_;
     column_ = 0;
   } else {
     column_ += characters;
@@ -176,20 +176,20 @@ LineResult LineReader::ReadPiece(char* text, Piece& piece) {
 }
 
 LineReader::CopyResult LineReader::CopyRest(const std::function<bool(const char*, size_t)>& write) {
-  if (!endedAtMark_) return CopyResult::Done;
+  if (!ended_at_mark_) return CopyResult::Done;
   const char mark = kEndOfText;
-  bool markWritten = false;
+  bool mark_written = false;
   if (ends_ == LineEnds::AsRead) {
     if (!write(&mark, 1)) return CopyResult::WriteFailed;
-    markWritten = true;
+    mark_written = true;
   }
   for (;;) {
     const int b = Peek();
     if (b == kReadFailed) return CopyResult::ReadFailed;
     if (b == kPhysicalEnd) return CopyResult::Done;
-    if (!markWritten) {
+    if (!mark_written) {
       if (!write(&mark, 1)) return CopyResult::WriteFailed;
-      markWritten = true;
+      mark_written = true;
     }
     if (!write(buffer_.data() + pos_, fill_ - pos_)) return CopyResult::WriteFailed;
     pos_ = fill_;

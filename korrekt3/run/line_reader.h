@@ -45,11 +45,11 @@ enum class LineEnds : uint8_t {
 struct Piece {
   uint16_t length = 0;  // bytes of text
   char end[2] = {};     // the line end to write after it
-  uint8_t endLength = 0;
-  bool lineGoesOn = false;   // the line continues in the next piece
-  bool startsInRun = false;  // it begins inside a run of letters too long to be a word
-  uint32_t lineNumber = 1;   // the line it belongs to, from 1
-  uint32_t column = 0;       // characters of that line before this piece
+  uint8_t end_length = 0;
+  bool line_goes_on = false;   // the line continues in the next piece
+  bool starts_in_run = false;  // it begins inside a run of letters too long to be a word
+  uint32_t line_number = 1;    // the line it belongs to, from 1
+  uint32_t column = 0;         // characters of that line before this piece
 };
 
 enum class LineResult { Line, End, Error };
@@ -68,7 +68,7 @@ class LineReader {
 
   // After End: true when the text ended at an end-of-text mark rather than
   // at the file's physical end.
-  bool EndedAtMark() const { return endedAtMark_; }
+  bool EndedAtMark() const { return ended_at_mark_; }
 
   // After End at a mark: hands the mark and every byte after it, as they
   // are, to write. With LineEnds::CrLf a mark that is the file's last byte
@@ -90,15 +90,15 @@ class LineReader {
   std::array<char, kReadBufferSize> buffer_{};
   uint16_t fill_ = 0;
   uint16_t pos_ = 0;
-  bool physicalEnd_ = false;
+  bool physical_end_ = false;
   // The part of the last piece's text that went to the next piece.
   std::array<char, kLineBytes> carry_{};
-  uint16_t carryLength_ = 0;
-  bool carryInsideRun_ = false;
-  uint32_t lineNumber_ = 1;
+  uint16_t carry_length_ = 0;
+  bool carry_inside_run_ = false;
+  uint32_t line_number_ = 1;
   uint32_t column_ = 0;
   enum class State { Reading, Ended, Failed } state_ = State::Reading;
-  bool endedAtMark_ = false;
+  bool ended_at_mark_ = false;
 };
 
 }  // namespace korrekt3

@@ -80,13 +80,13 @@ inline Character Look(Encoding encoding, const char* text, uint16_t at, uint16_t
 // when one of its letters has no plain form.
 bool FoldWord(const char* text, uint16_t start, uint16_t end, FoundWord& word) {
   uint16_t characters = 0;
-  uint16_t keyLength = 0;
+  uint16_t key_length = 0;
   bool foldable = true;
   word.apostrophe = 0;
   for (uint16_t at = start; at < end; ++characters) {
     const Character c = Look(Encoding::Utf8, text, at, end);
     if (c.code < 0x80) {
-      word.key[keyLength++] = static_cast<char>(c.code);
+      word.key[key_length++] = static_cast<char>(c.code);
       word.shown[characters] = static_cast<char>(c.code);
     } else {
       std::string_view plain = c.kind == Kind::InnerApostrophe ? "'" : "";
@@ -94,15 +94,15 @@ bool FoldWord(const char* text, uint16_t start, uint16_t end, FoundWord& word) {
         plain = pc::FoldLetter(c.code);
         if (plain.empty()) foldable = false;
       }
-      if (keyLength + plain.size() < kKeyBufferSize) {
-        for (char p : plain) word.key[keyLength++] = p;
+      if (key_length + plain.size() < kKeyBufferSize) {
+        for (char p : plain) word.key[key_length++] = p;
       }
       word.shown[characters] = static_cast<char>(pc::DisplayCell(c.code));
       if (c.kind == Kind::InnerApostrophe && word.apostrophe == 0) word.apostrophe = c.code;
     }
     at = static_cast<uint16_t>(at + c.bytes);
   }
-  word.keyLength = keyLength;
+  word.key_length = key_length;
   return foldable;
 }
 
@@ -112,7 +112,7 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
               FoundWord& word) {
   const bool utf8 = encoding == Encoding::Utf8;
   while (scan.byte < length) {
-    if (!scan.insideRun) {
+    if (!scan.inside_run) {
       // Up to the next letter; plain bytes without a decode.
       size_t at = scan.byte;
       uint16_t column = scan.column;
@@ -162,47 +162,47 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
     scan.column = static_cast<uint16_t>(scan.column + characters);
     // Too long, or holding a letter the lists cannot hold (Cyrillic, CJK):
     // no word to check, passed over whole.
-    bool passOver = scan.insideRun || characters > kWordCapacity;
-    scan.insideRun = false;
-    if (!passOver && plain) {
+    bool pass_over = scan.inside_run || characters > kWordCapacity;
+    scan.inside_run = false;
+    if (!pass_over && plain) {
       std::memcpy(word.key, text + start, characters);
       std::memcpy(word.shown, word.key, characters);
-      word.keyLength = characters;
+      word.key_length = characters;
       word.apostrophe = 0;
-    } else if (!passOver) {
-      passOver = !FoldWord(text, start, scan.byte, word);
+    } else if (!pass_over) {
+      pass_over = !FoldWord(text, start, scan.byte, word);
     }
-    if (passOver) continue;
+    if (pass_over) continue;
     word.start = start;
     word.length = static_cast<uint16_t>(scan.byte - start);
     word.column = column;
     word.characters = characters;
-    word.key[word.keyLength] = 0;
+    word.key[word.key_length] = 0;
     word.shown[characters] = 0;
     return true;
   }
-  scan.insideRun = false;
+  scan.inside_run = false;
   return false;
 }
 
-uint16_t NextWord(const char* line, uint16_t lineLength, uint16_t& scanPosition,
-                  uint16_t& wordStart, char* currentWord) {
+uint16_t NextWord(const char* line, uint16_t line_length, uint16_t& scan_position,
+                  uint16_t& word_start, char* current_word) {
   ScanPosition scan;
-  scan.byte = scanPosition;
-  scan.column = scanPosition;
+  scan.byte = scan_position;
+  scan.column = scan_position;
   FoundWord word;
-  const bool found = NextWord(Encoding::Cp437, line, lineLength, scan, word);
-  scanPosition = scan.byte;
+  const bool found = NextWord(Encoding::Cp437, line, line_length, scan, word);
+  scan_position = scan.byte;
   if (!found) {
-    currentWord[0] = 0;
+    current_word[0] = 0;
     return 0;
   }
-  for (uint16_t i = 0; i <= word.length; ++i) currentWord[i] = word.shown[i];
-  wordStart = word.start;
+  for (uint16_t i = 0; i <= word.length; ++i) current_word[i] = word.shown[i];
+  word_start = word.start;
   return word.length;
 }
 
-uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, bool& insideRun) {
+uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, bool& inside_run) {
   // Back from the end, a character at a time: the last separator is
   // usually a word away.
   const bool utf8 = encoding == Encoding::Utf8;
@@ -218,12 +218,12 @@ uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, 
     // A byte that ends no character read from its start stands alone, and
     // a lone byte that is no character separates words.
     if (start + c.bytes != end || c.kind == Kind::Separator) {
-      insideRun = false;
+      inside_run = false;
       return end;
     }
     end = start;
   }
-  insideRun = true;
+  inside_run = true;
   return length;
 }
 

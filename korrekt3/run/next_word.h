@@ -32,7 +32,7 @@ struct ScanPosition {
   uint16_t column = 0;  // characters before it
   // The piece begins inside a run of letters too long to be a word (the
   // line was cut in it): that run's rest is passed over too.
-  bool insideRun = false;
+  bool inside_run = false;
 };
 
 struct FoundWord {
@@ -43,7 +43,7 @@ struct FoundWord {
   // What the dictionary looks up: the letters folded to A-Z and a-z (case
   // kept, e-acute as e) and every apostrophe as "'".
   char key[kKeyBufferSize] = {};
-  uint16_t keyLength = 0;
+  uint16_t key_length = 0;
   // What the screen shows: one code page 437 cell a character.
   char shown[kWordBufferSize] = {};
   // The apostrophe the word is written with when it is no "'" (U+2019 or
@@ -59,17 +59,17 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
 
 // The code page 437 cutter in its first form, for callers that only want
 // the words of plain bytes: returns the word's length (0 when the line holds
-// no further word), sets wordStart and currentWord (kWordBufferSize bytes,
-// terminated) and leaves scanPosition on the character after the word.
-uint16_t NextWord(const char* line, uint16_t lineLength, uint16_t& scanPosition,
-                  uint16_t& wordStart, char* currentWord);
+// no further word), sets word_start and current_word (kWordBufferSize bytes,
+// terminated) and leaves scan_position on the character after the word.
+uint16_t NextWord(const char* line, uint16_t line_length, uint16_t& scan_position,
+                  uint16_t& word_start, char* current_word);
 
 // Where a piece of text[0..length) may end so that no word is cut: after
 // the last character that separates words. When there is none the text is
-// one run of letters, which is no word anyway: then its end, and insideRun
+// one run of letters, which is no word anyway: then its end, and inside_run
 // is set for the piece that follows. Always more than 0 for a length above
 // 0.
-uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, bool& insideRun);
+uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, bool& inside_run);
 
 // True when a piece may end before the byte b without cutting a word (b
 // begins a character that separates words, as far as one byte tells).

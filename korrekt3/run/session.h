@@ -23,7 +23,7 @@ struct Session {
 
   pc::Console& console;
   WindowService windows;
-  pc::DosInput dos;  // DOS character input, for the error window and the dialog
+  pc::DosInput dos;       // DOS character input, for the error window and the dialog
   pc::Settings Settings;  // the run's environment and folders, from its entry
 
   // Start-up and configuration.

@@ -13,7 +13,6 @@ constexpr int kLastRow = pc::kRows - 1;
 
 uint16_t ToCorner(int value) { return static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF)); }
 
-
 }  // namespace
 
 WindowService::WindowService(pc::Screen& screen) : screen_(screen) {
@@ -22,7 +21,7 @@ WindowService::WindowService(pc::Screen& screen) : screen_(screen) {
   desktop_.cells.reserve(static_cast<size_t>(pc::kColumns * pc::kRows));
   for (int row = 0; row < pc::kRows; ++row)
     for (int col = 0; col < pc::kColumns; ++col) desktop_.cells.push_back(screen_.At(col, row));
-  desktop_.cursorOn = screen_.CursorVisible();
+  desktop_.cursor_on = screen_.CursorVisible();
 }
 
 // ---- bookkeeping ----
@@ -59,12 +58,16 @@ void WindowService::Clamp(WindowDef& def) {
     // A frame needs a row and a column of interior: grow to 3 by 3, towards
     // the left or top when the window already touches the edge.
     if (def.X2 - def.X1 < 2) {
-      if (def.X1 + 2 <= kLastCol) def.X2 = static_cast<uint16_t>(def.X1 + 2);
-      else def.X1 = static_cast<uint16_t>(def.X2 - 2);
+      if (def.X1 + 2 <= kLastCol)
+        def.X2 = static_cast<uint16_t>(def.X1 + 2);
+      else
+        def.X1 = static_cast<uint16_t>(def.X2 - 2);
     }
     if (def.Y2 - def.Y1 < 2) {
-      if (def.Y1 + 2 <= kLastRow) def.Y2 = static_cast<uint16_t>(def.Y1 + 2);
-      else def.Y1 = static_cast<uint16_t>(def.Y2 - 2);
+      if (def.Y1 + 2 <= kLastRow)
+        def.Y2 = static_cast<uint16_t>(def.Y1 + 2);
+      else
+        def.Y1 = static_cast<uint16_t>(def.Y2 - 2);
     }
   }
 }
@@ -98,18 +101,19 @@ void WindowService::DrawFrame(Window& w) {
     CellOf(w, d.X1, row) = {f[3], attr};
     CellOf(w, d.X2, row) = {f[4], attr};
   }
-  if (w.titlePlacement < 1 || w.titlePlacement > 6 || w.title.empty()) return;
+  if (w.title_placement < 1 || w.title_placement > 6 || w.title.empty()) return;
   const int width = InnerWidth(w);
   const int length = std::min<int>(static_cast<int>(w.title.size()), width);
   int start = 1;  // left
-  switch ((w.titlePlacement - 1) % 3) {
+  switch ((w.title_placement - 1) % 3) {
     case 1: start = (width - length) / 2 + 1; break;
     case 2: start = width - length + 1; break;
     default: break;
   }
-  const int row = w.titlePlacement <= 3 ? d.Y1 : d.Y2;
+  const int row = w.title_placement <= 3 ? d.Y1 : d.Y2;
   for (int i = 0; i < length; ++i)
-    CellOf(w, d.X1 + start + i, row) = {static_cast<uint8_t>(w.title[static_cast<size_t>(i)]), attr};
+    CellOf(w, d.X1 + start + i, row) = {static_cast<uint8_t>(w.title[static_cast<size_t>(i)]),
+                                        attr};
 }
 
 void WindowService::Absorb() {
@@ -155,16 +159,16 @@ void WindowService::PutTop(int col, int row, uint8_t ch, uint8_t attr) {
 void WindowService::PlaceCursor() {
   const Window* w = Top();
   if (!w) {
-    screen_.SetCursor(desktop_.cursorCol, desktop_.cursorRow);
-    screen_.SetCursorVisible(desktop_.cursorOn);
+    screen_.SetCursor(desktop_.cursor_col, desktop_.cursor_row);
+    screen_.SetCursorVisible(desktop_.cursor_on);
     return;
   }
   if (!w->def.CursorOn || w->def.Hidden) {
     screen_.SetCursorVisible(false);
     return;
   }
-  int x = std::min(w->cursorX, InnerWidth(*w) + Inset(*w));
-  screen_.SetCursor(w->def.X1 + Inset(*w) + x - 1, w->def.Y1 + Inset(*w) + w->cursorY - 1);
+  int x = std::min(w->cursor_x, InnerWidth(*w) + Inset(*w));
+  screen_.SetCursor(w->def.X1 + Inset(*w) + x - 1, w->def.Y1 + Inset(*w) + w->cursor_y - 1);
   screen_.SetCursorVisible(true);
 }
 
@@ -173,11 +177,11 @@ void WindowService::PlaceCursor() {
 WindowHandle WindowService::OpenWindow(const WindowDef& def) {
   Absorb();
   if (stack_.empty()) {
-    desktop_.cursorCol = screen_.CursorCol();
-    desktop_.cursorRow = screen_.CursorRow();
+    desktop_.cursor_col = screen_.CursorCol();
+    desktop_.cursor_row = screen_.CursorRow();
   }
   Window w;
-  w.handle = nextHandle_++;
+  w.handle = next_handle_++;
   w.def = def;
   Clamp(w.def);
   Fill(w);
@@ -203,7 +207,7 @@ void WindowService::SetWindowTitle(WindowHandle handle, std::string_view text, i
   if (!w) return;
   Absorb();
   w->title = std::string(pc::UpToNul(text));
-  w->titlePlacement = placement >= 0 && placement <= 6 ? placement : 0;
+  w->title_placement = placement >= 0 && placement <= 6 ? placement : 0;
   const WindowDef& d = w->def;
   if (!d.FrameOn) {
     if (d.X2 - d.X1 < 2 || d.Y2 - d.Y1 < 2) return;
@@ -224,9 +228,9 @@ void WindowService::ChangeWindow(WindowHandle handle, int X1, int Y1, int X2, in
   moved.def.X2 = ToCorner(X2);
   moved.def.Y2 = ToCorner(Y2);
   Clamp(moved.def);
-  const int oldW = w->def.X2 - w->def.X1 + 1, oldH = w->def.Y2 - w->def.Y1 + 1;
-  const int newW = moved.def.X2 - moved.def.X1 + 1, newH = moved.def.Y2 - moved.def.Y1 + 1;
-  if (oldW != newW || oldH != newH) {
+  const int old_w = w->def.X2 - w->def.X1 + 1, old_h = w->def.Y2 - w->def.Y1 + 1;
+  const int new_w = moved.def.X2 - moved.def.X1 + 1, new_h = moved.def.Y2 - moved.def.Y1 + 1;
+  if (old_w != new_w || old_h != new_h) {
     // Cut or grown at a screen edge: the interior keeps what fits, the
     // frame is drawn afresh at the new size.
     Fill(moved);
@@ -238,8 +242,8 @@ void WindowService::ChangeWindow(WindowHandle handle, int X1, int Y1, int X2, in
         CellOf(moved, moved.def.X1 + inset + c, moved.def.Y1 + inset + r) =
             CellOf(*w, w->def.X1 + inset + c, w->def.Y1 + inset + r);
     const int lo = FrameAddressable(moved) ? 0 : 1;
-    moved.cursorX = std::clamp(moved.cursorX, lo, InnerWidth(moved) + (lo == 0 ? 1 : 0));
-    moved.cursorY = std::clamp(moved.cursorY, lo, InnerHeight(moved) + (lo == 0 ? 1 : 0));
+    moved.cursor_x = std::clamp(moved.cursor_x, lo, InnerWidth(moved) + (lo == 0 ? 1 : 0));
+    moved.cursor_y = std::clamp(moved.cursor_y, lo, InnerHeight(moved) + (lo == 0 ? 1 : 0));
   }
   *w = std::move(moved);
   Compose();
@@ -256,7 +260,7 @@ WindowDef WindowService::GetWindowDef(WindowHandle handle) const {
   WindowDef desktop;
   desktop.Foreground = pc::Foreground(desktop_.attr);
   desktop.Background = pc::Background(desktop_.attr);
-  desktop.CursorOn = handle == kNoWindow ? desktop_.cursorOn : false;
+  desktop.CursorOn = handle == kNoWindow ? desktop_.cursor_on : false;
   return desktop;
 }
 
@@ -264,73 +268,79 @@ WindowDef WindowService::GetWindowDef(WindowHandle handle) const {
 
 void WindowService::WriteAt(int column, int row, std::string_view text, int length) {
   const Window* w = Top();
-  int lo = 1, maxX = pc::kColumns, maxY = pc::kRows, originX = -1, originY = -1;
+  int lo = 1, max_x = pc::kColumns, max_y = pc::kRows, origin_x = -1, origin_y = -1;
   uint8_t attr = desktop_.attr;
   if (w) {
     lo = FrameAddressable(*w) ? 0 : 1;
-    maxX = InnerWidth(*w) + (lo == 0 ? 1 : 0);
-    maxY = InnerHeight(*w) + (lo == 0 ? 1 : 0);
-    originX = w->def.X1 + Inset(*w) - 1;
-    originY = w->def.Y1 + Inset(*w) - 1;
+    max_x = InnerWidth(*w) + (lo == 0 ? 1 : 0);
+    max_y = InnerHeight(*w) + (lo == 0 ? 1 : 0);
+    origin_x = w->def.X1 + Inset(*w) - 1;
+    origin_y = w->def.Y1 + Inset(*w) - 1;
     attr = pc::Attribute(w->def.Foreground, w->def.Background);
   }
   column = std::max(column, lo);
   row = std::max(row, lo);
   // Beyond the right or bottom edge nothing shows: a window cut at the
   // screen edge hides what its layout puts past the cut.
-  if (row > maxY || column > maxX) return;
+  if (row > max_y || column > max_x) return;
   // Text that starts inside stops at the interior's edge and spares the
   // frame; only a write that starts on the frame may draw on it.
-  const bool onFrame = lo == 0 && (column == 0 || column == maxX || row == 0 || row == maxY);
-  const int lastX = onFrame ? maxX : maxX - (lo == 0 ? 1 : 0);
+  const bool on_frame = lo == 0 && (column == 0 || column == max_x || row == 0 || row == max_y);
+  const int last_x = on_frame ? max_x : max_x - (lo == 0 ? 1 : 0);
   text = pc::UpToNul(text);
-  for (int i = 0; i < length && column + i <= lastX; ++i) {
-    uint8_t ch = i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[static_cast<size_t>(i)]) : ' ';
-    PutTop(originX + column + i, originY + row, ch, attr);
+  for (int i = 0; i < length && column + i <= last_x; ++i) {
+    uint8_t ch = i < static_cast<int>(text.size())
+                     ? static_cast<uint8_t>(text[static_cast<size_t>(i)])
+                     : ' ';
+    PutTop(origin_x + column + i, origin_y + row, ch, attr);
   }
 }
 
 void WindowService::GotoXY(int column, int row) {
   Window* w = Top();
   if (!w) {
-    desktop_.cursorCol = std::clamp(column, 1, pc::kColumns) - 1;
-    desktop_.cursorRow = std::clamp(row, 1, pc::kRows) - 1;
-    screen_.SetCursor(desktop_.cursorCol, desktop_.cursorRow);
+    desktop_.cursor_col = std::clamp(column, 1, pc::kColumns) - 1;
+    desktop_.cursor_row = std::clamp(row, 1, pc::kRows) - 1;
+    screen_.SetCursor(desktop_.cursor_col, desktop_.cursor_row);
     return;
   }
   const int lo = FrameAddressable(*w) ? 0 : 1;
-  w->cursorX = std::clamp(column, lo, InnerWidth(*w) + (lo == 0 ? 1 : 0));
-  w->cursorY = std::clamp(row, lo, InnerHeight(*w) + (lo == 0 ? 1 : 0));
-  w->pendingScroll = false;
+  w->cursor_x = std::clamp(column, lo, InnerWidth(*w) + (lo == 0 ? 1 : 0));
+  w->cursor_y = std::clamp(row, lo, InnerHeight(*w) + (lo == 0 ? 1 : 0));
+  w->pending_scroll = false;
   PlaceCursor();
 }
 
 int WindowService::WhereX() const {
   const Window* w = Top();
   if (!w) return screen_.CursorCol() + 1;
-  return std::min(w->cursorX, InnerWidth(*w) + (FrameAddressable(*w) ? 1 : 0));
+  return std::min(w->cursor_x, InnerWidth(*w) + (FrameAddressable(*w) ? 1 : 0));
 }
 
 int WindowService::WhereY() const {
   const Window* w = Top();
-  return w ? w->cursorY : screen_.CursorRow() + 1;
+  return w ? w->cursor_y : screen_.CursorRow() + 1;
 }
 
 void WindowService::SetForeground(uint8_t colour) {
-  if (Window* w = Top()) w->def.Foreground = static_cast<uint8_t>(colour & 0x0F);
+  if (Window* w = Top())
+    w->def.Foreground = static_cast<uint8_t>(colour & 0x0F);
   else
     desktop_.attr = pc::Attribute(colour, pc::Background(desktop_.attr));
 }
 
 void WindowService::SetBackground(uint8_t colour) {
-  if (Window* w = Top()) w->def.Background = static_cast<uint8_t>(colour & 0x0F);
+  if (Window* w = Top())
+    w->def.Background = static_cast<uint8_t>(colour & 0x0F);
   else
     desktop_.attr = pc::Attribute(pc::Foreground(desktop_.attr), colour);
 }
 
 void WindowService::ShowCursor() {
-  if (Window* w = Top()) w->def.CursorOn = true;
-  else desktop_.cursorOn = true;
+  if (Window* w = Top())
+    w->def.CursorOn = true;
+  else
+    desktop_.cursor_on = true;
   if (!Top()) {
     screen_.SetCursorVisible(true);
     return;
@@ -339,8 +349,10 @@ void WindowService::ShowCursor() {
 }
 
 void WindowService::HideCursor() {
-  if (Window* w = Top()) w->def.CursorOn = false;
-  else desktop_.cursorOn = false;
+  if (Window* w = Top())
+    w->def.CursorOn = false;
+  else
+    desktop_.cursor_on = false;
   screen_.SetCursorVisible(false);
 }
 
@@ -348,13 +360,14 @@ void WindowService::ClearToEndOfRow() {
   const Window* w = Top();
   if (!w) {
     const int row = screen_.CursorRow();
-    for (int col = screen_.CursorCol(); col < pc::kColumns; ++col) PutTop(col, row, ' ', desktop_.attr);
+    for (int col = screen_.CursorCol(); col < pc::kColumns; ++col)
+      PutTop(col, row, ' ', desktop_.attr);
     return;
   }
-  const int x = std::max(w->cursorX, 0), y = w->cursorY;
-  const int originX = w->def.X1 + Inset(*w) - 1, originY = w->def.Y1 + Inset(*w) - 1;
+  const int x = std::max(w->cursor_x, 0), y = w->cursor_y;
+  const int origin_x = w->def.X1 + Inset(*w) - 1, origin_y = w->def.Y1 + Inset(*w) - 1;
   const uint8_t attr = pc::Attribute(w->def.Foreground, w->def.Background);
-  for (int col = x; col <= InnerWidth(*w); ++col) PutTop(originX + col, originY + y, ' ', attr);
+  for (int col = x; col <= InnerWidth(*w); ++col) PutTop(origin_x + col, origin_y + y, ' ', attr);
 }
 
 // ---- console text ----
@@ -374,39 +387,41 @@ void WindowService::WriteText(std::string_view text) {
   Window* w = Top();
   if (!w) {
     screen_.TeletypeText(text);
-    desktop_.cursorCol = screen_.CursorCol();
-    desktop_.cursorRow = screen_.CursorRow();
+    desktop_.cursor_col = screen_.CursorCol();
+    desktop_.cursor_row = screen_.CursorRow();
     return;
   }
   const int width = InnerWidth(*w), height = InnerHeight(*w);
   // Text goes to the interior, even when the cursor was put on the frame.
-  w->cursorX = std::clamp(w->cursorX, 1, width + 1);
-  w->cursorY = std::clamp(w->cursorY, 1, height);
-  const int originX = w->def.X1 + Inset(*w) - 1, originY = w->def.Y1 + Inset(*w) - 1;
+  w->cursor_x = std::clamp(w->cursor_x, 1, width + 1);
+  w->cursor_y = std::clamp(w->cursor_y, 1, height);
+  const int origin_x = w->def.X1 + Inset(*w) - 1, origin_y = w->def.Y1 + Inset(*w) - 1;
   for (char c : text) {
     if (c == '\r') {
-      w->cursorX = 1;
+      w->cursor_x = 1;
       continue;
     }
     if (c == '\n') {
-      int x = w->cursorX;
+      int x = w->cursor_x;
       NewLine();
-      w->cursorX = x;
+      w->cursor_x = x;
       continue;
     }
-    if (w->pendingScroll) {
+    if (w->pending_scroll) {
       ScrollTop();
-      w->pendingScroll = false;
+      w->pending_scroll = false;
     }
-    if (w->cursorX > width) {
+    if (w->cursor_x > width) {
       if (!w->def.WrapOn) continue;  // without wrap the rest of the row is cut
-      w->cursorX = 1;
-      if (w->cursorY < height) ++w->cursorY;
-      else ScrollTop();
+      w->cursor_x = 1;
+      if (w->cursor_y < height)
+        ++w->cursor_y;
+      else
+        ScrollTop();
     }
-    PutTop(originX + w->cursorX, originY + w->cursorY, static_cast<uint8_t>(c),
+    PutTop(origin_x + w->cursor_x, origin_y + w->cursor_y, static_cast<uint8_t>(c),
            pc::Attribute(w->def.Foreground, w->def.Background));
-    ++w->cursorX;
+    ++w->cursor_x;
   }
   PlaceCursor();
 }
@@ -418,13 +433,15 @@ void WindowService::NewLine() {
     return;
   }
   const int height = InnerHeight(*w);
-  w->cursorX = 1;
-  w->cursorY = std::clamp(w->cursorY, 1, height);
+  w->cursor_x = 1;
+  w->cursor_y = std::clamp(w->cursor_y, 1, height);
   // The scroll on the last row waits for the next character, so that the
   // last line written stays visible (a one-row window would lose it).
-  if (w->pendingScroll) ScrollTop();
-  if (w->cursorY < height) ++w->cursorY;
-  else w->pendingScroll = true;
+  if (w->pending_scroll) ScrollTop();
+  if (w->cursor_y < height)
+    ++w->cursor_y;
+  else
+    w->pending_scroll = true;
   PlaceCursor();
 }
 

@@ -82,10 +82,10 @@ class WindowService {
     WindowHandle handle = kNoWindow;
     WindowDef def;
     std::vector<pc::Cell> cells;  // (X2-X1+1) * (Y2-Y1+1), row by row
-    int cursorX = 1, cursorY = 1;
-    bool pendingScroll = false;  // a NewLine on the last row, not yet applied
+    int cursor_x = 1, cursor_y = 1;
+    bool pending_scroll = false;  // a NewLine on the last row, not yet applied
     std::string title;
-    int titlePlacement = 0;
+    int title_placement = 0;
   };
 
   // The screen as the program found it and whatever was written to it
@@ -93,8 +93,8 @@ class WindowService {
   struct Desktop {
     std::vector<pc::Cell> cells;  // kColumns * kRows
     uint8_t attr = 0x07;
-    bool cursorOn = true;
-    int cursorCol = 0, cursorRow = 0;
+    bool cursor_on = true;
+    int cursor_col = 0, cursor_row = 0;
   };
 
   Window* Find(WindowHandle handle);
@@ -107,8 +107,8 @@ class WindowService {
   static int InnerHeight(const Window& w);
   static int Inset(const Window& w) { return w.def.FrameOn ? 1 : 0; }
   static bool FrameAddressable(const Window& w) { return w.def.FrameOn && !w.def.WrapOn; }
-  static void Fill(Window& w);        // blank interior, frame, title
-  static void DrawFrame(Window& w);   // frame and title into the window's cells
+  static void Fill(Window& w);       // blank interior, frame, title
+  static void DrawFrame(Window& w);  // frame and title into the window's cells
   // Copies the visible screen back into whichever layer shows each cell, so
   // that writes made straight to the screen survive a recomposition.
   void Absorb();
@@ -122,7 +122,7 @@ class WindowService {
   pc::Screen& screen_;
   Desktop desktop_;
   std::vector<Window> stack_;
-  WindowHandle nextHandle_ = 1;
+  WindowHandle next_handle_ = 1;
 };
 
 // Sets the current window's colours to the two halves of attribute (only

@@ -50,9 +50,10 @@ void DrawStatic(pc::Screen& s) {
     s.PutText(20 + i * 3, 3, "\xDB" + digit, static_cast<uint8_t>(i == 0 ? 0x70 : i) | 0x10);
     s.PutText(20 + i * 3, 5, " " + digit, pc::Attribute(i == 15 ? 0 : 15, i));
   }
-  s.PutText(5, 7, "Lines and blocks: "
-                  "\xDA\xC4\xC2\xC4\xBF \xC9\xCD\xCB\xCD\xBB \xB3\xBA\xC3\xC5\xB4\xCC\xCE\xB9 "
-                  "\xC0\xC1\xD9\xC8\xCA\xBC \xB0\xB1\xB2\xDB\xDC\xDD\xDE\xDF\xFE",
+  s.PutText(5, 7,
+            "Lines and blocks: "
+            "\xDA\xC4\xC2\xC4\xBF \xC9\xCD\xCB\xCD\xBB \xB3\xBA\xC3\xC5\xB4\xCC\xCE\xB9 "
+            "\xC0\xC1\xD9\xC8\xCA\xBC \xB0\xB1\xB2\xDB\xDC\xDD\xDE\xDF\xFE",
             kFrameAttr);
   s.PutText(5, 9, "Last key:", kFrameAttr);
   s.PutText(5, 11, "Keys so far:", kFrameAttr);
@@ -92,7 +93,8 @@ int main() {
                          : m->kind == pc::MouseEvent::Kind::Release ? "release"
                                                                     : "move   ";
       std::string line = std::string(kind) + " col=" + std::to_string(m->col) +
-                         " row=" + std::to_string(m->row) + (m->left_down ? " down" : " up  ") + "   ";
+                         " row=" + std::to_string(m->row) + (m->left_down ? " down" : " up  ") +
+                         "   ";
       s.PutText(12, 13, line, kTextAttr);
       continue;
     }

@@ -102,9 +102,9 @@ void HeadlessConsole::Deliver(int sig) {
   }
 }
 
-bool HeadlessConsole::DeliverSignals(bool arrivedOnly) {
+bool HeadlessConsole::DeliverSignals(bool arrived_only) {
   for (auto it = events_.begin(); it != events_.end();) {
-    if (arrivedOnly && it->at > now_) break;
+    if (arrived_only && it->at > now_) break;
     if (it->kind == Event::Kind::Key) break;
     if (it->kind == Event::Kind::Signal) {
       if (it->at > now_) now_ = it->at;
@@ -133,7 +133,8 @@ bool HeadlessConsole::Type(std::string_view script) {
       std::string_view name = script.substr(i + 1, close - i - 1);
       i = close;
       if (name.substr(0, 6) == "Pause:") {
-        end += static_cast<uint32_t>(std::strtoul(std::string(name.substr(6)).c_str(), nullptr, 10));
+        end +=
+            static_cast<uint32_t>(std::strtoul(std::string(name.substr(6)).c_str(), nullptr, 10));
         continue;
       }
       if (name.substr(0, 7) == "Signal:") {
@@ -190,7 +191,8 @@ Key HeadlessConsole::ReadKey() {
   Record(Wait::Key, 0);
   if (DeliverSignals(false)) {
     if (++reads_after_finish_ > kMaxExhaustedReads) {
-      std::fprintf(stderr, "headless console: the program keeps reading keys after a finish signal\n");
+      std::fprintf(stderr,
+                   "headless console: the program keeps reading keys after a finish signal\n");
       std::abort();
     }
     return Key{};

@@ -132,7 +132,7 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   void Deliver(int sig);
   // Delivers the signals that come before the next key; true once the
   // program has been told to finish.
-  bool DeliverSignals(bool arrivedOnly);
+  bool DeliverSignals(bool arrived_only);
   bool Finishing() const { return finish_signal_ != 0; }
   void Record(Wait wait, uint32_t ticks);
 

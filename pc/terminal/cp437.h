@@ -13,7 +13,9 @@ namespace pc::term {
 // (01h is a smiling face); 00h and FFh show as blanks.
 inline uint32_t Cp437ToUnicode(uint8_t ch) { return pc::Cp437ToUnicode(ch); }
 // Appends the glyph of ch in UTF-8.
-inline void AppendCp437Utf8(std::string& out, uint8_t ch) { pc::AppendUtf8(out, pc::Cp437ToUnicode(ch)); }
+inline void AppendCp437Utf8(std::string& out, uint8_t ch) {
+  pc::AppendUtf8(out, pc::Cp437ToUnicode(ch));
+}
 // The byte 80h-FFh that draws a Unicode character, 0 when none does (the
 // control-range pictures are never typed as characters).
 inline uint8_t Cp437FromUnicode(uint32_t code_point) {

@@ -20,8 +20,30 @@ constexpr int kCtrl = 4;
 // The keys a sequence can name, each with its BIOS scan codes: plain
 // (Shift gives the same), with Ctrl, with Alt.
 enum class Name : uint8_t {
-  None, Up, Down, Right, Left, Home, End, PgUp, PgDn, Ins, Del,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, ShiftTab,
+  None,
+  Up,
+  Down,
+  Right,
+  Left,
+  Home,
+  End,
+  PgUp,
+  PgDn,
+  Ins,
+  Del,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  ShiftTab,
 };
 
 struct ScanCodes {
@@ -30,17 +52,17 @@ struct ScanCodes {
 };
 
 constexpr ScanCodes kScanCodes[] = {
-    {Name::Up, 0x48, 0x48, 0x8D, 0x98},     {Name::Down, 0x50, 0x50, 0x91, 0xA0},
-    {Name::Right, 0x4D, 0x4D, 0x74, 0x9D},  {Name::Left, 0x4B, 0x4B, 0x73, 0x9B},
-    {Name::Home, 0x47, 0x47, 0x77, 0x97},   {Name::End, 0x4F, 0x4F, 0x75, 0x9F},
-    {Name::PgUp, 0x49, 0x49, 0x84, 0x99},   {Name::PgDn, 0x51, 0x51, 0x76, 0xA1},
-    {Name::Ins, 0x52, 0x52, 0x92, 0xA2},    {Name::Del, 0x53, 0x53, 0x93, 0xA3},
-    {Name::F1, 0x3B, 0x54, 0x5E, 0x68},     {Name::F2, 0x3C, 0x55, 0x5F, 0x69},
-    {Name::F3, 0x3D, 0x56, 0x60, 0x6A},     {Name::F4, 0x3E, 0x57, 0x61, 0x6B},
-    {Name::F5, 0x3F, 0x58, 0x62, 0x6C},     {Name::F6, 0x40, 0x59, 0x63, 0x6D},
-    {Name::F7, 0x41, 0x5A, 0x64, 0x6E},     {Name::F8, 0x42, 0x5B, 0x65, 0x6F},
-    {Name::F9, 0x43, 0x5C, 0x66, 0x70},     {Name::F10, 0x44, 0x5D, 0x67, 0x71},
-    {Name::F11, 0x85, 0x87, 0x89, 0x8B},    {Name::F12, 0x86, 0x88, 0x8A, 0x8C},
+    {Name::Up, 0x48, 0x48, 0x8D, 0x98},       {Name::Down, 0x50, 0x50, 0x91, 0xA0},
+    {Name::Right, 0x4D, 0x4D, 0x74, 0x9D},    {Name::Left, 0x4B, 0x4B, 0x73, 0x9B},
+    {Name::Home, 0x47, 0x47, 0x77, 0x97},     {Name::End, 0x4F, 0x4F, 0x75, 0x9F},
+    {Name::PgUp, 0x49, 0x49, 0x84, 0x99},     {Name::PgDn, 0x51, 0x51, 0x76, 0xA1},
+    {Name::Ins, 0x52, 0x52, 0x92, 0xA2},      {Name::Del, 0x53, 0x53, 0x93, 0xA3},
+    {Name::F1, 0x3B, 0x54, 0x5E, 0x68},       {Name::F2, 0x3C, 0x55, 0x5F, 0x69},
+    {Name::F3, 0x3D, 0x56, 0x60, 0x6A},       {Name::F4, 0x3E, 0x57, 0x61, 0x6B},
+    {Name::F5, 0x3F, 0x58, 0x62, 0x6C},       {Name::F6, 0x40, 0x59, 0x63, 0x6D},
+    {Name::F7, 0x41, 0x5A, 0x64, 0x6E},       {Name::F8, 0x42, 0x5B, 0x65, 0x6F},
+    {Name::F9, 0x43, 0x5C, 0x66, 0x70},       {Name::F10, 0x44, 0x5D, 0x67, 0x71},
+    {Name::F11, 0x85, 0x87, 0x89, 0x8B},      {Name::F12, 0x86, 0x88, 0x8A, 0x8C},
     {Name::ShiftTab, 0x0F, 0x0F, 0x94, 0xA5},
 };
 
@@ -65,11 +87,20 @@ struct LetterKey {
   int ss3_mods;  // modifier implied after "ESC O"
 };
 constexpr LetterKey kLetterKeys[] = {
-    {'A', Name::Up, 0, 0},       {'B', Name::Down, 0, 0},     {'C', Name::Right, 0, 0},
-    {'D', Name::Left, 0, 0},     {'H', Name::Home, 0, 0},     {'F', Name::End, 0, 0},
-    {'P', Name::F1, 0, 0},       {'Q', Name::F2, 0, 0},       {'R', Name::F3, 0, 0},
-    {'S', Name::F4, 0, 0},       {'Z', Name::ShiftTab, 0, 0}, {'a', Name::Up, kShift, kCtrl},
-    {'b', Name::Down, kShift, kCtrl}, {'c', Name::Right, kShift, kCtrl},
+    {'A', Name::Up, 0, 0},
+    {'B', Name::Down, 0, 0},
+    {'C', Name::Right, 0, 0},
+    {'D', Name::Left, 0, 0},
+    {'H', Name::Home, 0, 0},
+    {'F', Name::End, 0, 0},
+    {'P', Name::F1, 0, 0},
+    {'Q', Name::F2, 0, 0},
+    {'R', Name::F3, 0, 0},
+    {'S', Name::F4, 0, 0},
+    {'Z', Name::ShiftTab, 0, 0},
+    {'a', Name::Up, kShift, kCtrl},
+    {'b', Name::Down, kShift, kCtrl},
+    {'c', Name::Right, kShift, kCtrl},
     {'d', Name::Left, kShift, kCtrl},
 };
 
@@ -98,7 +129,10 @@ Parsed NamedKey(Name name, int mods, size_t length) {
   for (const ScanCodes& s : kScanCodes) {
     if (s.name != name) continue;
     // The BIOS reports one modifier; Ctrl wins, then Alt, then Shift.
-    uint8_t code = (mods & kCtrl) ? s.ctrl : (mods & kAlt) ? s.alt : (mods & kShift) ? s.shift : s.plain;
+    uint8_t code = (mods & kCtrl)    ? s.ctrl
+                   : (mods & kAlt)   ? s.alt
+                   : (mods & kShift) ? s.shift
+                                     : s.plain;
     return MakeKey(ExtendedKey(code), length);
   }
   return MakeDrop(length);
@@ -247,7 +281,8 @@ Parsed ParseSs3(std::string_view b) {
   char c = b[i];
   if (c == 'M') return MakeKey(EnterKey(), i + 1);  // keypad Enter
   for (const LetterKey& l : kLetterKeys)
-    if (l.letter == c && l.name != Name::ShiftTab) return NamedKey(l.name, mods | l.ss3_mods, i + 1);
+    if (l.letter == c && l.name != Name::ShiftTab)
+      return NamedKey(l.name, mods | l.ss3_mods, i + 1);
   return MakeDrop(i + 1);
 }
 

@@ -190,7 +190,8 @@ std::string Renderer::Frame(Screen& screen, int cols, int rows) {
     dirty_ = false;
     int vis_cols = std::clamp(cols, 0, kColumns);
     int vis_rows = std::clamp(rows, 0, kRows);
-    if (!alternate_ && use_alternate_ && vis_cols > 0 && vis_rows > 0 && screen.OwnsAll(vis_cols, vis_rows))
+    if (!alternate_ && use_alternate_ && vis_cols > 0 && vis_rows > 0 &&
+        screen.OwnsAll(vis_cols, vis_rows))
       EnterAlternate(out);
     if (alternate_ && clear_alt_) {
       out += "\x1b[0m\x1b[H\x1b[2J";
@@ -243,7 +244,9 @@ bool Renderer::AnyDrawn() const {
   return false;
 }
 
-int Renderer::RowBelowContent(int rows) const { return RowBelow(rows, cursor_shown_ ? cursor_row_ : -1); }
+int Renderer::RowBelowContent(int rows) const {
+  return RowBelow(rows, cursor_shown_ ? cursor_row_ : -1);
+}
 
 int Renderer::RowBelow(int rows, int cursor_row) const {
   int vis_rows = std::clamp(std::min(rows, rows_), 0, kRows);

@@ -118,13 +118,13 @@ constexpr size_t kEndBytes = 96 * 1024;
 struct RestoreState {
   termios original{};
   termios raw_mode{};
-  volatile sig_atomic_t active = 0;    // a console holds the terminal
-  volatile sig_atomic_t raw = 0;       // raw mode is on now
-  volatile sig_atomic_t released = 0;  // a child has the terminal
+  volatile sig_atomic_t active = 0;     // a console holds the terminal
+  volatile sig_atomic_t raw = 0;        // raw mode is on now
+  volatile sig_atomic_t released = 0;   // a child has the terminal
   volatile sig_atomic_t suspended = 0;  // given back for a job-control stop
-  PreparedBytes<kEndBytes> end;        // for good: the program's last screen stays
-  PreparedBytes<256> suspend;          // for a stop: the terminal as it was
-  PreparedBytes<64> resume;            // after the stop
+  PreparedBytes<kEndBytes> end;         // for good: the program's last screen stays
+  PreparedBytes<256> suspend;           // for a stop: the terminal as it was
+  PreparedBytes<64> resume;             // after the stop
   int winch_pipe[2] = {-1, -1};
   // SIGHUP and SIGTERM asked for as a request to finish, and the first that came.
   volatile sig_atomic_t report_finish = 0;
@@ -132,7 +132,8 @@ struct RestoreState {
 };
 RestoreState g_restore;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                  SIGABRT, SIGBUS,  SIGFPE, SIGILL};
 struct sigaction g_old_actions[sizeof(kEndingSignals) / sizeof(int)];
 struct sigaction g_old_winch;
 struct sigaction g_old_tstp;
@@ -170,7 +171,8 @@ void OnStop(int) {
     g_restore.raw = 0;
     g_restore.suspended = 1;
   }
-  struct sigaction dfl{}, mine{};
+  struct sigaction dfl {
+  }, mine{};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   sigaction(SIGTSTP, &dfl, &mine);
@@ -217,7 +219,7 @@ void OnEndingSignal(int sig) {
   }
   RestoreTerminalNow();
   // End the way the signal would have ended us, so the parent sees it.
-  struct sigaction dfl{};
+  struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   sigaction(sig, &dfl, nullptr);
@@ -259,17 +261,17 @@ bool EnterRawMode() {
 }
 
 void InstallHandlers() {
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = OnEndingSignal;
   sigfillset(&sa.sa_mask);  // nothing else runs while the terminal is restored
   for (size_t i = 0; i < sizeof(kEndingSignals) / sizeof(int); ++i)
     sigaction(kEndingSignals[i], &sa, &g_old_actions[i]);
-  struct sigaction winch{};
+  struct sigaction winch {};
   winch.sa_handler = OnWinch;
   sigemptyset(&winch.sa_mask);
   winch.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &winch, &g_old_winch);
-  struct sigaction job{};
+  struct sigaction job {};
   job.sa_handler = OnStop;
   sigemptyset(&job.sa_mask);
   job.sa_flags = SA_RESTART;
@@ -331,7 +333,8 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   void ReleaseTerminal() override {
     Draw(true);
     if (g_restore.raw) {
-      std::string bytes = screen_.Claimed() ? renderer_.Release(screen_, term::LetGo::Child) : "\x1b[0m\x1b[?25h";
+      std::string bytes =
+          screen_.Claimed() ? renderer_.Release(screen_, term::LetGo::Child) : "\x1b[0m\x1b[?25h";
       bytes += kMouseOff;
       g_restore.released = 1;
       WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -425,7 +428,8 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
     Draw(true);
     int64_t until = MsOfTick(Ticks() + n);
     Pump(0);
-    for (int64_t now = MonotonicMs(); keys_.empty() && now < until && !Finishing(); now = MonotonicMs())
+    for (int64_t now = MonotonicMs(); keys_.empty() && now < until && !Finishing();
+         now = MonotonicMs())
       Pump(static_cast<int>(until - now));
     return !keys_.empty() && !Finishing();
   }
@@ -441,11 +445,13 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
 
   uint32_t TicksAt(int64_t ms) const {
     // Wraps as a 32-bit count would, after about seven years.
-    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<double>(ms - start_ms_) * kTicksPerSecond / 1000.0));
+    return static_cast<uint32_t>(
+        static_cast<uint64_t>(static_cast<double>(ms - start_ms_) * kTicksPerSecond / 1000.0));
   }
   // The first millisecond at which the tick count reaches tick.
   int64_t MsOfTick(uint32_t tick) const {
-    int64_t ms = start_ms_ + static_cast<int64_t>(static_cast<double>(tick) * 1000.0 / kTicksPerSecond);
+    int64_t ms =
+        start_ms_ + static_cast<int64_t>(static_cast<double>(tick) * 1000.0 / kTicksPerSecond);
     for (int i = 0; i < 100 && TicksAt(ms) < tick; ++i) ++ms;
     return ms;
   }
@@ -555,7 +561,8 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
     int64_t now = MonotonicMs();
     int wait = timeout_ms;
     if (decoder_.NeedMore()) {
-      int left = static_cast<int>(std::max<int64_t>(0, term::KeyDecoder::kEscTimeoutMs - (now - last_byte_ms_)));
+      int left = static_cast<int>(
+          std::max<int64_t>(0, term::KeyDecoder::kEscTimeoutMs - (now - last_byte_ms_)));
       wait = wait < 0 ? left : std::min(wait, left);
     }
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_restore.winch_pipe[0], POLLIN, 0}};
@@ -565,7 +572,8 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
       char drain[64];
       bool resumed = false;
       for (ssize_t got; (got = read(g_restore.winch_pipe[0], drain, sizeof drain)) > 0;)
-        resumed = resumed || std::string_view(drain, static_cast<size_t>(got)).find('c') != std::string_view::npos;
+        resumed = resumed || std::string_view(drain, static_cast<size_t>(got)).find('c') !=
+                                 std::string_view::npos;
       if (Finishing()) {
         // Nothing more is drawn: the end gives the terminal back.
       } else if (resumed) {
@@ -580,12 +588,14 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
       if (got > 0) {
         last_byte_ms_ = MonotonicMs();
         decoder_.Feed(std::string_view(buffer, static_cast<size_t>(got)), events);
-      } else if (!Finishing() && ((fds[0].revents & (POLLHUP | POLLERR)) || (got < 0 && errno == EIO))) {
+      } else if (!Finishing() &&
+                 ((fds[0].revents & (POLLHUP | POLLERR)) || (got < 0 && errno == EIO))) {
         // The terminal has gone: end as a hang-up would.
         raise(SIGHUP);
       }
     }
-    if (decoder_.NeedMore()) decoder_.Elapsed(static_cast<int>(MonotonicMs() - last_byte_ms_), events);
+    if (decoder_.NeedMore())
+      decoder_.Elapsed(static_cast<int>(MonotonicMs() - last_byte_ms_), events);
     for (const term::InputEvent& e : events) {
       if (e.kind == term::InputEvent::Kind::Key) {
         if (keys_.size() < kTypeAhead) keys_.push_back(e.key);

@@ -15,8 +15,7 @@ namespace korrekt3 {
 namespace {
 
 // Colours that differ in both halves, so every cell tells which was used.
-constexpr uint16_t kWindow = 0x1E, kBar = 0x20, kHot = 0x24, kSuggestion = 0x17,
-                   kHighlight = 0x70;
+constexpr uint16_t kWindow = 0x1E, kBar = 0x20, kHot = 0x24, kSuggestion = 0x17, kHighlight = 0x70;
 
 // The dialog at its automatic place for a word in the upper half: screen
 // column 8, row 15.
@@ -38,8 +37,7 @@ class DialogTest : public ::testing::Test {
 
   void Suggest(const std::vector<std::string>& words) {
     s.Suggestions = {};
-    for (size_t i = 0; i < words.size(); ++i)
-      words[i].copy(s.Suggestions.slots[i].data(), 26);
+    for (size_t i = 0; i < words.size(); ++i) words[i].copy(s.Suggestions.slots[i].data(), 26);
     s.Suggestions.count = static_cast<uint16_t>(words.size());
   }
 
@@ -125,8 +123,12 @@ TEST_F(DialogTest, LayoutWithNoSuggestions) {
 
   // The action bar: a band in the window's text colour behind six labels.
   std::string bar(63, ' ');
-  for (auto [column, label] : {std::pair{13, "Add"}, {18, "Ignore"}, {26, "By-Pass"},
-                               {35, "Type"}, {41, "Exit"}, {47, "Move"}})
+  for (auto [column, label] : {std::pair{13, "Add"},
+                               {18, "Ignore"},
+                               {26, "By-Pass"},
+                               {35, "Type"},
+                               {41, "Exit"},
+                               {47, "Move"}})
     bar.replace(column - 1, std::string(label).size(), label);
   EXPECT_EQ(Text(0, 1, 8, 63), bar);
   const int band = (kWindow & 0x0F) << 4;
@@ -137,8 +139,8 @@ TEST_F(DialogTest, LayoutWithNoSuggestions) {
     int column;
     int length;
   };
-  for (Label l : {Label{13, 3}, Label{18, 6}, Label{26, 7}, Label{35, 4}, Label{41, 4},
-                  Label{47, 4}}) {
+  for (Label l :
+       {Label{13, 3}, Label{18, 6}, Label{26, 7}, Label{35, 4}, Label{41, 4}, Label{47, 4}}) {
     EXPECT_EQ(At(0, l.column, 8).attr, kHot) << l.column;
     EXPECT_EQ(AttrOf(0, l.column + 1, 8, l.length - 1), kBar) << l.column;
   }
@@ -181,11 +183,17 @@ TEST_F(DialogTest, ArrowsOverSevenSuggestions) {
     int lands;
   };
   const Case cases[] = {
-      {"{Down}", 3},          {"{Down}{Down}", 6},     {"{Down}{Right}{Down}", 4},
-      {"{Right}", 1},         {"{Right}{Right}{Right}", 3},  // past the row's end
-      {"{Down}{Left}", 2},    // back over the row's start
-      {"{Left}", 0},          {"{Up}", 0},             {"{Right}{Right}{Up}", 2},
-      {"{Down}{Down}{Right}", 6},                      {"{Down}{Down}{Up}", 3},
+      {"{Down}", 3},
+      {"{Down}{Down}", 6},
+      {"{Down}{Right}{Down}", 4},
+      {"{Right}", 1},
+      {"{Right}{Right}{Right}", 3},  // past the row's end
+      {"{Down}{Left}", 2},           // back over the row's start
+      {"{Left}", 0},
+      {"{Up}", 0},
+      {"{Right}{Right}{Up}", 2},
+      {"{Down}{Down}{Right}", 6},
+      {"{Down}{Down}{Up}", 3},
       {"{Down}{Right}{Right}{Right}{Right}{Right}{Right}", 6},
   };
   for (const Case& c : cases) {
@@ -204,13 +212,13 @@ TEST_F(DialogTest, ArrowsOverSevenSuggestions) {
 }
 
 TEST_F(DialogTest, LongEntriesShowCutButEnterTakesThemWhole) {
-  const std::string longWord = "abcdefghijklmnopqrstuvwxyz";  // 26
-  Suggest({"short", longWord});
+  const std::string long_word = "abcdefghijklmnopqrstuvwxyz";  // 26
+  Suggest({"short", long_word});
   ASSERT_TRUE(Run("{Right}{Enter}", "misspelledwordsolongthatitiscut"));
   EXPECT_EQ(Text(0, 15, 1, 24), "misspelledwordsolong    ");
   EXPECT_EQ(Text(0, 22, 3, 21), "abcdefghijklmnopqrst ");
   EXPECT_EQ(Text(1, 43, 1, 20), "abcdefghijklmnopqrst");
-  EXPECT_EQ(verdict.ReplacementWord, longWord);
+  EXPECT_EQ(verdict.ReplacementWord, long_word);
 }
 
 TEST_F(DialogTest, EmptyListDropsArrowsAndEnterSilently) {
@@ -228,10 +236,17 @@ TEST_F(DialogTest, ActionLetters) {
     const char* replacement;
   };
   const Case cases[] = {
-      {"A", FlagAdd, ""},       {"a", FlagAdd, ""},       {"I", FlagIgnore, ""},
-      {"i", FlagIgnore, ""},    {"B", FlagBypass, ""},    {"b", FlagBypass, ""},
-      {"E", FlagExit, ""},      {"e", FlagExit, ""},      {"{Esc}", FlagExit, ""},
-      {"{Enter}", FlagChosen, "word"},                    {"m{Enter}i", FlagIgnore, ""},
+      {"A", FlagAdd, ""},
+      {"a", FlagAdd, ""},
+      {"I", FlagIgnore, ""},
+      {"i", FlagIgnore, ""},
+      {"B", FlagBypass, ""},
+      {"b", FlagBypass, ""},
+      {"E", FlagExit, ""},
+      {"e", FlagExit, ""},
+      {"{Esc}", FlagExit, ""},
+      {"{Enter}", FlagChosen, "word"},
+      {"m{Enter}i", FlagIgnore, ""},
       {"t{Ctrl+Home}ward{Enter}", FlagTyped, "ward"},
   };
   for (const Case& c : cases) {
@@ -270,8 +285,7 @@ TEST_F(DialogTest, Typing) {
       {"T{Esc}I", "abcdefghijklmnopqrstuvwxyz", FlagIgnore, ""},
       {"T{Enter}B", "abcdefghijklmnopqrstuvwxyz", FlagBypass, ""},
       {"T{Del}{Esc}{Esc}I", "abcdefghijklmnopqrstuvwxyz", FlagIgnore, ""},
-      {"T{End}{Backspace}{Enter}", "abcdefghijklmnopqrstuvwxyz", FlagTyped,
-       "abcdefghijklmnopqrs"},
+      {"T{End}{Backspace}{Enter}", "abcdefghijklmnopqrstuvwxyz", FlagTyped, "abcdefghijklmnopqrs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -303,9 +317,9 @@ TEST_F(DialogTest, EmptyEntryLeavesTheFieldBlank) {
 
 TEST_F(DialogTest, Placement) {
   struct Case {
-    bool autoPlace;
-    uint16_t lineRow;
-    uint16_t fixedLeft, fixedTop;
+    bool auto_place;
+    uint16_t line_row;
+    uint16_t fixed_left, fixed_top;
     int left, top;
   };
   const Case cases[] = {
@@ -315,11 +329,11 @@ TEST_F(DialogTest, Placement) {
       {false, 20, 3, 4, 3, 4},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.lineRow);
-    s.Dialog.AutoPlace = c.autoPlace;
-    s.Dialog.FixedLeft = c.fixedLeft;
-    s.Dialog.FixedTop = c.fixedTop;
-    s.Dialog.ContextProcedure = [this, &c] { s.CurrentLineRow = c.lineRow; };
+    SCOPED_TRACE(c.line_row);
+    s.Dialog.AutoPlace = c.auto_place;
+    s.Dialog.FixedLeft = c.fixed_left;
+    s.Dialog.FixedTop = c.fixed_top;
+    s.Dialog.ContextProcedure = [this, &c] { s.CurrentLineRow = c.line_row; };
     s.CurrentLineRow = 99;  // the context procedure decides the row
     console.RecordScreens(true);
     ASSERT_TRUE(Run("I"));
@@ -372,8 +386,9 @@ TEST_F(DialogTest, Moving) {
 }
 
 TEST_F(DialogTest, MovingAgainStartsFromTheMovedPlace) {
-  ASSERT_TRUE(Run("M{Up}{Up}{Up}{Enter}M{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}"
-                  "{Enter}B"));
+  ASSERT_TRUE(
+      Run("M{Up}{Up}{Up}{Enter}M{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}"
+          "{Enter}B"));
   size_t last = KeysRead() - 1;
   EXPECT_EQ(Seen(last).At(15, 12).ch, 0xDA);
   EXPECT_EQ(Seen(last).At(79, 21).ch, 0xD9);

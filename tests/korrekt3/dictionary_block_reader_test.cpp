@@ -1,9 +1,9 @@
-#include "korrekt3/dictionary/block_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "korrekt3/dictionary/block_reader.h"
 
 namespace korrekt3 {
 namespace {
@@ -40,13 +40,22 @@ TEST(DictionaryBlockReader, Ranges) {
   const Case cases[] = {
       {"the first byte is never examined", {0x01, 0x02, 0xFE}, 0, 3, {"stb", "stb"}},
       {"a last word end yields the word twice", {0xFF, 0x01, 0xFE}, 0, 3, {"sta", "sta"}},
-      {"a final letter ends a word", {0xFF, 0x01, 0xE2, 0x03, 0xE4}, 0, 5,
+      {"a final letter ends a word",
+       {0xFF, 0x01, 0xE2, 0x03, 0xE4},
+       0,
+       5,
        {"stab", "stcd", "stcd"}},
       {"a group start empties the buffer", {0xFF, 0x01, 0xFF, 0x02, 0xFE}, 0, 5, {"stb", "stb"}},
       {"an unfinished word is completed at the end", {0xFF, 0x01, 0x02}, 0, 3, {"stab"}},
-      {"second half starts after the break byte", {0xFF, 0x01, 0xFE, 0xFF, 0x0E, 0xFE}, 3, 6,
+      {"second half starts after the break byte",
+       {0xFF, 0x01, 0xFE, 0xFF, 0x0E, 0xFE},
+       3,
+       6,
        {"stn", "stn"}},
-      {"first half stops before the break byte", {0xFF, 0x01, 0xFE, 0xFF, 0x0E, 0xFE}, 0, 3,
+      {"first half stops before the break byte",
+       {0xFF, 0x01, 0xFE, 0xFF, 0x0E, 0xFE},
+       0,
+       3,
        {"sta", "sta"}},
       {"empty range", {0xFF, 0x01}, 1, 1, {}},
       {"reversed range", {0xFF, 0x01}, 2, 1, {}},
@@ -65,9 +74,9 @@ TEST(DictionaryBlockReader, MalformedBlocksStayInBounds) {
     Bytes block;
     Words words;
   };
-  Bytes longRun{0xFF};
-  longRun.insert(longRun.end(), 130, 0x01);
-  longRun.push_back(0xFE);
+  Bytes long_run{0xFF};
+  long_run.insert(long_run.end(), 130, 0x01);
+  long_run.push_back(0xFE);
   const Case cases[] = {
       {"plain code 0 is skipped", {0xFF, 0x00, 0x01, 0xFE}, {"sta", "sta"}},
       {"plain code 28 is skipped", {0xFF, 0x1C, 0x01, 0xFE}, {"sta", "sta"}},
@@ -75,13 +84,14 @@ TEST(DictionaryBlockReader, MalformedBlocksStayInBounds) {
       {"final byte FD is an a, its code taken modulo 28", {0xFF, 0x01, 0xFD}, {"staa", "staa"}},
       {"branch code 28 is skipped", {0xFF, 0x01, 0x38, 0xFE}, {"sta", "sta"}},
       {"a level returned to before it was recorded goes to 0",
-       {0xFF, 0x01, 0x8D, 0xFE, 0x57, 0xFE}, {"staa", "stc", "stc"}},
-      {"codes past the hundredth are dropped", longRun,
+       {0xFF, 0x01, 0x8D, 0xFE, 0x57, 0xFE},
+       {"staa", "stc", "stc"}},
+      {"codes past the hundredth are dropped",
+       long_run,
        {"st" + std::string(25, 'a'), "st" + std::string(25, 'a')}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DecodeBlockWords(c.block.data(), c.block.size(), kRowS, kColumnT), c.words)
-        << c.name;
+    EXPECT_EQ(DecodeBlockWords(c.block.data(), c.block.size(), kRowS, kColumnT), c.words) << c.name;
   }
   for (size_t b = 0; b < 256; ++b) {
     const Bytes block{0xFF, static_cast<uint8_t>(b), 0xE0, static_cast<uint8_t>(b), 0x1D};

@@ -1,9 +1,8 @@
-#include "korrekt3/dictionary/error_window.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "korrekt3/dictionary/error_window.h"
 #include "korrekt3/run/session.h"
 #include "pc/headless/headless.h"
 
@@ -12,15 +11,16 @@ namespace {
 
 std::string Cells(const pc::Screen& screen, int col, int row, size_t n) {
   std::string text;
-  for (int c = col; c < col + static_cast<int>(n); ++c) text.push_back(static_cast<char>(screen.At(c, row).ch));
+  for (int c = col; c < col + static_cast<int>(n); ++c)
+    text.push_back(static_cast<char>(screen.At(c, row).ch));
   return text;
 }
 
 TEST(DictionaryErrorWindow, Layout) {
   const struct {
     std::string message;
-    int left, right;                 // the frame's columns
-    int titleCol, messageCol, promptCol;  // screen columns
+    int left, right;                         // the frame's columns
+    int title_col, message_col, prompt_col;  // screen columns
     std::string shown;
   } cases[] = {
       {"Can not open the dictionary data file.", 18, 60, 30, 20, 26,
@@ -51,12 +51,12 @@ TEST(DictionaryErrorWindow, Layout) {
     if (c.left > 0) {
       EXPECT_EQ(at.At(c.left - 1, 8).ch, ' ') << name;
     }
-    EXPECT_EQ(Cells(at, c.titleCol, 9, 17), "KORREKTURA3 ERROR") << name;
-    EXPECT_EQ(Cells(at, c.messageCol, 11, c.shown.size()), c.shown) << name;
-    EXPECT_EQ(at.At(c.messageCol + static_cast<int>(c.shown.size()), 11).ch, ' ') << name;
-    EXPECT_EQ(Cells(at, c.promptCol, 13, 25), "Press Any Key To Continue") << name;
+    EXPECT_EQ(Cells(at, c.title_col, 9, 17), "KORREKTURA3 ERROR") << name;
+    EXPECT_EQ(Cells(at, c.message_col, 11, c.shown.size()), c.shown) << name;
+    EXPECT_EQ(at.At(c.message_col + static_cast<int>(c.shown.size()), 11).ch, ' ') << name;
+    EXPECT_EQ(Cells(at, c.prompt_col, 13, 25), "Press Any Key To Continue") << name;
     for (int row = 9; row <= 13; ++row) EXPECT_EQ(at.At(c.left + 1, row).attr, 0x4F) << name;
-    EXPECT_EQ(at.At(c.messageCol, 11).attr, 0x4F) << name;
+    EXPECT_EQ(at.At(c.message_col, 11).attr, 0x4F) << name;
     EXPECT_EQ(console.screen().DumpText(), before.DumpText()) << "closed again: " << name;
     EXPECT_EQ(console.screen().DumpAttrs(), before.DumpAttrs()) << name;
   }

@@ -47,7 +47,9 @@ struct Loaded {
     EXPECT_TRUE(LoadDictionaryFiles(engine, "dict", "dict.u", budget)) << engine.ErrorText;
   }
   bool Exact(const std::string& w) { return LookupWord(engine, list, w, LookupMode::Exact); }
-  bool Suggesting(const std::string& w) { return LookupWord(engine, list, w, LookupMode::Suggesting); }
+  bool Suggesting(const std::string& w) {
+    return LookupWord(engine, list, w, LookupMode::Suggesting);
+  }
 };
 
 TEST(DictionaryLookup, LookupWordEndings) {
@@ -55,7 +57,7 @@ TEST(DictionaryLookup, LookupWordEndings) {
     const char* word;
     const char* lookup;
   } cases[] = {
-      {"Dog's", "dog"}, {"dogs'", "dogs"}, {"A's", "a"},   {"I", "i"},
+      {"Dog's", "dog"}, {"dogs'", "dogs"},  {"A's", "a"}, {"I", "i"},
       {"x'", "x"},      {"DON'T", "don't"}, {"'s", ""},   {"ABC's's", "abc's"},
   };
   for (const auto& c : cases) EXPECT_EQ(MakeLookupWord(c.word), c.lookup) << c.word;
@@ -68,11 +70,11 @@ TEST(DictionaryLookup, ExactSearch) {
     const char* word;
     bool found;
   } cases[] = {
-      {"star", true},   {"stare", true}, {"start", true},  {"stay", true},  {"stab", false},
-      {"stays", false}, {"dog", true},   {"dogs", true},   {"zany", true},  {"zan", false},
-      {"ma'am", true},  {"mac", true},   {"man", true},    {"ma'", false},  {"boston", true},
-      {"mary", true},   {"ary", false},  {"an", true},     {"be", true},    {"bo", false},
-      {"st", false},    {"", false},     {"s1x", false},   {"ab1", false},
+      {"star", true},   {"stare", true}, {"start", true}, {"stay", true}, {"stab", false},
+      {"stays", false}, {"dog", true},   {"dogs", true},  {"zany", true}, {"zan", false},
+      {"ma'am", true},  {"mac", true},   {"man", true},   {"ma'", false}, {"boston", true},
+      {"mary", true},   {"ary", false},  {"an", true},    {"be", true},   {"bo", false},
+      {"st", false},    {"", false},     {"s1x", false},  {"ab1", false},
   };
   for (const auto& c : cases) EXPECT_EQ(d.Exact(c.word), c.found) << c.word;
 }
@@ -80,8 +82,8 @@ TEST(DictionaryLookup, ExactSearch) {
 TEST(DictionaryLookup, WordsOutsideTheSearch) {
   Loaded d;
   // 26 letters or more: never found and never given suggestions.
-  const std::string longWord = "st" + std::string(24, 'a');
-  EXPECT_FALSE(d.Suggesting(longWord));
+  const std::string long_word = "st" + std::string(24, 'a');
+  EXPECT_FALSE(d.Suggesting(long_word));
   EXPECT_EQ(d.list.count, 0);
   // Two letters: only the three texts, no suggestions.
   EXPECT_FALSE(d.Suggesting("sq"));
@@ -102,8 +104,8 @@ TEST(DictionaryLookup, UserEntriesMatchWhole) {
     const char* word;
     bool found;
   } cases[] = {
-      {"roughly", true}, {"ly", false}, {"ughly", false}, {"zebra", true}, {"bra", false},
-      {"dog's", true},   {"rough", false},
+      {"roughly", true}, {"ly", false},   {"ughly", false}, {"zebra", true},
+      {"bra", false},    {"dog's", true}, {"rough", false},
   };
   for (const auto& c : cases) EXPECT_EQ(d.Exact(c.word), c.found) << c.word;
 }
@@ -142,7 +144,8 @@ TEST(DictionaryLookup, WhereTheBlockComesFrom) {
 // for words not found yet. Words of the user dictionary keep being searched.
 TEST(DictionaryLookup, WordMemoryStayFound) {
   Loaded d(0, "ZEBRA,");
-  for (const char* word : {"star", "dog", "boston", "an", "zebra"}) ASSERT_TRUE(d.Exact(word)) << word;
+  for (const char* word : {"star", "dog", "boston", "an", "zebra"})
+    ASSERT_TRUE(d.Exact(word)) << word;
   EXPECT_TRUE(d.Suggesting("sxax"));
   d.folder.Write("dict.D", "");
   for (const char* word : {"dog", "star", "sxax", "boston", "an"}) {

@@ -17,7 +17,8 @@ namespace {
 
 using testing::ScratchFolder;
 
-const std::vector<std::string> kWords{"star", "stare", "start", "stay", "the", "and", "bark", "dog"};
+const std::vector<std::string> kWords{"star", "stare", "start", "stay",
+                                      "the",  "and",   "bark",  "dog"};
 
 // A word of letters only that no dictionary here holds, one for each i.
 std::string Unknown(int i, size_t length) {
@@ -32,13 +33,13 @@ TEST(DictionaryRun, Decisions) {
     const char* text;
     const char* user;  // nullptr: no dict.u
     const char* keys;
-    const char* textAfter;
-    const char* userAfter;  // nullptr: no dict.u
+    const char* text_after;
+    const char* user_after;  // nullptr: no dict.u
   } cases[] = {
       {"two added words", "Zorp and blick.\r\n", nullptr, "aA", "Zorp and blick.\r\n",
        "ZORP,BLICK,\r\n"},
-      {"an added word is known later", "Zorp zorp ZORP'S\r\n", "DOG,\r\n", "a", "Zorp zorp ZORP'S\r\n",
-       "DOG,\r\nZORP,\r\n"},
+      {"an added word is known later", "Zorp zorp ZORP'S\r\n", "DOG,\r\n", "a",
+       "Zorp zorp ZORP'S\r\n", "DOG,\r\nZORP,\r\n"},
       {"nothing added", "The dog.\r\n", "DOG,\r\n", "", "The dog.\r\n", "DOG,\r\n"},
       {"nothing added, empty file", "The dog.\r\n", "", "", "The dog.\r\n", ""},
       {"ignored once, accepted later", "Zorp zorp ZORP\r\n", nullptr, "i", "Zorp zorp ZORP\r\n",
@@ -66,11 +67,12 @@ TEST(DictionaryRun, Decisions) {
       // Add of a word the user dictionary could never match: no entry, and
       // the word is not asked about again in the run.
       {"added word of 26 letters", "abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz\r\n",
-       "DOG,\r\n", "a", "abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz\r\n",
-       "DOG,\r\n"},
-      {"added word of 30 letters, no dict.u", "Abcdefghijklmnopqrstuvwxyzabcd's x\r\n"
-       "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD\r\n", nullptr, "a",
-       "Abcdefghijklmnopqrstuvwxyzabcd's x\r\nABCDEFGHIJKLMNOPQRSTUVWXYZABCD\r\n", nullptr},
+       "DOG,\r\n", "a", "abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz\r\n", "DOG,\r\n"},
+      {"added word of 30 letters, no dict.u",
+       "Abcdefghijklmnopqrstuvwxyzabcd's x\r\n"
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD\r\n",
+       nullptr, "a", "Abcdefghijklmnopqrstuvwxyzabcd's x\r\nABCDEFGHIJKLMNOPQRSTUVWXYZABCD\r\n",
+       nullptr},
       {"added word of 25 letters", "abcdefghijklmnopqrstuvwxy abcdefghijklmnopqrstuvwxy\r\n",
        nullptr, "a", "abcdefghijklmnopqrstuvwxy abcdefghijklmnopqrstuvwxy\r\n",
        "ABCDEFGHIJKLMNOPQRSTUVWXY,\r\n"},
@@ -89,10 +91,10 @@ TEST(DictionaryRun, Decisions) {
     EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), 0) << c.name;
     EXPECT_EQ(console.ExhaustedReads(), 0) << "asked once too often: " << c.name;
     EXPECT_EQ(console.PendingEvents(), 0u) << "asked too seldom: " << c.name;
-    EXPECT_EQ(folder.Read("letter.txt"), c.textAfter) << c.name;
-    EXPECT_EQ(folder.Exists("dict.u"), c.userAfter != nullptr) << c.name;
-    if (c.userAfter) {
-      EXPECT_EQ(folder.Read("dict.u"), c.userAfter) << c.name;
+    EXPECT_EQ(folder.Read("letter.txt"), c.text_after) << c.name;
+    EXPECT_EQ(folder.Exists("dict.u"), c.user_after != nullptr) << c.name;
+    if (c.user_after) {
+      EXPECT_EQ(folder.Read("dict.u"), c.user_after) << c.name;
     }
   }
 }
@@ -155,8 +157,9 @@ TEST(DictionaryRun, LoadFailureIsShownAndStops) {
   EXPECT_EQ(Korrekt3Main(console, settings, {"letter.txt"}, notes), kExitFailed);
   ASSERT_EQ(notes.size(), 1u);
   // Then the installed folder.
-  const std::string start = "Can not open the dictionary data file. (looked for dict.D in the current folder " +
-                            folder.Path() + ", in KORREKT3_DICT_DIR " + folder.Path() + " and in /";
+  const std::string start =
+      "Can not open the dictionary data file. (looked for dict.D in the current folder " +
+      folder.Path() + ", in KORREKT3_DICT_DIR " + folder.Path() + " and in /";
   EXPECT_EQ(notes[0].substr(0, start.size()), start);
   EXPECT_EQ(notes[0].back(), ')');
   EXPECT_EQ(console.PendingEvents(), 0u);
@@ -169,34 +172,34 @@ TEST(DictionaryRun, LoadFailureIsShownAndStops) {
 // name, not the one this build would install to.
 TEST(DictionaryRun, TheInstalledFolderIsTheSettingsOne) {
   struct Case {
-    const char* dataFolder;  // under the scratch folder; nullptr: none
+    const char* data_folder;  // under the scratch folder; nullptr: none
     int code;
-    const char* noteEnd;  // nullptr: no note
+    const char* note_end;  // nullptr: no note
   } cases[] = {
       {"installed", kExitChecked, nullptr},
       {"elsewhere", kExitFailed, " and in <folder>/elsewhere)"},
       {nullptr, kExitFailed, " and in no installed folder)"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.dataFolder ? c.dataFolder : "none");
+    SCOPED_TRACE(c.data_folder ? c.data_folder : "none");
     ScratchFolder folder;
     folder.Write("installed/README", "");
     testing::WriteDictionary(folder.Path() + "/installed/dict", testing::DictionaryOf(kWords));
     folder.Write("letter.txt", "Stare\r\n");
     pc::Settings settings = folder.Settings();
-    if (c.dataFolder) settings.data_folder = folder.Path() + "/" + c.dataFolder;
+    if (c.data_folder) settings.data_folder = folder.Path() + "/" + c.data_folder;
     pc::HeadlessConsole console;
     console.SetFiles(&folder.files());
     console.Type("x");
     std::vector<std::string> notes;
     EXPECT_EQ(Korrekt3Main(console, settings, {"letter.txt"}, notes), c.code);
-    if (!c.noteEnd) {
+    if (!c.note_end) {
       EXPECT_TRUE(notes.empty());
       EXPECT_EQ(console.PendingEvents(), 1u) << "the word was found: no dialog";
       continue;
     }
     ASSERT_EQ(notes.size(), 1u);
-    std::string end = c.noteEnd;
+    std::string end = c.note_end;
     if (const size_t at = end.find("<folder>"); at != std::string::npos)
       end.replace(at, 8, folder.Path());
     ASSERT_GE(notes[0].size(), end.size());

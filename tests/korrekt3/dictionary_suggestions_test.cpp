@@ -1,5 +1,3 @@
-#include "korrekt3/dictionary/suggestions.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "korrekt3/dictionary/engine.h"
 #include "korrekt3/dictionary/lookup.h"
+#include "korrekt3/dictionary/suggestions.h"
 #include "tests/korrekt3/fixtures.h"
 
 namespace korrekt3 {
@@ -26,11 +25,11 @@ TEST(DictionarySuggestions, Scores) {
     const char* candidate;
     int score;
   } cases[] = {
-      {"stat", "star", 6},      {"stat", "stare", 5},      {"stat", "start", 6},
-      {"stat", "stay", 6},      {"strat", "star", 8},      {"strat", "stare", 8},
-      {"strat", "start", 10},   {"strat", "stay", 5},      {"stayr", "stay", 8},
-      {"stayr", "star", 7},     {"stabcd", "stabcd", 12},  {"stabcd", "stabcdx", 11},
-      {"stabcd", "stabcdxy", 10}, {"ab", "abcdefghij", 0}, {"stabcd", "stbacd", 12},
+      {"stat", "star", 6},        {"stat", "stare", 5},     {"stat", "start", 6},
+      {"stat", "stay", 6},        {"strat", "star", 8},     {"strat", "stare", 8},
+      {"strat", "start", 10},     {"strat", "stay", 5},     {"stayr", "stay", 8},
+      {"stayr", "star", 7},       {"stabcd", "stabcd", 12}, {"stabcd", "stabcdx", 11},
+      {"stabcd", "stabcdxy", 10}, {"ab", "abcdefghij", 0},  {"stabcd", "stbacd", 12},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SuggestionScore(c.lookup, c.candidate), c.score) << c.lookup << " " << c.candidate;
@@ -56,8 +55,9 @@ TEST(DictionarySuggestions, FromABlock) {
       {"stat", {"star", "start", "stay", "stare"}},
       {"strat", {"start", "star", "stare", "stay"}},
       {"stayr", {"stay", "star", "stare", "start"}},
-      {"dogz", {"dog", "dogs", "dogs"}},  // a block ending in a final letter offers its last word twice
-      {"stzzzzzzzz", {}},                 // nothing reaches the threshold of 6
+      {"dogz",
+       {"dog", "dogs", "dogs"}},  // a block ending in a final letter offers its last word twice
+      {"stzzzzzzzz", {}},         // nothing reaches the threshold of 6
   };
   for (const auto& c : cases) {
     SuggestionList list;

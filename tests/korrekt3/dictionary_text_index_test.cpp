@@ -1,15 +1,17 @@
-#include "korrekt3/dictionary/text_index.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "korrekt3/dictionary/text_index.h"
+
 namespace korrekt3 {
 namespace {
 
 // The plain searches the index stands in for.
-bool Occurs(std::string_view text, std::string_view key) { return text.find(key) != std::string_view::npos; }
+bool Occurs(std::string_view text, std::string_view key) {
+  return text.find(key) != std::string_view::npos;
+}
 
 bool OccursAtEntry(std::string_view text, std::string_view key) {
   for (size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
@@ -31,8 +33,14 @@ std::set<std::string> KeysOf(std::string_view text) {
 
 TEST(DictionaryTextIndex, SameAnswersAsSearchingTheText) {
   const std::string texts[] = {
-      "Boston,\r\nMary,", "McDonald,Donaldson,Ann", "ROUGHLY,\r\nDOG'S,ZEBRA,", "A,AB,,ABC\nDE,",
-      "DOG", "", "MARY,MAR,MA,M,", std::string(40, 'Q') + ",Q,",
+      "Boston,\r\nMary,",
+      "McDonald,Donaldson,Ann",
+      "ROUGHLY,\r\nDOG'S,ZEBRA,",
+      "A,AB,,ABC\nDE,",
+      "DOG",
+      "",
+      "MARY,MAR,MA,M,",
+      std::string(40, 'Q') + ",Q,",
   };
   for (const std::string& text : texts) {
     TextIndex capitals;

@@ -114,20 +114,20 @@ bool SaveAsOtherUser(DictionaryEngine& engine, std::string& message) {
     message = engine.ErrorText;
     return saved;
   }
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return true;
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return true;
   const pid_t child = fork();
   if (child == 0) {
-    close(pipeFds[0]);
+    close(pipe_fds[0]);
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
     const bool saved = WriteUserDictionary(engine);
-    if (write(pipeFds[1], engine.ErrorText.data(), engine.ErrorText.size()) < 0) _exit(3);
+    if (write(pipe_fds[1], engine.ErrorText.data(), engine.ErrorText.size()) < 0) _exit(3);
     _exit(saved ? 0 : 1);
   }
-  close(pipeFds[1]);
+  close(pipe_fds[1]);
   char buffer[128] = {};
-  const ssize_t n = read(pipeFds[0], buffer, sizeof buffer - 1);
-  close(pipeFds[0]);
+  const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer - 1);
+  close(pipe_fds[0]);
   int status = 0;
   waitpid(child, &status, 0);
   message.assign(buffer, n > 0 ? static_cast<size_t>(n) : 0);
@@ -215,8 +215,10 @@ TEST(DictionaryUser, RememberedDecisions) {
     const char* replacement;
   } cases[] = {
       {"qux", true, "Teh[x"}, {"zorblat", true, "Smith, Jones"},
-      {"teh", true, "the"}, {"cat", true, "dog"}, {"zork", true, ""},
-      {"dog", false, ""},   {"at", false, ""},    {"eh", false, ""},  {"zor", false, ""},
+      {"teh", true, "the"},   {"cat", true, "dog"},
+      {"zork", true, ""},     {"dog", false, ""},
+      {"at", false, ""},      {"eh", false, ""},
+      {"zor", false, ""},
   };
   for (const auto& c : cases) {
     std::string replacement = "stale";
@@ -234,7 +236,8 @@ TEST(DictionaryUser, AuxiliaryListGrowth) {
     return w;
   };
   const auto fill = [&](DictionaryEngine& engine, int entries) {
-    for (int i = 0; i < entries; ++i) RememberDecision(engine, word(next++), DecisionKind::Ignore, "");
+    for (int i = 0; i < entries; ++i)
+      RememberDecision(engine, word(next++), DecisionKind::Ignore, "");
   };
   Loaded d;
   const int32_t budget = d.engine.MemoryBudget;

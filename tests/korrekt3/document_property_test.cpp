@@ -36,7 +36,7 @@ struct Typed {
 
 // The bytes a word or separator is made of, by kind.
 struct Alphabet {
-  std::vector<std::string> known, separators, lineEnds;
+  std::vector<std::string> known, separators, line_ends;
   std::vector<Typed> typed;  // besides a to z
   // Decorations of the words no list holds: a letter, an apostrophe
   // between letters (empty: none).
@@ -63,17 +63,17 @@ class RandomDocuments {
     for (int l = 0; l < lines; ++l) {
       // Mostly short lines, some of several thousand characters.
       const size_t size = random_() % 4 == 0 ? random_() % 5000 : random_() % 90;
-      const size_t lineStart = d.bytes.size();
-      while (d.bytes.size() - lineStart < size) {
+      const size_t line_start = d.bytes.size();
+      while (d.bytes.size() - line_start < size) {
         // A line starts with a word, so byte 26 never stands at its start.
-        if (d.bytes.size() > lineStart) d.bytes += Pick(a_.separators);
+        if (d.bytes.size() > line_start) d.bytes += Pick(a_.separators);
         AddWord(d);
       }
-      if (l + 1 < lines || random_() % 2) d.bytes += Pick(a_.lineEnds);
+      if (l + 1 < lines || random_() % 2) d.bytes += Pick(a_.line_ends);
     }
     // The mark at a line's start ends the text: what follows is not checked.
-    const bool lineStart = d.bytes.empty() || d.bytes.back() == '\n' || d.bytes.back() == '\r';
-    if (lineStart && random_() % 3 == 0)
+    const bool line_start = d.bytes.empty() || d.bytes.back() == '\n' || d.bytes.back() == '\r';
+    if (line_start && random_() % 3 == 0)
       d.bytes +=
           "\x1A"
           "after the mark zqzq\r\n";
@@ -102,8 +102,8 @@ class RandomDocuments {
       tail += static_cast<char>('a' + n % 26);
     std::string word = "zq";
     if (!a_.letter.empty() && random_() % 3 == 0) word += a_.letter;
-    const bool withApostrophe = !a_.apostrophe.empty() && random_() % 4 == 0;
-    word += withApostrophe ? tail.substr(0, 2) + a_.apostrophe + tail.substr(2) : tail;
+    const bool with_apostrophe = !a_.apostrophe.empty() && random_() % 4 == 0;
+    word += with_apostrophe ? tail.substr(0, 2) + a_.apostrophe + tail.substr(2) : tail;
     Span span{d.bytes.size(), word, ""};
     d.bytes += word;
     if (exited_) return;
@@ -126,7 +126,7 @@ class RandomDocuments {
         const size_t n = random_() % 2 ? characters : 1 + random_() % (characters - 2);
         std::string cells;
         for (size_t i = 0; i < n; ++i) {
-          if (withApostrophe && i == 1 && n >= 3) {
+          if (with_apostrophe && i == 1 && n >= 3) {
             // Typed as "'", written as the word's own apostrophe.
             cells += '\'';
             span.replacement += a_.apostrophe;

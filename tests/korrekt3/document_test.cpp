@@ -127,12 +127,22 @@ TEST_F(DocumentPass, WritesEveryByteAsItCameOrTheDosForm) {
       {"LF only", "one\ntwo\n", "one\ntwo\n", "one\r\ntwo\r\n"},
       {"lone CRs", "o\rne\r\r\n", "o\rne\r\r\n", "one\r\n"},
       {"no last line end", "one\ntwo", "one\ntwo", "one\r\ntwo\r\n"},
-      {"mixed ends and control bytes", "a\r\n\tb\x01\x7F\n\rc\xFF",
-       "a\r\n\tb\x01\x7F\n\rc\xFF", "a\r\n\tb\x01\x7F\r\nc\xFF\r\n"},
-      {"26 at a line start ends the text; what follows is kept as it is", "one\n\x1A" "two\n",
-       "one\n\x1A" "two\n", "one\r\n\x1A" "two\n"},
+      {"mixed ends and control bytes", "a\r\n\tb\x01\x7F\n\rc\xFF", "a\r\n\tb\x01\x7F\n\rc\xFF",
+       "a\r\n\tb\x01\x7F\r\nc\xFF\r\n"},
+      {"26 at a line start ends the text; what follows is kept as it is",
+       "one\n\x1A"
+       "two\n",
+       "one\n\x1A"
+       "two\n",
+       "one\r\n\x1A"
+       "two\n"},
       {"26 as the file's last byte", "one\n\x1A", "one\n\x1A", "one\r\n"},
-      {"26 inside a line", "on\x1A" "e\n", "on\x1A" "e\n", "on\r\ne\r\n"},
+      {"26 inside a line",
+       "on\x1A"
+       "e\n",
+       "on\x1A"
+       "e\n",
+       "on\r\ne\r\n"},
       {"241 characters and CR LF: no empty line", k241 + "\r\n", k241 + "\r\n", k241 + "\r\n"},
       {"a long line, cut between words for the DOS form", good47 + "wonderful news.\n",
        good47 + "wonderful news.\n", good47 + "\r\nwonderful news.\r\n"},
@@ -140,7 +150,7 @@ TEST_F(DocumentPass, WritesEveryByteAsItCameOrTheDosForm) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (LineEnds ends : {LineEnds::AsRead, LineEnds::CrLf}) {
-      s.Pass.Settings.lineEnds = ends;
+      s.Pass.Settings.line_ends = ends;
       WriteBytes("doc.txt", c.in);
       ASSERT_TRUE(Run("doc.txt"));
       EXPECT_EQ(ReadBytes("doc.txt"), ends == LineEnds::AsRead ? c.kept : c.dos);
@@ -167,23 +177,35 @@ TEST_F(DocumentPass, ChecksALongLineWithoutCuttingAWord) {
     std::map<std::string, Decision> table;
     std::string out;
   } cases[] = {
-      {"300 characters, the misspelling across the cut", LineEnds::AsRead, paragraph300 + "\n",
+      {"300 characters, the misspelling across the cut",
+       LineEnds::AsRead,
+       paragraph300 + "\n",
        {{"wonderfull", {FlagChosen, "wonderful"}}},
        good47 + "wonderful news " + Repeat("fine ", 9) + "end.\n"},
-      {"the same in the DOS form", LineEnds::CrLf, paragraph300 + "\n",
+      {"the same in the DOS form",
+       LineEnds::CrLf,
+       paragraph300 + "\n",
        {{"wonderfull", {FlagChosen, "wonderful"}}},
        good47 + "\r\nwonderful news " + Repeat("fine ", 9) + "end.\r\n"},
-      {"5,000 characters, a misspelling at every cut", LineEnds::AsRead, paragraph5000 + "\r\n",
+      {"5,000 characters, a misspelling at every cut",
+       LineEnds::AsRead,
+       paragraph5000 + "\r\n",
        {{"teh", {FlagTyped, "the"}}},
        ReplaceAll(paragraph5000, "teh", "the") + "\r\n"},
-      {"no line end at all", LineEnds::AsRead, paragraph5000, {{"teh", {FlagTyped, "th"}}},
+      {"no line end at all",
+       LineEnds::AsRead,
+       paragraph5000,
+       {{"teh", {FlagTyped, "th"}}},
        ReplaceAll(paragraph5000, "teh", "th")},
-      {"a replacement past 239 characters of its piece is dropped", LineEnds::AsRead,
-       paragraph5000, {{"teh", {FlagTyped, "thee"}}}, paragraph5000},
+      {"a replacement past 239 characters of its piece is dropped",
+       LineEnds::AsRead,
+       paragraph5000,
+       {{"teh", {FlagTyped, "thee"}}},
+       paragraph5000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    s.Pass.Settings.lineEnds = c.ends;
+    s.Pass.Settings.line_ends = c.ends;
     WriteBytes("doc.txt", c.in);
     ASSERT_TRUE(Run("doc.txt", c.table));
     EXPECT_EQ(ReadBytes("doc.txt"), c.out);
@@ -206,7 +228,10 @@ TEST_F(DocumentPass, PutsTheChosenWordsIn) {
     std::string out;
     std::vector<std::string> seen;
   } cases[] = {
-      {"words as cut", "don't 'tis dogs' e-mail caf\xE9", {}, "don't 'tis dogs' e-mail caf\xE9",
+      {"words as cut",
+       "don't 'tis dogs' e-mail caf\xE9",
+       {},
+       "don't 'tis dogs' e-mail caf\xE9",
        {"don't", "tis", "dogs'", "e", "mail", "caf"}},
       {"longer, shorter, and the text put in is not checked",
        "teh dgos sat\n",
@@ -214,13 +239,23 @@ TEST_F(DocumentPass, PutsTheChosenWordsIn) {
        "the dogs dogs sat\n",
        {"teh", "dgos", "sat"}},
       {"shorter", "abcdef g\n", {{"abcdef", {typed, "ab"}}}, "ab g\n", {"abcdef", "g"}},
-      {"ignored, added and passed by stay", "aa bb cc\n",
+      {"ignored, added and passed by stay",
+       "aa bb cc\n",
        {{"aa", {FlagIgnore, ""}}, {"bb", {FlagAdd, ""}}, {"cc", {FlagBypass, ""}}},
-       "aa bb cc\n", {"aa", "bb", "cc"}},
-      {"no flag at all (an error was shown) goes on", "aa bb\n", {{"aa", {0, ""}}}, "aa bb\n",
+       "aa bb cc\n",
+       {"aa", "bb", "cc"}},
+      {"no flag at all (an error was shown) goes on",
+       "aa bb\n",
+       {{"aa", {0, ""}}},
+       "aa bb\n",
        {"aa", "bb"}},
-      {"Exit at the first word: the rest is copied unchecked", "one bad two\nbad x\n\x1A" "tail",
-       {{"bad", {FlagExit, "good"}}}, "one bad two\nbad x\n\x1A" "tail", {"one", "bad"}},
+      {"Exit at the first word: the rest is copied unchecked",
+       "one bad two\nbad x\n\x1A"
+       "tail",
+       {{"bad", {FlagExit, "good"}}},
+       "one bad two\nbad x\n\x1A"
+       "tail",
+       {"one", "bad"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -272,10 +307,13 @@ TEST(ChangeExtension, CutsInTheFilesOwnName) {
   struct Case {
     const char *name, *ext, *out;
   } cases[] = {
-      {"letter.txt", ".T$P", "letter.T$P"}, {"LETTER", ".BAK", "LETTER.BAK"},
-      {"a.b.c", ".BAK", "a.b.BAK"},         {"../TEXT", ".T$P", "../TEXT.T$P"},
+      {"letter.txt", ".T$P", "letter.T$P"},
+      {"LETTER", ".BAK", "LETTER.BAK"},
+      {"a.b.c", ".BAK", "a.b.BAK"},
+      {"../TEXT", ".T$P", "../TEXT.T$P"},
       {"my.docs/letter", ".BAK", "my.docs/letter.BAK"},
-      {"./letter", ".BAK", "./letter.BAK"}, {".profile", ".BAK", ".profile.BAK"},
+      {"./letter", ".BAK", "./letter.BAK"},
+      {".profile", ".BAK", ".profile.BAK"},
       {"dir/.x.txt", ".T$P", "dir/.x.T$P"},
   };
   for (const auto& c : cases) EXPECT_EQ(ChangeExtension(c.name, c.ext), c.out) << c.name;
@@ -523,13 +561,22 @@ TEST_F(DocumentPass, TheEncodingIsTheDocumentsOrTheSettings) {
     std::string in, out;
     std::vector<std::string> seen;
   } cases[] = {
-      {"UTF-8 by its bytes", std::nullopt, "caf\xC3\xA9 teh\n", "caf\xC3\xA9 th\xC3\xA9\n",
+      {"UTF-8 by its bytes",
+       std::nullopt,
+       "caf\xC3\xA9 teh\n",
+       "caf\xC3\xA9 th\xC3\xA9\n",
        {"cafe", "teh"}},
       {"ASCII is UTF-8", std::nullopt, "teh\n", "th\xC3\xA9\n", {"teh"}},
-      {"one byte above 127 that is no UTF-8: code page 437", std::nullopt,
-       "caf\xC3\xA9 teh \xE9\n", "caf\xC3\xA9 th\x82 \xE9\n", {"caf", "teh"}},
-      {"the setting says code page 437", Encoding::Cp437, "caf\xC3\xA9 teh\n",
-       "caf\xC3\xA9 th\x82\n", {"caf", "teh"}},
+      {"one byte above 127 that is no UTF-8: code page 437",
+       std::nullopt,
+       "caf\xC3\xA9 teh \xE9\n",
+       "caf\xC3\xA9 th\x82 \xE9\n",
+       {"caf", "teh"}},
+      {"the setting says code page 437",
+       Encoding::Cp437,
+       "caf\xC3\xA9 teh\n",
+       "caf\xC3\xA9 th\x82\n",
+       {"caf", "teh"}},
       {"the setting says UTF-8", Encoding::Utf8, "teh \xE9\n", "th\xC3\xA9 \xE9\n", {"teh"}},
   };
   for (const auto& c : cases) {
@@ -547,33 +594,33 @@ TEST_F(DocumentPass, TheEncodingIsTheDocumentsOrTheSettings) {
 // dropped, CR LF after every line, a line cut after 241 characters at the
 // last byte that is no letter or apostrophe.
 std::string CrLfForm(const std::string& in) {
-  const std::string wordBytes = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'";
+  const std::string word_bytes = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'";
   std::string out, line;
-  bool inLine = false;  // a byte of this line was read
+  bool in_line = false;  // a byte of this line was read
   for (size_t i = 0; i < in.size(); ++i) {
     const char c = in[i];
     // The end-of-text mark and all after it are kept as they are.
-    if (c == '\x1A' && !inLine) return i + 1 < in.size() ? out + in.substr(i) : out;
+    if (c == '\x1A' && !in_line) return i + 1 < in.size() ? out + in.substr(i) : out;
     if (c == '\r') continue;
     if (c == '\n' || c == '\x1A') {
       out += line + "\r\n";
       line.clear();
-      inLine = false;
+      in_line = false;
       continue;
     }
     if (line.size() == 241) {
       size_t cut = line.size();
-      if (wordBytes.find(c) != std::string::npos) {
-        const size_t last = line.find_last_not_of(wordBytes);
+      if (word_bytes.find(c) != std::string::npos) {
+        const size_t last = line.find_last_not_of(word_bytes);
         if (last != std::string::npos) cut = last + 1;
       }
       out += line.substr(0, cut) + "\r\n";
       line.erase(0, cut);
     }
     line += c;
-    inLine = true;
+    in_line = true;
   }
-  if (inLine) out += line + "\r\n";
+  if (in_line) out += line + "\r\n";
   return out;
 }
 
@@ -589,10 +636,10 @@ TEST_F(DocumentPass, AnAcceptedDocumentComesOutAsItWasOrInItsDosForm) {
       doc += random() % spread == 0 ? ends[random() % ends.size()] : text[random() % text.size()];
     }
     WriteBytes("doc.txt", doc);
-    s.Pass.Settings.lineEnds = LineEnds::AsRead;
+    s.Pass.Settings.line_ends = LineEnds::AsRead;
     ASSERT_TRUE(Run("doc.txt"));
     ASSERT_EQ(ReadBytes("doc.txt"), doc) << "round " << round;
-    s.Pass.Settings.lineEnds = LineEnds::CrLf;
+    s.Pass.Settings.line_ends = LineEnds::CrLf;
     ASSERT_TRUE(Run("doc.txt"));
     ASSERT_EQ(ReadBytes("doc.txt"), CrLfForm(doc)) << "round " << round;
   }
@@ -623,11 +670,14 @@ TEST(DocumentRun, KeysDecideWhatReachesTheFile) {
     const char* what;
     std::string in, keys, out;
   } cases[] = {
-      {"Exit at the first unrecognised word", "star zorp stay\nzorp\n\x1A" "blix", "E",
-       "star zorp stay\nzorp\n\x1A" "blix"},
-      {"a replacement that reaches 239 characters",
-       "zorp " + pad228 + " blix\n", "T{Ctrl+End}stars{Enter}T{Ctrl+End}star{Enter}",
-       "stars " + pad228 + " star\n"},
+      {"Exit at the first unrecognised word",
+       "star zorp stay\nzorp\n\x1A"
+       "blix",
+       "E",
+       "star zorp stay\nzorp\n\x1A"
+       "blix"},
+      {"a replacement that reaches 239 characters", "zorp " + pad228 + " blix\n",
+       "T{Ctrl+End}stars{Enter}T{Ctrl+End}star{Enter}", "stars " + pad228 + " star\n"},
       {"one that would pass 239 is dropped, the next word still asked",
        "zorp " + pad229 + " blix\n", "T{Ctrl+End}stars{Enter}T{Ctrl+End}star{Enter}",
        "zorp " + pad229 + " star\n"},
@@ -742,9 +792,8 @@ TEST(DocumentRun, AUtf8LetterKeepsEveryByteButTheCorrection) {
       folder.Read(std::string(SUITE_SOURCE_DIR) + "/tests/korrekt3/letter_utf8.txt");
   ASSERT_NE(letter.find("recieved"), std::string::npos);
   testing::TestDictionary dictionary = testing::DictionaryOf(
-      {"dear", "don't", "know", "the", "cafe", "naive", "senor", "place", "they", "say",
-       "pinata", "arrived", "yesterday", "and", "received", "parcel", "too", "yours",
-       "sincerely"});
+      {"dear", "don't", "know", "the", "cafe", "naive", "senor", "place", "they", "say", "pinata",
+       "arrived", "yesterday", "and", "received", "parcel", "too", "yours", "sincerely"});
   dictionary.small = ",mr,we,it,";
   dictionary.application = "Muller,\r\nZum,\r\nLowen,\r\nJose,";
   testing::WriteDictionary(folder.Full("dict"), dictionary);
@@ -777,8 +826,9 @@ TEST(DocumentRun, RefusesABackupNameBeforeWritingAnything) {
   console.SetFiles(&folder.files());
   ASSERT_TRUE(console.Type("T{Ctrl+End}star{Enter}"));
   EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.bak"}), kExitFailed);
-  EXPECT_NE(console.screen().DumpText().find("Can not check a file named *.BAK or *.T$P: letter.bak"),
-            std::string::npos);
+  EXPECT_NE(
+      console.screen().DumpText().find("Can not check a file named *.BAK or *.T$P: letter.bak"),
+      std::string::npos);
   EXPECT_EQ(folder.Read("letter.bak"), "zorp\n");
   EXPECT_FALSE(folder.Exists("letter.T$P"));
   EXPECT_FALSE(folder.Exists("dict.u"));

@@ -28,11 +28,11 @@ struct Field {
 };
 
 struct Outcome {
-  std::string text;    // what the buffer holds on return
-  std::string shown;   // the field's cells afterwards
-  bool terminated;     // a 0 right behind the text
-  bool cursorVisible;  // after the return
-  int unreadKeys;
+  std::string text;     // what the buffer holds on return
+  std::string shown;    // the field's cells afterwards
+  bool terminated;      // a 0 right behind the text
+  bool cursor_visible;  // after the return
+  int unread_keys;
 };
 
 Outcome Edit(const std::string& start, uint16_t width, const std::string& script) {
@@ -51,8 +51,8 @@ Outcome Edit(const std::string& start, uint16_t width, const std::string& script
   r.text = std::string(buffer.data(), strnlen(buffer.data(), width + 1u));
   r.terminated = r.text.size() <= width && buffer[r.text.size()] == 0;
   r.shown = console.screen().RowText(kRow - 1).substr(kColumn - 1, width);
-  r.cursorVisible = console.screen().CursorVisible();
-  r.unreadKeys = static_cast<int>(console.PendingEvents()) + console.ExhaustedReads();
+  r.cursor_visible = console.screen().CursorVisible();
+  r.unread_keys = static_cast<int>(console.PendingEvents()) + console.ExhaustedReads();
   return r;
 }
 
@@ -85,10 +85,9 @@ TEST(EditField, Keys) {
       {"ctrl+home clears", "abcd", 20, "{End}{Ctrl+Home}X{Enter}", "X"},
       {"word left from the last letter", "ab cd", 20, "{End}{Left}{Ctrl+Left}X{Enter}", "Xab cd"},
       {"word left from the blank behind", "ab cd", 20, "{End}{Ctrl+Left}X{Enter}", "ab Xcd"},
-      {"word left from inside the third word", "ab cd ef", 20,
-       "{End}{Left}{Ctrl+Left}X{Enter}", "ab Xcd ef"},
-      {"word left over a leading blank", " ab", 20, "{End}{Ctrl+Left}{Ctrl+Left}X{Enter}",
-       "X ab"},
+      {"word left from inside the third word", "ab cd ef", 20, "{End}{Left}{Ctrl+Left}X{Enter}",
+       "ab Xcd ef"},
+      {"word left over a leading blank", " ab", 20, "{End}{Ctrl+Left}{Ctrl+Left}X{Enter}", "X ab"},
       {"word left from the end of a full field", "ab cd", 5, "{End}{Ctrl+Left}{Del}{Enter}",
        "ab d"},
       {"word right", "ab cd", 20, "{Ctrl+Right}X{Enter}", "ab Xcd"},
@@ -120,8 +119,8 @@ TEST(EditField, Keys) {
     std::string padded = c.result;
     padded.resize(c.width, ' ');
     EXPECT_EQ(r.shown, padded);
-    EXPECT_FALSE(r.cursorVisible);
-    EXPECT_EQ(r.unreadKeys, 0);
+    EXPECT_FALSE(r.cursor_visible);
+    EXPECT_EQ(r.unread_keys, 0);
   }
 }
 
@@ -150,7 +149,10 @@ TEST(EditField, ControlCharactersAreRefused) {
       {"tab and ctrl+a", "{Tab}\x01x{Enter}", "xab", 2},
       {"code 127", "\x7f{Enter}", "ab", 1},
       {"code 31, then 32", "\x1f {Enter}", " ab", 1},
-      {"letters of the upper half are taken", "\x81\xe9{Enter}", "\x81\xe9" "ab", 0},
+      {"letters of the upper half are taken", "\x81\xe9{Enter}",
+       "\x81\xe9"
+       "ab",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,7 +189,7 @@ TEST(EditField, ShownCellsOnly) {
     int shown;
     const char* keys;
     const char* cells;  // the 8 cells from the field's start
-    bool cursorOnZ;     // the cursor shown while the key after "z" was read
+    bool cursor_on_z;   // the cursor shown while the key after "z" was read
   };
   const Case cases[] = {
       {3, "{End}z{Enter}", "abz#####", false},
@@ -210,7 +212,7 @@ TEST(EditField, ShownCellsOnly) {
     EXPECT_EQ(field.console.screen().RowText(kRow - 1).substr(kColumn - 1, 8), c.cells);
     const auto& seen = field.console.RecordedScreens();
     ASSERT_GE(seen.size(), 2u);
-    EXPECT_EQ(seen.back().screen.CursorVisible(), c.cursorOnZ);
+    EXPECT_EQ(seen.back().screen.CursorVisible(), c.cursor_on_z);
   }
 }
 

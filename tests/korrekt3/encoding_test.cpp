@@ -22,7 +22,7 @@ ByteSource Source(const std::string& bytes, size_t fail = std::string::npos) {
 }
 
 TEST(Encoding, ADocumentIsUtf8OnlyWhenAllOfItIs) {
-  const std::string longAscii(40000, 'a');
+  const std::string long_ascii(40000, 'a');
   struct Case {
     std::string bytes;
     Encoding encoding;
@@ -34,13 +34,13 @@ TEST(Encoding, ADocumentIsUtf8OnlyWhenAllOfItIs) {
       {"cut at the end \xC3", Encoding::Cp437},
       {"over-long \xC0\xAF", Encoding::Cp437},
       {"surrogate \xED\xA0\x80", Encoding::Cp437},
-      {longAscii + "\xE9", Encoding::Cp437},  // far past the first buffer
+      {long_ascii + "\xE9", Encoding::Cp437},  // far past the first buffer
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecideEncoding(Source(c.bytes)), c.encoding) << testing::PrintToString(c.bytes);
     EXPECT_EQ(EncodingOf(c.bytes), c.encoding) << testing::PrintToString(c.bytes);
   }
-  EXPECT_EQ(DecideEncoding(Source(longAscii, 20000)), std::nullopt);
+  EXPECT_EQ(DecideEncoding(Source(long_ascii, 20000)), std::nullopt);
 }
 
 TEST(Encoding, TheSettingNamesOneOrLeavesTheChoiceToTheDocument) {

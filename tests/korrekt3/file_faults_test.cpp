@@ -38,7 +38,8 @@ struct FakeDisk {
   FakeDisk() {
     ScratchFolder folder;
     testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf(kWords));
-    for (std::string ext : {".D", ".I", ".A", ".s"}) disk.Put("dict" + ext, folder.Read("dict" + ext));
+    for (std::string ext : {".D", ".I", ".A", ".s"})
+      disk.Put("dict" + ext, folder.Read("dict" + ext));
   }
   // The run's exit code.
   int Run(const std::string& keys, const std::string& name = "doc.txt") {
@@ -63,13 +64,13 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
   for (int i = 0; i < 2000; ++i) big += "the dog and the star\n";
   const struct {
     const char* what;
-    std::function<void(pc::MemoryFiles&)> setUp;
+    std::function<void(pc::MemoryFiles&)> set_up;
     std::string doc;
     const char* keys;
     std::string message;  // empty: none
-    std::string docAfter;
-    std::optional<std::string> userAfter;  // nullopt: no dict.u
-    int code;  // the exit code: 1 after a failure
+    std::string doc_after;
+    std::optional<std::string> user_after;  // nullopt: no dict.u
+    int code;                               // the exit code: 1 after a failure
   } cases[] = {
       {"another run holds the document", [](pc::MemoryFiles& d) { d.HoldLock("doc.txt"); }, doc, "",
        "The input file is being checked in another run: doc.txt", doc, std::nullopt, 1},
@@ -87,11 +88,11 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
        [](pc::MemoryFiles& d) { d.Put("dict.u", "FOO,DOGS"); }, "zorp dogs zorp\n", "a", "",
        "zorp dogs zorp\n", "FOO,DOGS,ZORP,\r\n", 0},
       {"a list near the load limit takes no word past it",
-       [](pc::MemoryFiles& d) { d.Put("dict.u", std::string(29946, 'A') + ",\r\n"); }, doc, "a",
-       "", done, std::string(29946, 'A') + ",\r\n", 0},
+       [](pc::MemoryFiles& d) { d.Put("dict.u", std::string(29946, 'A') + ",\r\n"); }, doc, "a", "",
+       done, std::string(29946, 'A') + ",\r\n", 0},
       {"a list with room for one more word",
-       [](pc::MemoryFiles& d) { d.Put("dict.u", std::string(29942, 'A') + ",\r\n"); }, doc, "a",
-       "", done, std::string(29942, 'A') + ",\r\nZORP,\r\n", 0},
+       [](pc::MemoryFiles& d) { d.Put("dict.u", std::string(29942, 'A') + ",\r\n"); }, doc, "a", "",
+       done, std::string(29942, 'A') + ",\r\nZORP,\r\n", 0},
       {"a full disk while the document is written: the added word is kept",
        [](pc::MemoryFiles& d) { d.SpaceLeft(20000); }, "zorp\n" + big, "a",
        "Error writing the file: doc.T$P", "zorp\n" + big, "ZORP,\r\n", 1},
@@ -111,24 +112,24 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     SCOPED_TRACE(c.what);
     FakeDisk f;
     f.disk.Put("doc.txt", c.doc);
-    c.setUp(f.disk);
-    const size_t changesBefore = f.disk.Log().size();
+    c.set_up(f.disk);
+    const size_t changes_before = f.disk.Log().size();
     EXPECT_EQ(f.Run(c.keys), c.code);
     if (!c.message.empty()) {
       EXPECT_TRUE(f.Shows(c.message)) << f.screen;
     }
     EXPECT_EQ(f.exhausted, 0) << "asked once too often";
     EXPECT_EQ(f.pending, 0u) << "asked too seldom";
-    EXPECT_EQ(f.disk.Text("doc.txt"), c.docAfter);
+    EXPECT_EQ(f.disk.Text("doc.txt"), c.doc_after);
     EXPECT_FALSE(f.disk.Has("doc.T$P"));
-    if (!c.userAfter) {
+    if (!c.user_after) {
       EXPECT_FALSE(f.disk.Has("dict.u"));
     } else {
-      EXPECT_EQ(f.disk.Text("dict.u"), *c.userAfter);
+      EXPECT_EQ(f.disk.Text("dict.u"), *c.user_after);
       EXPECT_LE(f.disk.Text("dict.u").size(), kUserFileLimit) << "more than the load accepts";
     }
     if (std::string(c.what).find("another run") != std::string::npos) {
-      EXPECT_EQ(f.disk.Log().size(), changesBefore) << "touched nothing";
+      EXPECT_EQ(f.disk.Log().size(), changes_before) << "touched nothing";
     }
   }
   // The link itself stays a link.

@@ -20,8 +20,8 @@ TEST(FinishSignal, EndsAsExitWithTheWorkKept) {
   const struct {
     const char* name;
     const char* keys;
-    const char* textAfter;
-    const char* userAfter;  // nullptr: no dict.u
+    const char* text_after;
+    const char* user_after;  // nullptr: no dict.u
     int status;
     size_t unread;  // the keys after the signal are never read
   } cases[] = {
@@ -35,8 +35,8 @@ TEST(FinishSignal, EndsAsExitWithTheWorkKept) {
        "zorblat the\nqwam and\nzorblat fnord dog\nzorp\n", nullptr, 129, 1},
       {"hang-up at the first dialog", "{Signal:1}",
        "zorblat the\nqwam and\nzorblat fnord dog\nzorp\n", nullptr, 129, 0},
-      {"no signal", "t{Ctrl+Home}word{Enter}aii",
-       "word the\nqwam and\nword fnord dog\nzorp\n", "QWAM,\r\n", 0, 0},
+      {"no signal", "t{Ctrl+Home}word{Enter}aii", "word the\nqwam and\nword fnord dog\nzorp\n",
+       "QWAM,\r\n", 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -52,12 +52,12 @@ TEST(FinishSignal, EndsAsExitWithTheWorkKept) {
     EXPECT_EQ(console.PendingEvents(), c.unread);
     EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog after the signal";
     EXPECT_EQ(console.UnreportedSignal(), 0);
-    EXPECT_EQ(folder.Read("letter.txt"), c.textAfter);
+    EXPECT_EQ(folder.Read("letter.txt"), c.text_after);
     EXPECT_EQ(folder.Read("letter.BAK"), text);
     EXPECT_FALSE(folder.Exists("letter.T$P"));
-    EXPECT_EQ(folder.Exists("dict.u"), c.userAfter != nullptr);
-    if (c.userAfter) {
-      EXPECT_EQ(folder.Read("dict.u"), c.userAfter);
+    EXPECT_EQ(folder.Exists("dict.u"), c.user_after != nullptr);
+    if (c.user_after) {
+      EXPECT_EQ(folder.Read("dict.u"), c.user_after);
     }
   }
 }

@@ -32,14 +32,14 @@ TestBlock BlockOf(std::vector<std::string> words) {
   for (const std::string& word : words) {
     if (word.size() < 3) continue;
     if (!broken && word[2] >= 'n' && word[2] <= 'z') {
-      block.breakOffset = static_cast<uint16_t>(block.bytes.size());
+      block.break_offset = static_cast<uint16_t>(block.bytes.size());
       broken = true;
     }
     block.bytes.push_back(kGroupStart);
     for (size_t i = 2; i + 1 < word.size(); ++i) block.bytes.push_back(LetterCode(word[i]));
     block.bytes.push_back(static_cast<uint8_t>(0xE0 + LetterCode(word.back())));
   }
-  if (!broken) block.breakOffset = static_cast<uint16_t>(block.bytes.size());
+  if (!broken) block.break_offset = static_cast<uint16_t>(block.bytes.size());
   return block;
 }
 
@@ -65,7 +65,7 @@ void WriteDictionary(const std::string& base, const TestDictionary& dictionary) 
     const size_t at = static_cast<size_t>(28 * row + column);
     pointer[at] = static_cast<uint32_t>(data.size());
     size[at] = static_cast<uint16_t>(block.bytes.size());
-    split[at] = block.breakOffset;
+    split[at] = block.break_offset;
     data.append(block.bytes.begin(), block.bytes.end());
   }
   std::string index;

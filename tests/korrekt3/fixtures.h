@@ -18,7 +18,7 @@ using ScratchFolder = suite_test::ScratchFolder;
 // One block of the main dictionary and its break offset.
 struct TestBlock {
   std::vector<uint8_t> bytes;
-  uint16_t breakOffset = 0;
+  uint16_t break_offset = 0;
 };
 
 // A block holding the words (all of one cell, 3 to 27 letters), each in a

@@ -70,8 +70,8 @@ ReadOut ReadAll(const std::string& bytes, LineEnds ends = LineEnds::AsRead,
       break;
     }
     EXPECT_EQ(text[piece.length], 0);
-    const std::string_view t(text, piece.length), e(piece.end, piece.endLength);
-    out.pieces.push_back(Escaped(t) + "|" + Escaped(e) + (piece.lineGoesOn ? "+" : ""));
+    const std::string_view t(text, piece.length), e(piece.end, piece.end_length);
+    out.pieces.push_back(Escaped(t) + "|" + Escaped(e) + (piece.line_goes_on ? "+" : ""));
     out.info.push_back(piece);
     out.texts.emplace_back(t);
     out.written += std::string(t) + std::string(e);
@@ -183,7 +183,7 @@ TEST(LineReader, NumbersTheLinesAndCountsColumnsAcrossPieces) {
   ASSERT_EQ(out.info.size(), 4u);
   const std::pair<uint32_t, uint32_t> expected[] = {{1, 0}, {2, 0}, {2, 235}, {3, 0}};
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(out.info[i].lineNumber, expected[i].first) << i;
+    EXPECT_EQ(out.info[i].line_number, expected[i].first) << i;
     EXPECT_EQ(out.info[i].column, expected[i].second) << i;
   }
 }
@@ -191,13 +191,13 @@ TEST(LineReader, NumbersTheLinesAndCountsColumnsAcrossPieces) {
 // Random documents of every shape come back whole, in pieces of at most
 // 241 characters that end between words.
 // The words the cutter finds in text, as their lookup keys.
-std::vector<std::string> Keys(Encoding encoding, const std::string& text, bool insideRun) {
+std::vector<std::string> Keys(Encoding encoding, const std::string& text, bool inside_run) {
   std::vector<std::string> keys;
   ScanPosition scan;
-  scan.insideRun = insideRun;
+  scan.inside_run = inside_run;
   FoundWord word;
   while (NextWord(encoding, text.data(), static_cast<uint16_t>(text.size()), scan, word)) {
-    keys.emplace_back(word.key, word.keyLength);
+    keys.emplace_back(word.key, word.key_length);
   }
   return keys;
 }
@@ -207,12 +207,35 @@ std::vector<std::string> Keys(Encoding encoding, const std::string& text, bool i
 // is ever cut in two.
 TEST(LineReader, AnyDocumentComesBackWhole) {
   std::mt19937 random(11);
-  const std::vector<std::string> cp437 = {"a", "b'", " ", "-", "\r", "\n", "\r\n", "\t", "\x1A",
-                                          "\x01", "\xE9", std::string(300, 'w'),
+  const std::vector<std::string> cp437 = {"a",
+                                          "b'",
+                                          " ",
+                                          "-",
+                                          "\r",
+                                          "\n",
+                                          "\r\n",
+                                          "\t",
+                                          "\x1A",
+                                          "\x01",
+                                          "\xE9",
+                                          std::string(300, 'w'),
                                           std::string(40, 'q')};
-  std::vector<std::string> utf8 = {"a", "b'", " ", "\r", "\n", "\r\n", "\x1A", "\u00E9",
-                                   "\u2019", "\u2014", "\u65E5", "\u00A0", "\xC3", "\x80",
-                                   std::string(300, 'w'), Repeat("\u00FC", 100)};
+  std::vector<std::string> utf8 = {"a",
+                                   "b'",
+                                   " ",
+                                   "\r",
+                                   "\n",
+                                   "\r\n",
+                                   "\x1A",
+                                   "\u00E9",
+                                   "\u2019",
+                                   "\u2014",
+                                   "\u65E5",
+                                   "\u00A0",
+                                   "\xC3",
+                                   "\x80",
+                                   std::string(300, 'w'),
+                                   Repeat("\u00FC", 100)};
   const struct {
     Encoding encoding;
     const std::vector<std::string>& parts;
@@ -233,22 +256,22 @@ TEST(LineReader, AnyDocumentComesBackWhole) {
       const ReadOut out = ReadAll(doc, LineEnds::AsRead, kind.encoding);
       ASSERT_EQ(out.written, doc);
       std::string line;
-      std::vector<std::string> pieceKeys;
+      std::vector<std::string> piece_keys;
       for (size_t i = 0; i < out.info.size(); ++i) {
         const std::string& text = out.texts[i];
         ASSERT_LE(text.size(), kind.encoding == Encoding::Cp437 ? 241u : 4 * 241u);
         line += text;
-        for (const std::string& key : Keys(kind.encoding, text, out.info[i].startsInRun)) {
-          pieceKeys.push_back(key);
+        for (const std::string& key : Keys(kind.encoding, text, out.info[i].starts_in_run)) {
+          piece_keys.push_back(key);
         }
-        if (out.info[i].lineGoesOn) {
+        if (out.info[i].line_goes_on) {
           ASSERT_FALSE(text.empty());
           ++cuts;
           continue;
         }
-        ASSERT_EQ(pieceKeys, Keys(kind.encoding, line, false)) << testing::PrintToString(line);
+        ASSERT_EQ(piece_keys, Keys(kind.encoding, line, false)) << testing::PrintToString(line);
         line.clear();
-        pieceKeys.clear();
+        piece_keys.clear();
       }
     }
     EXPECT_GT(cuts, 100);
@@ -318,9 +341,9 @@ std::vector<std::string> Utf8Words(const std::string& text) {
   FoundWord word;
   const auto n = static_cast<uint16_t>(text.size());
   while (NextWord(Encoding::Utf8, text.data(), n, scan, word)) {
-    EXPECT_EQ(word.key[word.keyLength], 0);
+    EXPECT_EQ(word.key[word.key_length], 0);
     EXPECT_EQ(word.shown[word.characters], 0);
-    out.push_back(std::to_string(word.column) + ":" + std::string(word.key, word.keyLength) + "|" +
+    out.push_back(std::to_string(word.column) + ":" + std::string(word.key, word.key_length) + "|" +
                   std::string(word.shown, word.characters));
   }
   return out;

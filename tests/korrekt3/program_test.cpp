@@ -1,8 +1,7 @@
 // The whole program from its command line: what goes to which stream, what
 // the screen shows and the exit code, on a headless console.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
@@ -34,8 +33,8 @@ TEST(Korrekt3Program, CommandLines) {
     std::vector<std::string> args;
     std::string keys;
     std::function<void(ScratchFolder&)> prepare;
-    const char* dictDir;     // KORREKT3_DICT_DIR; nullptr: not set
-    const char* freeMemory;  // PC_FREE_MEMORY; nullptr: not set
+    const char* dict_dir;     // KORREKT3_DICT_DIR; nullptr: not set
+    const char* free_memory;  // PC_FREE_MEMORY; nullptr: not set
     bool terminal;
     int code;
     const char* out;     // standard output: all of it when it ends with a line end, else its start
@@ -43,52 +42,197 @@ TEST(Korrekt3Program, CommandLines) {
     const char* screen;  // a text the last screen shows ("": the screen given back as found);
                          // nullptr: no console opened
   } rows[] = {
-      {"help", {"--help"}, "", nullptr, nullptr, nullptr, true, 0, "Usage: korrekt3 FILE [CONFIG]", "",
+      {"help",
+       {"--help"},
+       "",
+       nullptr,
+       nullptr,
+       nullptr,
+       true,
+       0,
+       "Usage: korrekt3 FILE [CONFIG]",
+       "",
        nullptr},
-      {"help, short", {"-h"}, "", nullptr, nullptr, nullptr, true, 0, "Usage: korrekt3 FILE [CONFIG]", "",
+      {"help, short",
+       {"-h"},
+       "",
+       nullptr,
+       nullptr,
+       nullptr,
+       true,
+       0,
+       "Usage: korrekt3 FILE [CONFIG]",
+       "",
        nullptr},
-      {"help after a file", {"letter.txt", "--help"}, "", nullptr, nullptr, nullptr, true, 0,
-       "Usage: korrekt3 FILE [CONFIG]", "", nullptr},
-      {"help without a terminal", {"--help"}, "", nullptr, nullptr, nullptr, false, 0,
-       "Usage: korrekt3 FILE [CONFIG]", "", nullptr},
+      {"help after a file",
+       {"letter.txt", "--help"},
+       "",
+       nullptr,
+       nullptr,
+       nullptr,
+       true,
+       0,
+       "Usage: korrekt3 FILE [CONFIG]",
+       "",
+       nullptr},
+      {"help without a terminal",
+       {"--help"},
+       "",
+       nullptr,
+       nullptr,
+       nullptr,
+       false,
+       0,
+       "Usage: korrekt3 FILE [CONFIG]",
+       "",
+       nullptr},
       {"version", {"--version"}, "", nullptr, nullptr, nullptr, true, 0, kVersionLine, "", nullptr},
-      {"no argument", {}, "", nullptr, nullptr, nullptr, true, 2, "", "",
+      {"no argument",
+       {},
+       "",
+       nullptr,
+       nullptr,
+       nullptr,
+       true,
+       2,
+       "",
+       "",
        "Format: C:\\>KORREKT3 filename.ext"},
-      {"three arguments", {"a", "b", "c"}, "", nullptr, nullptr, nullptr, true, 2, "", "",
+      {"three arguments",
+       {"a", "b", "c"},
+       "",
+       nullptr,
+       nullptr,
+       nullptr,
+       true,
+       2,
+       "",
+       "",
        "Format: C:\\>KORREKT3 filename.ext"},
-      {"no terminal", {"letter.txt"}, "", nullptr, nullptr, nullptr, false, 2, "",
-       "korrekt3: standard input is no terminal\n", nullptr},
-      {"missing file", {"missing.txt"}, "", nullptr, nullptr, nullptr, true, 1, "", "",
+      {"no terminal",
+       {"letter.txt"},
+       "",
+       nullptr,
+       nullptr,
+       nullptr,
+       false,
+       2,
+       "",
+       "korrekt3: standard input is no terminal\n",
+       nullptr},
+      {"missing file",
+       {"missing.txt"},
+       "",
+       nullptr,
+       nullptr,
+       nullptr,
+       true,
+       1,
+       "",
+       "",
        "Input file does not exist"},
-      {"a file named --help", {"./--help"}, "", [](ScratchFolder& f) { f.Write("--help", "star\n"); },
-       nullptr, nullptr, true, 0, "", "", ""},
-      {"missing configuration", {"letter.txt", "none.cfg"}, "", nullptr, nullptr, nullptr, true, 1, "",
-       "", "Configuration file does not exist"},
-      {"short configuration", {"letter.txt", "k.cfg"}, "", [](ScratchFolder& f) { f.Write("k.cfg", "x"); },
-       nullptr, nullptr, true, 1, "", "", "Invalid Configuration file: k.cfg"},
-      {"checked to the end", {"letter.txt"}, "", nullptr, nullptr, nullptr, true, 0, "", "",
+      {"a file named --help",
+       {"./--help"},
+       "",
+       [](ScratchFolder& f) { f.Write("--help", "star\n"); },
+       nullptr,
+       nullptr,
+       true,
+       0,
+       "",
+       "",
        ""},
-      {"stopped with Exit", {"letter.txt"}, "e",
-       [](ScratchFolder& f) { f.Write("letter.txt", "zorp star\n"); }, nullptr, nullptr, true, 0, "", "",
+      {"missing configuration",
+       {"letter.txt", "none.cfg"},
+       "",
+       nullptr,
+       nullptr,
+       nullptr,
+       true,
+       1,
+       "",
+       "",
+       "Configuration file does not exist"},
+      {"short configuration",
+       {"letter.txt", "k.cfg"},
+       "",
+       [](ScratchFolder& f) { f.Write("k.cfg", "x"); },
+       nullptr,
+       nullptr,
+       true,
+       1,
+       "",
+       "",
+       "Invalid Configuration file: k.cfg"},
+      {"checked to the end", {"letter.txt"}, "", nullptr, nullptr, nullptr, true, 0, "", "", ""},
+      {"stopped with Exit",
+       {"letter.txt"},
+       "e",
+       [](ScratchFolder& f) { f.Write("letter.txt", "zorp star\n"); },
+       nullptr,
+       nullptr,
+       true,
+       0,
+       "",
+       "",
        ""},
-      {"a refused document name", {"letter.bak"}, "",
-       [](ScratchFolder& f) { f.Write("letter.bak", "star\n"); }, nullptr, nullptr, true, 1, "", "",
+      {"a refused document name",
+       {"letter.bak"},
+       "",
+       [](ScratchFolder& f) { f.Write("letter.bak", "star\n"); },
+       nullptr,
+       nullptr,
+       true,
+       1,
+       "",
+       "",
        "Can not check a file named *.BAK or *.T$P: letter.bak"},
-      {"a user dictionary that cannot be saved", {"letter.txt"}, "a",
+      {"a user dictionary that cannot be saved",
+       {"letter.txt"},
+       "a",
        [](ScratchFolder& f) {
          f.Write("letter.txt", "zorp\n");
          ::mkdir(f.Full("dict.u.tmp").c_str(), 0700);
        },
-       nullptr, nullptr, true, 1, "", "", ""},
-      {"a setting that does not parse", {"letter.txt"}, "", nullptr, nullptr, "-5", true, 0, "",
-       "korrekt3: PC_FREE_MEMORY='-5' is not a count of bytes; using the memory the system reports\n",
+       nullptr,
+       nullptr,
+       true,
+       1,
+       "",
+       "",
        ""},
-      {"a dictionary that is found but broken", {"letter.txt"}, "x",
-       [](ScratchFolder& f) { f.Write("dict.I", std::string(6271, '\0')); }, nullptr, nullptr, true, 1, "",
-       "korrekt3: Error reading the index break data from the dictionary file (dictionary dict)\n", ""},
-      {"no dictionary", {"letter.txt"}, "x",
-       [](ScratchFolder& f) { std::remove((f.Path() + "/dict.D").c_str()); }, "/nonexistent", nullptr, true,
-       1, "",
+      {"a setting that does not parse",
+       {"letter.txt"},
+       "",
+       nullptr,
+       nullptr,
+       "-5",
+       true,
+       0,
+       "",
+       "korrekt3: PC_FREE_MEMORY='-5' is not a count of bytes; using the memory the system "
+       "reports\n",
+       ""},
+      {"a dictionary that is found but broken",
+       {"letter.txt"},
+       "x",
+       [](ScratchFolder& f) { f.Write("dict.I", std::string(6271, '\0')); },
+       nullptr,
+       nullptr,
+       true,
+       1,
+       "",
+       "korrekt3: Error reading the index break data from the dictionary file (dictionary dict)\n",
+       ""},
+      {"no dictionary",
+       {"letter.txt"},
+       "x",
+       [](ScratchFolder& f) { std::remove((f.Path() + "/dict.D").c_str()); },
+       "/nonexistent",
+       nullptr,
+       true,
+       1,
+       "",
        "korrekt3: Can not open the dictionary data file. (looked for dict.D in the current folder ",
        ""},
   };
@@ -99,7 +243,7 @@ TEST(Korrekt3Program, CommandLines) {
     folder.Write("letter.txt", "star\n");
     if (row.prepare) row.prepare(folder);
     pc::Settings settings = folder.Settings();
-    settings.Set("KORREKT3_DICT_DIR", row.dictDir).Set("PC_FREE_MEMORY", row.freeMemory);
+    settings.Set("KORREKT3_DICT_DIR", row.dict_dir).Set("PC_FREE_MEMORY", row.free_memory);
     const ProgramOutcome o =
         RunKorrekt3Program(row.args, row.keys, row.terminal, settings, &folder.files());
     EXPECT_EQ(o.code, row.code);
@@ -108,14 +252,15 @@ TEST(Korrekt3Program, CommandLines) {
     EXPECT_EQ(o.opened, row.screen != nullptr);
     if (row.screen) {
       EXPECT_NE(o.screen.find(row.screen), std::string::npos) << o.screen;
-      EXPECT_EQ(o.errAtClose, "") << "written while the screen was taken";
+      EXPECT_EQ(o.err_at_close, "") << "written while the screen was taken";
     }
   }
 }
 
 TEST(Korrekt3Program, TheHelpNamesItsOptionsAndExitCodes) {
   const ProgramOutcome o = RunKorrekt3Program({"--help"}, "");
-  for (const char* text : {"-h, --help", "--version", "./--help", "0 checked", "1 stopped", "2 wrong"}) {
+  for (const char* text :
+       {"-h, --help", "--version", "./--help", "0 checked", "1 stopped", "2 wrong"}) {
     EXPECT_NE(o.out.find(text), std::string::npos) << text;
   }
 }

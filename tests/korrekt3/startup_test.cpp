@@ -1,8 +1,7 @@
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <climits>
 #include <memory>
@@ -56,7 +55,9 @@ class StartupTest : public ::testing::Test {
     return console.screen().DumpText();
   }
   std::string Row(int row) { return console.screen().RowText(row); }
-  static std::string Line(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+  static std::string Line(const std::string& text) {
+    return text + std::string(80 - text.size(), ' ');
+  }
 
   ScratchFolder folder;
   pc::HeadlessConsole console;
@@ -64,7 +65,7 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, CommandLineMessages) {
-  const std::string longName(PATH_MAX + 10, 'x');
+  const std::string long_name(PATH_MAX + 10, 'x');
   struct Case {
     std::vector<std::string> args;
     int row;
@@ -76,7 +77,7 @@ TEST_F(StartupTest, CommandLineMessages) {
       {{"missing.txt"}, 3, "Input file does not exist", kExitFailed},
       {{"missing.txt", "missing.cfg"}, 3, "Input file does not exist", kExitFailed},
       {{"folder"}, 3, "Input file does not exist", kExitFailed},
-      {{longName}, 3, "Input file does not exist", kExitFailed},
+      {{long_name}, 3, "Input file does not exist", kExitFailed},
       {{"letter.txt", "missing.cfg"}, 3, "Configuration file does not exist", kExitFailed},
       {{"letter.txt", "folder"}, 3, "Configuration file does not exist", kExitFailed},
   };
@@ -103,16 +104,14 @@ TEST_F(StartupTest, ConfigurationFileSizesAndLimits) {
     std::string bytes;
     bool accepted;
   } cases[] = {
-      {Record(base, 27), false},
-      {Record(base, 28), true},
-      {Record(base, 29), true},
-      {with(2, 0), false},     // no context line
-      {with(2, 26), false},    // more lines than the ring holds
-      {with(3, 2), false},     // nothing of a line shown
-      {with(3, 243), false},   // wider than the screen
-      {with(0, 16), false},    // 16 + 10 rows: past the bottom
-      {with(0, 15), true},     // the last context line on the last row
-      {with(1, 7), false},     // 7 + 74 columns: past the right edge
+      {Record(base, 27), false}, {Record(base, 28), true},
+      {Record(base, 29), true},  {with(2, 0), false},  // no context line
+      {with(2, 26), false},                            // more lines than the ring holds
+      {with(3, 2), false},                             // nothing of a line shown
+      {with(3, 243), false},                           // wider than the screen
+      {with(0, 16), false},                            // 16 + 10 rows: past the bottom
+      {with(0, 15), true},                             // the last context line on the last row
+      {with(1, 7), false},                             // 7 + 74 columns: past the right edge
       {with(1, 6), true},
   };
   for (const Case& c : cases) {
@@ -168,15 +167,15 @@ TEST_F(StartupTest, LongNamesAreTakenWhole) {
 TEST_F(StartupTest, DialogPlaceFromTheConfiguration) {
   struct Case {
     uint16_t row, column;
-    bool autoPlace;
+    bool auto_place;
   } cases[] = {
-      {14, 9, false}, {0, 9, true}, {27, 9, true}, {14, 0, true},
+      {14, 9, false}, {0, 9, true},    {27, 9, true}, {14, 0, true},
       {14, 82, true}, {26, 81, false}, {1, 1, false},
   };
   for (const Case& c : cases) {
     folder.Write("k.cfg", Record(Config(c.row, c.column)));
     Run({"letter.txt", "k.cfg"});
-    EXPECT_EQ(session->Dialog.AutoPlace, c.autoPlace) << c.row << "," << c.column;
+    EXPECT_EQ(session->Dialog.AutoPlace, c.auto_place) << c.row << "," << c.column;
     EXPECT_EQ(session->Dialog.FixedTop, static_cast<uint16_t>(c.row - 1));
     EXPECT_EQ(session->Dialog.FixedLeft, static_cast<uint16_t>(c.column - 1));
     EXPECT_EQ(session->Dialog.WindowColour, 0x2A);
@@ -218,7 +217,8 @@ TEST_F(StartupTest, TitleWindow) {
   ASSERT_TRUE(ReadConfiguration(*session));
   ASSERT_NE(session->TitleWindow, kNoWindow);
   const pc::Screen& screen = console.screen();
-  EXPECT_EQ(Row(0), "\xDA" + std::string(33, '\xC4') + "Korrektura3" + std::string(34, '\xC4') + "\xBF");
+  EXPECT_EQ(Row(0),
+            "\xDA" + std::string(33, '\xC4') + "Korrektura3" + std::string(34, '\xC4') + "\xBF");
   EXPECT_EQ(Row(24), "\xC0" + std::string(78, '\xC4') + "\xD9");
   for (int row = 1; row < 24; ++row) {
     EXPECT_EQ(Row(row)[0], '\xB3');
@@ -230,7 +230,8 @@ TEST_F(StartupTest, TitleWindow) {
   EXPECT_EQ(Row(23).substr(6, 27), " Reading the Dictionary... ");
   EXPECT_EQ(Row(2), "\xB3" + std::string(78, ' ') + "\xB3");
   for (int row = 0; row < 25; ++row)
-    for (int col = 0; col < 80; ++col) ASSERT_EQ(screen.At(col, row).attr, 0x1B) << col << "," << row;
+    for (int col = 0; col < 80; ++col)
+      ASSERT_EQ(screen.At(col, row).attr, 0x1B) << col << "," << row;
   EXPECT_FALSE(screen.CursorVisible());
 }
 

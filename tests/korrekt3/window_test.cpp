@@ -27,13 +27,17 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     for (int row = 0; row < pc::kRows; ++row)
       for (int col = 0; col < pc::kColumns; ++col)
-        screen.Put(col, row, static_cast<uint8_t>('a' + (col + row) % 26), static_cast<uint8_t>(row % 8));
+        screen.Put(col, row, static_cast<uint8_t>('a' + (col + row) % 26),
+                   static_cast<uint8_t>(row % 8));
     found = screen.DumpText() + screen.DumpAttrs();
     screen.SetCursor(4, 7);
   }
-  std::string Text(int col, int row, int n) const { return screen.RowText(row).substr(static_cast<size_t>(col), static_cast<size_t>(n)); }
+  std::string Text(int col, int row, int n) const {
+    return screen.RowText(row).substr(static_cast<size_t>(col), static_cast<size_t>(n));
+  }
   bool AsFound(int col, int row) const {
-    return screen.At(col, row) == pc::Cell{static_cast<uint8_t>('a' + (col + row) % 26), static_cast<uint8_t>(row % 8)};
+    return screen.At(col, row) ==
+           pc::Cell{static_cast<uint8_t>('a' + (col + row) % 26), static_cast<uint8_t>(row % 8)};
   }
 
   pc::Screen screen;
@@ -79,7 +83,8 @@ TEST_F(WindowTest, OverlappingWindowsCloseInAnyOrder) {
             bg = border ? d.FrameBackground : d.Background;
           }
           if (bg == 0)
-            EXPECT_TRUE(AsFound(col, row)) << "order " << order[0] << order[1] << order[2] << " at " << col << "," << row;
+            EXPECT_TRUE(AsFound(col, row))
+                << "order " << order[0] << order[1] << order[2] << " at " << col << "," << row;
           else
             EXPECT_EQ(screen.At(col, row).attr >> 4, bg) << col << "," << row;
         }
@@ -104,18 +109,19 @@ TEST(WindowClampTest, CornersAreClampedAsOpened) {
     bool frame;
     int ex1, ey1, ex2, ey2;
   } cases[] = {
-      {0, 0, 80, 25, false, 0, 0, 79, 24},      // the title window
-      {8, 13, 72, 22, true, 8, 13, 72, 22},     // fits
-      {70, 20, 134, 29, true, 70, 20, 79, 24},  // cut at the right and bottom
-      {5, 5, 5, 5, true, 5, 5, 7, 7},           // a frame needs 3 by 3
-      {79, 24, 79, 24, true, 77, 22, 79, 24},   // ... grown away from the edge
-      {90, 30, 200, 40, false, 79, 24, 79, 24}, // wholly off screen
+      {0, 0, 80, 25, false, 0, 0, 79, 24},       // the title window
+      {8, 13, 72, 22, true, 8, 13, 72, 22},      // fits
+      {70, 20, 134, 29, true, 70, 20, 79, 24},   // cut at the right and bottom
+      {5, 5, 5, 5, true, 5, 5, 7, 7},            // a frame needs 3 by 3
+      {79, 24, 79, 24, true, 77, 22, 79, 24},    // ... grown away from the edge
+      {90, 30, 200, 40, false, 79, 24, 79, 24},  // wholly off screen
   };
   for (const Case& c : cases) {
     pc::Screen screen;
     WindowService w(screen);
     WindowDef d = w.GetWindowDef(w.OpenWindow(Def(c.x1, c.y1, c.x2, c.y2, c.frame)));
-    EXPECT_EQ((std::array<int, 4>{d.X1, d.Y1, d.X2, d.Y2}), (std::array<int, 4>{c.ex1, c.ey1, c.ex2, c.ey2}))
+    EXPECT_EQ((std::array<int, 4>{d.X1, d.Y1, d.X2, d.Y2}),
+              (std::array<int, 4>{c.ex1, c.ey1, c.ex2, c.ey2}))
         << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
   }
 }
@@ -135,7 +141,10 @@ TEST_F(WindowTest, TitlePlacements) {
   }
   WindowHandle h = w.OpenWindow(Def(10, 3, 21, 8, true));
   w.SetWindowTitle(h, "far too long a title", 2);
-  EXPECT_EQ(Text(10, 3, 12), "\xDA" "far too lo" "\xBF");
+  EXPECT_EQ(Text(10, 3, 12),
+            "\xDA"
+            "far too lo"
+            "\xBF");
   w.SetWindowTitle(h, "gone", 0);
   EXPECT_EQ(Text(10, 3, 12), "\xDA" + std::string(10, '\xC4') + "\xBF");
 }
@@ -162,23 +171,23 @@ TEST_F(WindowTest, WriteAtLengthClippingAndFrame) {
     int column, row;
     std::string text;
     int length;
-    int screenCol, screenRow;
-    std::string expect;  // what the row shows from screenCol
+    int screen_col, screen_row;
+    std::string expect;  // what the row shows from screen_col
   } cases[] = {
-      {true, 2, 1, "ab", 4, 12, 4, "ab  "},                      // blanks past the end
-      {true, 1, 1, std::string("ab\0cd", 5), 5, 11, 4, "ab   "}, // a 0 byte ends the text
+      {true, 2, 1, "ab", 4, 12, 4, "ab  "},                       // blanks past the end
+      {true, 1, 1, std::string("ab\0cd", 5), 5, 11, 4, "ab   "},  // a 0 byte ends the text
       {true, 7, 2, "abcdef", 6, 17, 5, "abcd\xB3"},               // clipped at the frame
       {true, 0, 2, "\xC3", 1, 10, 5, "\xC3"},                     // the frame is addressable
       {true, 11, 2, "\xB4", 1, 21, 5, "\xB4"},
       {true, 3, 0, "=", 1, 13, 3, "="},
-      {false, 0, 0, "x", 1, 10, 3, "x"},                          // 0 counts as 1
-      {false, 12, 1, "abc", 3, 21, 3, "a"},                        // right edge of a frameless one
+      {false, 0, 0, "x", 1, 10, 3, "x"},     // 0 counts as 1
+      {false, 12, 1, "abc", 3, 21, 3, "a"},  // right edge of a frameless one
   };
   for (const Case& c : cases) {
     WindowHandle h = w.OpenWindow(c.frame ? Def(10, 3, 21, 8, true) : Def(10, 3, 21, 8, false));
     w.GotoXY(1, 1);
     w.WriteAt(c.column, c.row, c.text, c.length);
-    EXPECT_EQ(Text(c.screenCol, c.screenRow, static_cast<int>(c.expect.size())), c.expect)
+    EXPECT_EQ(Text(c.screen_col, c.screen_row, static_cast<int>(c.expect.size())), c.expect)
         << c.column << "," << c.row << " " << c.text;
     EXPECT_EQ(w.WhereX(), 1);
     w.CloseWindow(h);

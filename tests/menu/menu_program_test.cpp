@@ -21,20 +21,32 @@ TEST(MenuProgram, CommandLines) {
     const char* ems;  // PC_EMS; nullptr: not set
     bool terminal;
     int code;
-    const char* out;     // all of it when it ends with a line end, else its start
-    const char* err;     // the same way
-    bool menu;  // the menu ran (and cleared the screen at its end)
+    const char* out;  // all of it when it ends with a line end, else its start
+    const char* err;  // the same way
+    bool menu;        // the menu ran (and cleared the screen at its end)
   } rows[] = {
       {"help", {"--help"}, nullptr, true, 0, "Usage: menu\nShow the suite", "", false},
       {"help, short", {"-h"}, nullptr, true, 0, "Usage: menu\nShow the suite", "", false},
-      {"help without a terminal", {"--help"}, nullptr, false, 0, "Usage: menu\nShow the suite", "", false},
+      {"help without a terminal",
+       {"--help"},
+       nullptr,
+       false,
+       0,
+       "Usage: menu\nShow the suite",
+       "",
+       false},
       {"version", {"--version"}, nullptr, true, 0, "menu (Korrektura suite) 1.0\n", "", false},
       {"no argument", {}, nullptr, true, 0, "", "", true},
-      {"other arguments are not read", {"x", "-v"}, nullptr, true, 0, "", "",
-       true},
+      {"other arguments are not read", {"x", "-v"}, nullptr, true, 0, "", "", true},
       {"no terminal", {}, nullptr, false, 2, "", "menu: standard input is no terminal\n", false},
-      {"a setting that does not parse", {}, "1,2,4.10", true, 0, "",
-       "menu: PC_EMS='1,2,4.10' is not FREE,TOTAL,VERSION (e.g. 1048576,4194304,4.0); using no expanded "
+      {"a setting that does not parse",
+       {},
+       "1,2,4.10",
+       true,
+       0,
+       "",
+       "menu: PC_EMS='1,2,4.10' is not FREE,TOTAL,VERSION (e.g. 1048576,4194304,4.0); using no "
+       "expanded "
        "memory\n",
        true},
   };
@@ -53,7 +65,7 @@ TEST(MenuProgram, CommandLines) {
       std::string blank;
       for (int i = 0; i < 25; ++i) blank += std::string(80, ' ') + "\n";
       EXPECT_EQ(o.screen, blank) << "cleared at the end";
-      EXPECT_EQ(o.errAtClose, "") << "written while the screen was taken";
+      EXPECT_EQ(o.err_at_close, "") << "written while the screen was taken";
     }
   }
 }

@@ -1,9 +1,8 @@
-#include "menu/report.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 
+#include "menu/report.h"
 #include "menu_test_support.h"
 
 namespace {

@@ -81,8 +81,18 @@ TEST(RunCommand, ReportsAProgramThatIsNotFound) {
       {{}, {"Path not found.", "Unable to run chain"}},
       // A UTF-8 name in the CP437 glyphs of its letters (ü 81h, ß E1h); a
       // name in any other encoding as its bytes are.
-      {dir.Path(), {"Unable to run Gr\x81\xe1" "e.exe", ""}, "Gr\xc3\xbc\xc3\x9f" "e.exe x"},
-      {dir.Path(), {"Unable to run Gr\x81\xe1" "e.exe", ""}, "Gr\x81\xe1" "e.exe x"},
+      {dir.Path(),
+       {"Unable to run Gr\x81\xe1"
+        "e.exe",
+        ""},
+       "Gr\xc3\xbc\xc3\x9f"
+       "e.exe x"},
+      {dir.Path(),
+       {"Unable to run Gr\x81\xe1"
+        "e.exe",
+        ""},
+       "Gr\x81\xe1"
+       "e.exe x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -103,7 +113,8 @@ TEST(RunCommand, RunsBatchFilesThroughTheComspecOnPath) {
     const char* comspec;
     bool runs;
   };
-  for (const Case& c : {Case{"mysh", true}, Case{"nosuch", false}, Case{"/nonexistent/sh", false}}) {
+  for (const Case& c :
+       {Case{"mysh", true}, Case{"nosuch", false}, Case{"/nonexistent/sh", false}}) {
     SCOPED_TRACE(c.comspec);
     ScratchFolder dir;
     dir.Write("job.bat", "echo\n", 0755);

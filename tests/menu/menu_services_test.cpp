@@ -1,8 +1,7 @@
-#include "menu/services.h"
-
 #include <gtest/gtest.h>
 
 #include "menu/menu.h"
+#include "menu/services.h"
 #include "menu_test_support.h"
 
 namespace {
@@ -12,8 +11,8 @@ using menu_test::AttrAt;
 using menu_test::CharAt;
 using menu_test::TextAt;
 
-const char* const kBar[] = {" Quor II ", " Letters ", " Personal ", " Update Data ",
-                            " Print pages ", " ED ", " TSC Info "};
+const char* const kBar[] = {" Quor II ",     " Letters ", " Personal ", " Update Data ",
+                            " Print pages ", " ED ",      " TSC Info "};
 // Where the bar's items start on row 2 when it is laid out from column 4.
 const int kBarColumns[] = {4, 14, 24, 35, 49, 63, 68};
 
@@ -83,7 +82,8 @@ TEST(MenuBar, LayoutColoursAndCursor) {
     uint8_t want = i == 2 ? 0x5F : 0x30;
     EXPECT_EQ(AttrAt(screen, kBarColumns[i], 2), want);
     EXPECT_EQ(AttrAt(screen, kBarColumns[i] + len - 1, 2), want);
-    EXPECT_EQ(AttrAt(screen, kBarColumns[i] + len, 2), 0x07) << "the cell after an item is not written";
+    EXPECT_EQ(AttrAt(screen, kBarColumns[i] + len, 2), 0x07)
+        << "the cell after an item is not written";
   }
   EXPECT_EQ(screen.CursorStart(), start);
   EXPECT_TRUE(screen.CursorVisible());
@@ -119,9 +119,12 @@ TEST(MenuBarMouse, DragAndRelease) {
         Mouse(K::Release, 50, 10, false)},
        5},
       {"the cell after an item belongs to it",
-       {Mouse(K::Press, 13, 2, true), Mouse(K::Release, 13, 2, false)}, 1},
+       {Mouse(K::Press, 13, 2, true), Mouse(K::Release, 13, 2, false)},
+       1},
       {"never over an item", {Mouse(K::Press, 40, 12, true), Mouse(K::Release, 40, 2, false)}, 0},
-      {"moves without the button", {Mouse(K::Move, 26, 2, false), Mouse(K::Release, 26, 2, false)}, 0},
+      {"moves without the button",
+       {Mouse(K::Move, 26, 2, false), Mouse(K::Release, 26, 2, false)},
+       0},
       {"row below the bar", {Mouse(K::Press, 26, 3, true), Mouse(K::Release, 26, 3, false)}, 0},
   };
   for (const Case& c : cases) {
@@ -221,7 +224,6 @@ TEST(MenuServices, KeyWaitsAndTheEscapeFlag) {
   s.DrainKeys();
   EXPECT_FALSE(s.Escape());
   EXPECT_EQ(console.PendingEvents(), 0u);
-
 }
 
 TEST(MenuServices, AdapterNames) {

@@ -1,13 +1,14 @@
+#include "menu/menu.h"
+
 #include <gtest/gtest.h>
 
-#include "menu/menu.h"
 #include "menu_test_support.h"
 
 namespace {
 
 using menu_test::AttrAt;
-using menu_test::CharAt;
 using menu_test::BarReturns;
+using menu_test::CharAt;
 using menu_test::Delays;
 using menu_test::PromptAfterDelay;
 using menu_test::RowAt;
@@ -50,7 +51,8 @@ TEST(StartMenu, ScreenAfterStartUp) {
   EXPECT_EQ(CharAt(s, 1, 3), 0xC0);
   EXPECT_EQ(CharAt(s, 79, 3), 0xD9);
   EXPECT_EQ(AttrAt(s, 1, 1), 0x30);
-  EXPECT_EQ(At(s, 15, 3, " Tap the space bar to step through the menu items "), " Tap the space bar to step through the menu items ");
+  EXPECT_EQ(At(s, 15, 3, " Tap the space bar to step through the menu items "),
+            " Tap the space bar to step through the menu items ");
   EXPECT_EQ(AttrAt(s, 15, 3), 0x3F);
   EXPECT_EQ(CharAt(s, 14, 3), 0xC4);
   EXPECT_EQ(At(s, 4, 2, " Quor II "), " Quor II ");
@@ -61,12 +63,17 @@ TEST(StartMenu, ScreenAfterStartUp) {
 
   EXPECT_EQ(CharAt(s, 2, 8), 0xC9);
   EXPECT_EQ(CharAt(s, 77, 18), 0xBC);
-  EXPECT_EQ(At(s, 5, 9, "You have 601,088 bytes of DOS RAM available. Adaptor is VGA."), "You have 601,088 bytes of DOS RAM available. Adaptor is VGA.");
+  EXPECT_EQ(At(s, 5, 9, "You have 601,088 bytes of DOS RAM available. Adaptor is VGA."),
+            "You have 601,088 bytes of DOS RAM available. Adaptor is VGA.");
   EXPECT_EQ(AttrAt(s, 5, 9), 0x3F);
   EXPECT_EQ(At(s, 5, 10, "You have no EMS."), "You have no EMS.");
-  EXPECT_EQ(At(s, 5, 12, "You have 15,728,640 bytes of eXtended memory available."), "You have 15,728,640 bytes of eXtended memory available.");
-  EXPECT_EQ(At(s, 5, 14, "You have 21,474,836,480 bytes available of 42,949,672,960 on your 'C' dr"), "You have 21,474,836,480 bytes available of 42,949,672,960 on your 'C' dr");
-  EXPECT_EQ(At(s, 5, 15, "You have 1,000 bytes available of 2,000 on your 'D' drive."), "You have 1,000 bytes available of 2,000 on your 'D' drive.");
+  EXPECT_EQ(At(s, 5, 12, "You have 15,728,640 bytes of eXtended memory available."),
+            "You have 15,728,640 bytes of eXtended memory available.");
+  EXPECT_EQ(
+      At(s, 5, 14, "You have 21,474,836,480 bytes available of 42,949,672,960 on your 'C' dr"),
+      "You have 21,474,836,480 bytes available of 42,949,672,960 on your 'C' dr");
+  EXPECT_EQ(At(s, 5, 15, "You have 1,000 bytes available of 2,000 on your 'D' drive."),
+            "You have 1,000 bytes available of 2,000 on your 'D' drive.");
   EXPECT_EQ(TextAt(s, 5, 16, 20), std::string(20, ' '));
 
   // Esc in the bar: the screen is cleared.
@@ -94,8 +101,8 @@ const NoticeCase kNotices[] = {
     {"ED", "{End}{Left}{Enter}", 30, 32, "The KVT editor is not installed.", 0, 3, 58, 20, 0, ""},
     {"Personal", "{Tab}{Tab}{Enter}", 60, 32, "Personal Quor is not installed.", 14, 9, 60, 18, 12,
      "deals with your contacts rather than Congress."},
-    {"Update Data", "{Right}{Right}{Right}{Enter}", 60, 36, "Quor-E is not installed.", 13, 8,
-     60, 18, 11, "your own people can keep Quor data current internally."},
+    {"Update Data", "{Right}{Right}{Right}{Enter}", 60, 36, "Quor-E is not installed.", 13, 8, 60,
+     18, 11, "your own people can keep Quor data current internally."},
     {"Print pages", "{Space}{Space}{Space}{Space}{Enter}", 60, 35, "Quor-P is not installed.", 18,
      13, 61, 18, 16, "changes occur."},
 };
@@ -179,7 +186,8 @@ TEST(StartMenu, ContactWindow) {
     const pc::Screen& s = delays[0]->screen;
     EXPECT_EQ(CharAt(s, 18, 6), 0xDA);
     EXPECT_EQ(CharAt(s, 63, 15), 0xD9);
-    EXPECT_EQ(At(s, 25, 7, "TSC(Tornvale Software Corporation)"), "TSC(Tornvale Software Corporation)");
+    EXPECT_EQ(At(s, 25, 7, "TSC(Tornvale Software Corporation)"),
+              "TSC(Tornvale Software Corporation)");
     EXPECT_EQ(At(s, 32, 8, "may be contacted by:"), "may be contacted by:");
     EXPECT_EQ(At(s, 30, 10, "Voice:"), "Voice:");
     EXPECT_EQ(At(s, 32, 11, "Fax:"), "Fax:");
@@ -190,7 +198,8 @@ TEST(StartMenu, ContactWindow) {
     }
     const menu_test::Shot* prompt = PromptAfterDelay(console, 60);
     ASSERT_NE(prompt, nullptr);
-    EXPECT_EQ(At(prompt->screen, 25, 15, " Press any key to proceed "), " Press any key to proceed ");
+    EXPECT_EQ(At(prompt->screen, 25, 15, " Press any key to proceed "),
+              " Press any key to proceed ");
     if (c.bars == 2) {
       const pc::Screen& after = BarReturns(console)[0]->screen;
       EXPECT_TRUE(RowsBlank(after, 6, 15, 18, 65)) << "erased two columns wider";

@@ -19,8 +19,7 @@ namespace menu_test {
 using Shot = pc::HeadlessConsole::RecordedScreen;
 using Wait = pc::HeadlessConsole::Wait;
 
-inline std::vector<const Shot*> Waits(const pc::HeadlessConsole& c, Wait wait,
-                                      uint32_t ticks = 0) {
+inline std::vector<const Shot*> Waits(const pc::HeadlessConsole& c, Wait wait, uint32_t ticks = 0) {
   std::vector<const Shot*> found;
   for (const Shot& s : c.RecordedScreens())
     if (s.wait == wait && s.ticks == ticks) found.push_back(&s);

@@ -37,7 +37,8 @@ TEST(Replace, EachFaultLeavesTheOldFileWholeAndNoTemporaryFile) {
     const char* backup;  // nullptr: none
   } cases[] = {
       {"no fault", [](MemoryFiles&) {}, true, "old text"},
-      {"a stale temporary file", [](MemoryFiles& d) { d.Put("doc.T$P", "stale"); }, true, "old text"},
+      {"a stale temporary file", [](MemoryFiles& d) { d.Put("doc.T$P", "stale"); }, true,
+       "old text"},
       {"a link planted at the temporary name",
        [](MemoryFiles& d) {
          d.Put("victim", "victim");

@@ -107,8 +107,10 @@ TEST(HeadlessConsole, RecordsTheScreenAtEachWait) {
     uint32_t ticks;
     char shown;
   };
-  const Expected expected[] = {
-      {Wait::Ticks, 5, '2'}, {Wait::Idle, 0, '3'}, {Wait::TicksOrKey, 50, '3'}, {Wait::Key, 0, '4'}};
+  const Expected expected[] = {{Wait::Ticks, 5, '2'},
+                               {Wait::Idle, 0, '3'},
+                               {Wait::TicksOrKey, 50, '3'},
+                               {Wait::Key, 0, '4'}};
   ASSERT_EQ(c.RecordedScreens().size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);

@@ -78,13 +78,14 @@ TEST_F(RunChildTest, ExitCodesAndFailuresToStart) {
 TEST_F(RunChildTest, BreakKeyIsTheChildsAndComesBack) {
   // The parent ignores the break key while the child runs; the child must
   // still get its default action, and the parent its own handler back.
-  struct sigaction mine{}, old{};
+  struct sigaction mine {
+  }, old{};
   mine.sa_handler = [](int) {};
   sigemptyset(&mine.sa_mask);
   sigaction(SIGINT, &mine, &old);
   std::string path = Script("interrupted", "kill -INT $$; exit 0");
   ChildResult r = RunChild(console, path, {});
-  struct sigaction after{};
+  struct sigaction after {};
   sigaction(SIGINT, nullptr, &after);
   sigaction(SIGINT, &old, nullptr);
   EXPECT_TRUE(r.started);

@@ -18,21 +18,22 @@ TEST(AttributeSgr, MapsPcColoursToTerminalColours) {
   };
   const Case cases[] = {
       {0x07, true, false, "\x1b[0;37;40m"},
-      {0x01, true, false, "\x1b[0;34;40m"},      // blue stays blue
-      {0x04, true, false, "\x1b[0;31;40m"},      // red stays red
-      {0x1F, true, false, "\x1b[0;97;44m"},      // bright white on blue
-      {0x4E, true, false, "\x1b[0;93;41m"},      // yellow on red
-      {0x9E, true, false, "\x1b[0;93;44;5m"},    // top bit blinks
-      {0x9E, false, false, "\x1b[0;93;104m"},    // or brightens the background
+      {0x01, true, false, "\x1b[0;34;40m"},    // blue stays blue
+      {0x04, true, false, "\x1b[0;31;40m"},    // red stays red
+      {0x1F, true, false, "\x1b[0;97;44m"},    // bright white on blue
+      {0x4E, true, false, "\x1b[0;93;41m"},    // yellow on red
+      {0x9E, true, false, "\x1b[0;93;44;5m"},  // top bit blinks
+      {0x9E, false, false, "\x1b[0;93;104m"},  // or brightens the background
       {0xF0, false, false, "\x1b[0;30;107m"},
-      {0x70, true, true, "\x1b[0;7m"},           // mono: reverse
-      {0x01, true, true, "\x1b[0;4m"},           // underline
-      {0x0F, true, true, "\x1b[0;1m"},           // bright
-      {0x00, true, true, "\x1b[0;8m"},           // blank
-      {0x87, true, true, "\x1b[0;5m"},           // blinking
+      {0x70, true, true, "\x1b[0;7m"},  // mono: reverse
+      {0x01, true, true, "\x1b[0;4m"},  // underline
+      {0x0F, true, true, "\x1b[0;1m"},  // bright
+      {0x00, true, true, "\x1b[0;8m"},  // blank
+      {0x87, true, true, "\x1b[0;5m"},  // blinking
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << int(c.attr) << " blink " << c.blinking << " mono " << c.mono);
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << int(c.attr) << " blink " << c.blinking << " mono " << c.mono);
     EXPECT_EQ(AttributeSgr(c.attr, c.blinking, c.mono), c.sgr);
   }
 }
@@ -43,7 +44,7 @@ TEST(Cp437, GlyphsOfTheWholeCodePage) {
     const char* utf8;
   };
   const Case cases[] = {
-      {0x00, " "},  {0x01, "☺"}, {0x03, "♥"}, {0x10, "►"}, {0x41, "A"}, {0x7F, "⌂"},
+      {0x00, " "}, {0x01, "☺"}, {0x03, "♥"}, {0x10, "►"}, {0x41, "A"}, {0x7F, "⌂"},
       {0x82, "é"}, {0xB0, "░"}, {0xB3, "│"}, {0xC4, "─"}, {0xC9, "╔"}, {0xDB, "█"},
       {0xDC, "▄"}, {0xE1, "ß"}, {0xFE, "■"}, {0xFF, " "},
   };
@@ -85,7 +86,8 @@ TEST_F(RendererTest, SendsOnlyChangedCellsWithMovesAndColoursWhereNeeded) {
   screen.Put(11, 5, 'B', 0x07);
   screen.Put(12, 5, 'C', 0x4E);
   screen.Put(40, 5, 0xC4, 0x4E);
-  EXPECT_EQ(Next(), "\x1b[?25l\x1b[6;11H\x1b[0;37;40mAB\x1b[0;93;41mC\x1b[6;41H─\x1b[1;1H\x1b[?25h");
+  EXPECT_EQ(Next(),
+            "\x1b[?25l\x1b[6;11H\x1b[0;37;40mAB\x1b[0;93;41mC\x1b[6;41H─\x1b[1;1H\x1b[?25h");
   // The same values written again are no change at all.
   screen.Put(10, 5, 'A', 0x07);
   EXPECT_EQ(Next(), "");

@@ -17,7 +17,8 @@ TEST(Screen, WritesOutsideAreDroppedAndTextIsClipped) {
 
 TEST(Screen, ScrollMovesRowsAndBringsInBlanks) {
   pc::Screen s;
-  for (int row = 0; row < 3; ++row) s.PutText(0, row, std::string(1, static_cast<char>('a' + row)), 0x07);
+  for (int row = 0; row < 3; ++row)
+    s.PutText(0, row, std::string(1, static_cast<char>('a' + row)), 0x07);
   s.ScrollUp(0, 0, 79, 2, 1, 0x30);
   EXPECT_EQ(s.At(0, 0).ch, 'b');
   EXPECT_EQ(s.At(0, 1).ch, 'c');

@@ -21,7 +21,7 @@ TEST(HostSystem, DriveMappingFromSettingOrDefault) {
   const Case cases[] = {
       {nullptr, "/home/u", "/", "/home/u", ""},
       {nullptr, nullptr, "/", "", ""},
-      {"C=/srv,e:=/tmp", "/home/u", "/srv", "", "/tmp"},  // the setting is the whole map
+      {"C=/srv,e:=/tmp", "/home/u", "/srv", "", "/tmp"},     // the setting is the whole map
       {"c=/a,D=,X,=/b,7=/c,E=/e", nullptr, "/a", "", "/e"},  // broken entries skipped
       {"", "/home/u", "", "", ""},
   };
@@ -52,7 +52,8 @@ TEST(HostSystem, DriveSpaceOfAMappedFolder) {
 
 TEST(HostSystem, MemoryFigures) {
   EXPECT_EQ(HostSystem(Settings().Set("PC_FREE_MEMORY", "300000")).LargestFreeBlock(), 300000);
-  for (const char* value : {static_cast<const char*>(nullptr), "lots", "-5", "99999999999999999999999"}) {
+  for (const char* value :
+       {static_cast<const char*>(nullptr), "lots", "-5", "99999999999999999999999"}) {
     EXPECT_GT(HostSystem(Settings().Set("PC_FREE_MEMORY", value)).LargestFreeBlock(), 0)
         << (value ? value : "(unset)");
   }
@@ -98,18 +99,23 @@ TEST(HostSystem, SettingsThatDoNotParseAreNamed) {
   } rows[] = {
       {"PC_FREE_MEMORY", "-5",
        "PC_FREE_MEMORY='-5' is not a count of bytes; using the memory the system reports"},
-      {"PC_FREE_MEMORY", "", "PC_FREE_MEMORY='' is not a count of bytes; using the memory the system reports"},
+      {"PC_FREE_MEMORY", "",
+       "PC_FREE_MEMORY='' is not a count of bytes; using the memory the system reports"},
       {"PC_FREE_MEMORY", "99999999999999999999",
-       "PC_FREE_MEMORY='99999999999999999999' is not a count of bytes; using the memory the system reports"},
+       "PC_FREE_MEMORY='99999999999999999999' is not a count of bytes; using the memory the system "
+       "reports"},
       {"PC_FREE_MEMORY", "300000", nullptr},
       {"PC_EMS", "1,2,4.10",
-       "PC_EMS='1,2,4.10' is not FREE,TOTAL,VERSION (e.g. 1048576,4194304,4.0); using no expanded memory"},
+       "PC_EMS='1,2,4.10' is not FREE,TOTAL,VERSION (e.g. 1048576,4194304,4.0); using no expanded "
+       "memory"},
       {"PC_EMS", "1048576,4194304,4.0", nullptr},
       {"PC_XMS", " 5", "PC_XMS=' 5' is not a count of bytes; using no extended memory"},
       {"PC_XMS", "5", nullptr},
       {"PC_DRIVES", "C=/,xx,D=,E=/tmp",
-       "PC_DRIVES='C=/,xx,D=,E=/tmp' has entries that are not LETTER=FOLDER ('xx', 'D='); using C=/,E=/tmp"},
-      {"PC_DRIVES", "7=/a", "PC_DRIVES='7=/a' has entries that are not LETTER=FOLDER ('7=/a'); using no drives"},
+       "PC_DRIVES='C=/,xx,D=,E=/tmp' has entries that are not LETTER=FOLDER ('xx', 'D='); using "
+       "C=/,E=/tmp"},
+      {"PC_DRIVES", "7=/a",
+       "PC_DRIVES='7=/a' has entries that are not LETTER=FOLDER ('7=/a'); using no drives"},
       {"PC_DRIVES", "C=/,", nullptr},  // a final comma is no entry
       {"PC_DRIVES", "", nullptr},      // no drive at all, on purpose
   };

@@ -35,8 +35,9 @@ TEST(ChooseAdapter, SettingThenColourlessTerminalsThenVga) {
       {"nonsense", nullptr, "xterm", Adapter::VGA},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.pc_adapter ? c.pc_adapter : "-") << " "
-                                    << (c.no_color ? c.no_color : "-") << " " << (c.term ? c.term : "-"));
+    SCOPED_TRACE(testing::Message()
+                 << (c.pc_adapter ? c.pc_adapter : "-") << " " << (c.no_color ? c.no_color : "-")
+                 << " " << (c.term ? c.term : "-"));
     EXPECT_EQ(ChooseAdapter(c.pc_adapter, c.no_color, c.term), c.expected);
   }
 }
@@ -65,11 +66,12 @@ TEST(HasAlternateScreen, AllButTheConsolesAndTerminalsWithoutOne) {
     const char* term;
     bool has;
   };
-  const Case cases[] = {{"xterm-256color", true}, {"tmux-256color", true}, {"screen", true},
-                        {"vte-256color", true},
-                        {"linux", false},         {"vt100", false},        {"dumb", false},
-                        {"", false},              {nullptr, false}};
-  for (const Case& c : cases) EXPECT_EQ(HasAlternateScreen(c.term), c.has) << (c.term ? c.term : "unset");
+  const Case cases[] = {
+      {"xterm-256color", true}, {"tmux-256color", true}, {"screen", true}, {"vte-256color", true},
+      {"linux", false},         {"vt100", false},        {"dumb", false},  {"", false},
+      {nullptr, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(HasAlternateScreen(c.term), c.has) << (c.term ? c.term : "unset");
 }
 
 TEST(OpenTerminalConsole, RefusesWithoutATerminal) {

@@ -32,7 +32,10 @@ TEST(Utf8, DecodesStrictly) {
       {"highest", "\xf4\x8f\xbf\xbf", {0x10FFFF, 4}},
       {"only the first character", "\xc3\xa9z", {0xE9, 2}},
       {"stray continuation byte", "\x80", {}},
-      {"continuation byte BF", "\xbf" "a", {}},
+      {"continuation byte BF",
+       "\xbf"
+       "a",
+       {}},
       {"over-long slash, two bytes", "\xc0\xaf", {}},
       {"over-long C1", "\xc1\xbf", {}},
       {"over-long, three bytes", "\xe0\x80\xaf", {}},
@@ -45,7 +48,10 @@ TEST(Utf8, DecodesStrictly) {
       {"truncated two-byte at the end", "\xc3", {}},
       {"truncated three-byte at the end", "\xe2\x80", {}},
       {"truncated four-byte at the end", "\xf0\x9f\x98", {}},
-      {"continuation missing", "\xc3" "a", {}},
+      {"continuation missing",
+       "\xc3"
+       "a",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,8 +72,11 @@ TEST(Utf8, DecodesStrictly) {
 // no surrogate and not above U+10FFFF.
 bool OneCharacterByDefinition(const std::string& bytes) {
   uint8_t lead = static_cast<uint8_t>(bytes[0]);
-  size_t length = lead < 0x80 ? 1 : lead >= 0xC0 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                   : lead >= 0xF0 && lead < 0xF8 ? 4 : 0;
+  size_t length = lead < 0x80                   ? 1
+                  : lead >= 0xC0 && lead < 0xE0 ? 2
+                  : lead >= 0xE0 && lead < 0xF0 ? 3
+                  : lead >= 0xF0 && lead < 0xF8 ? 4
+                                                : 0;
   if (length != bytes.size()) return false;
   char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
   for (size_t i = 1; i < length; ++i) {
@@ -113,8 +122,7 @@ TEST(Utf8, ValidPrefixTellsShortFromBroken) {
       {"\xe2\x80\x99", 3},  // whole
       {"\xe2q", 1},         // broken after the lead
       {"\xe0\x80", 1},      // over-long: the second byte is already wrong
-      {"\x80", 0},
-      {"q", 1},
+      {"\x80", 0},         {"q", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
@@ -150,7 +158,10 @@ TEST(Utf8Validator, PiecesSplitInsideACharacter) {
   };
   const Case cases[] = {
       {"ascii longer than a word", "The quick brown fox jumps over the lazy dog.", true},
-      {"letter", "We don\xe2\x80\x99t know the caf\xc3\xa9, na\xc3\xafve \xf0\x9f\x98\x80 r\xc3\xa9sum\xc3\xa9.", true},
+      {"letter",
+       "We don\xe2\x80\x99t know the caf\xc3\xa9, na\xc3\xafve \xf0\x9f\x98\x80 "
+       "r\xc3\xa9sum\xc3\xa9.",
+       true},
       {"empty", "", true},
       {"cp437 letter", "M\x84rz and more text after it", false},
       {"truncated at the end", "caf\xc3", false},
@@ -218,7 +229,7 @@ TEST(DisplayCell, OneCellForEachCharacter) {
       {"n tilde", 0xF1, 0xA4},
       {"u diaeresis", 0xFC, 0x81},
       {"a diaeresis", 0xE4, 0x84},
-      {"section", 0xA7, 0x15},    // a control-range picture
+      {"section", 0xA7, 0x15},  // a control-range picture
       {"pilcrow", 0xB6, 0x14},
       {"up arrow", 0x2191, 0x18},
       {"bullet, not BEL", 0x2022, 0xF9},
@@ -275,7 +286,9 @@ TEST(DisplayText, Utf8NamesShownRightOthersAsTheyAre) {
   };
   const Case cases[] = {
       {"utf-8 name", "Rechnung-M\xc3\xa4rz.prn", "Rechnung-M\x84rz.prn"},
-      {"typography", "We don\xe2\x80\x99t know the caf\xc3\xa9 \xe2\x80\x9cso\xe2\x80\x9d \xe2\x80\x94 ok\xe2\x80\xa6",
+      {"typography",
+       "We don\xe2\x80\x99t know the caf\xc3\xa9 \xe2\x80\x9cso\xe2\x80\x9d \xe2\x80\x94 "
+       "ok\xe2\x80\xa6",
        "We don't know the caf\x82 \"so\" - ok."},
       {"one cell for each character", "\xe2\x82\xac\xe4\xb8\xad\xf0\x9f\x98\x80", "\xfe\xfe\xfe"},
       {"cp437 name kept as it is", "Rechnung-M\x84rz.prn", "Rechnung-M\x84rz.prn"},
@@ -283,16 +296,29 @@ TEST(DisplayText, Utf8NamesShownRightOthersAsTheyAre) {
       {"ascii", "LETTER.TXT", "LETTER.TXT"},
       {"decomposed name", "Rechnung-Ma\xcc\x88rz.prn", "Rechnung-M\x84rz.prn"},
       {"two marks on one letter", "u\xcc\x88\xcc\x81 o\xcc\x8b", "u o"},
-      {"mark CP437 has no glyph for", "C\xcc\x8c" "ech", "Cech"},
-      {"mark on a letter with no plain form", "\xd0\xb8\xcc\x86" "x", "\xfex"},
-      {"mark with nothing before it", "\xcc\x88" "a", "\xfe" "a"},
+      {"mark CP437 has no glyph for",
+       "C\xcc\x8c"
+       "ech",
+       "Cech"},
+      {"mark on a letter with no plain form",
+       "\xd0\xb8\xcc\x86"
+       "x",
+       "\xfex"},
+      {"mark with nothing before it",
+       "\xcc\x88"
+       "a",
+       "\xfe"
+       "a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DisplayText(c.text), c.cells);
   }
   // Utf8ToCells itself shows each byte that starts no character as the stand-in.
-  EXPECT_EQ(Utf8ToCells("a\x80" "b\xc3"), "a\xfe" "b\xfe");
+  EXPECT_EQ(Utf8ToCells("a\x80"
+                        "b\xc3"),
+            "a\xfe"
+            "b\xfe");
   EXPECT_EQ(Utf8ToCells("\xe0\x80\xaf"), "\xfe\xfe\xfe");
 }
 
@@ -369,7 +395,9 @@ TEST(Letters, WordsFoldWhole) {
   EXPECT_EQ(fold("na\xc3\xafve"), "naive");
   EXPECT_EQ(fold("r\xc3\xa9sum\xc3\xa9"), "resume");
   EXPECT_EQ(fold("M\xc3\xbcller"), "Muller");
-  EXPECT_EQ(fold("Stra\xc3\x9f" "e"), "Strasse");
+  EXPECT_EQ(fold("Stra\xc3\x9f"
+                 "e"),
+            "Strasse");
   EXPECT_EQ(fold("don\xe2\x80\x99t"), "don't");
   EXPECT_EQ(fold("don\xca\xbct"), "don't");
   EXPECT_EQ(fold("\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0"), "");  // Москва

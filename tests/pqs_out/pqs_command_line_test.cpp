@@ -19,18 +19,45 @@ struct LineCase {
 TEST(PqsCommandLine, SplitsTrimsAndTellsDevices) {
   const LineCase cases[] = {
       {{}, false, "", "", false},
-      {{"print.prn", "lpt1"}, false, "", "", false},        // no FFh
+      {{"print.prn", "lpt1"}, false, "", "", false},          // no FFh
       {{"print.prn\xFF   "}, false, "print.prn", "", false},  // only blanks
       {{"print.prn\xFF:"}, false, "print.prn", "", false},
       {{"print.prn\xFF: "}, false, "print.prn", "", false},
       {{"  \tprint.prn\xFFlpt1:"}, true, "print.prn", "lpt1", true},
       {{std::string(" \t\0 x\xFFprn", 9)}, true, "x", "prn", true},
       {{"a", "b\xFF", "OUT.TXT  "}, true, "a b", " OUT.TXT", false},  // joined by blanks
-      {{"x \xFF" "Com4"}, true, "x ", "Com4", true},  // the name keeps its blank
-      {{"x\xFF" "COM5"}, true, "x", "COM5", false},
-      {{"x\xFF" "LPT1::"}, true, "x", "LPT1:", false},  // only one colon goes
-      {{"\xFF" "aux"}, true, "", "aux", true},
-      {{"x\xFF" "a\xFF" "b"}, true, "x", "a\xFF" "b", false},  // the first FFh splits
+      {{"x \xFF"
+        "Com4"},
+       true,
+       "x ",
+       "Com4",
+       true},  // the name keeps its blank
+      {{"x\xFF"
+        "COM5"},
+       true,
+       "x",
+       "COM5",
+       false},
+      {{"x\xFF"
+        "LPT1::"},
+       true,
+       "x",
+       "LPT1:",
+       false},  // only one colon goes
+      {{"\xFF"
+        "aux"},
+       true,
+       "",
+       "aux",
+       true},
+      {{"x\xFF"
+        "a\xFF"
+        "b"},
+       true,
+       "x",
+       "a\xFF"
+       "b",
+       false},  // the first FFh splits
   };
   for (const LineCase& c : cases) {
     std::string tail = pqs::CommandTail(c.args);

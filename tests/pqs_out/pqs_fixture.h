@@ -53,8 +53,8 @@ class ScratchDir : public ::testing::Test {
 // A printer in memory: takes what it is sent unless told to refuse.
 struct FakePrinter : pqs::TargetOpener {
   std::string taken;
-  std::vector<size_t> asked;   // the size of every write
-  int refusals = 0;            // writes still to refuse (-1: refuse all)
+  std::vector<size_t> asked;  // the size of every write
+  int refusals = 0;           // writes still to refuse (-1: refuse all)
   bool create_fails = false;
   bool open_fails = false;
   std::vector<std::string> created;

@@ -18,7 +18,9 @@ using pqs_test::TextAt;
 class PqsOut : public pqs_test::ScratchDir {
  protected:
   PqsOut() { console_.SetFiles(&files()); }
-  int Run(const std::vector<std::string>& args) { return pqs::PqsOutMain(console_, args, printer_); }
+  int Run(const std::vector<std::string>& args) {
+    return pqs::PqsOutMain(console_, args, printer_);
+  }
   int RunReal(const std::vector<std::string>& args) {
     return pqs::PqsOutMain(console_, pc::Settings{}, args);
   }
@@ -30,8 +32,8 @@ class PqsOut : public pqs_test::ScratchDir {
 };
 
 TEST_F(PqsOut, UsageForALineWithoutTargetOrSeparator) {
-  for (const std::string& line : {std::string("print.prn lpt1"), "print.prn" + kFF + "  ",
-                                  "print.prn" + kFF + ":"}) {
+  for (const std::string& line :
+       {std::string("print.prn lpt1"), "print.prn" + kFF + "  ", "print.prn" + kFF + ":"}) {
     pc::HeadlessConsole console;
     console.SetFiles(&files());
     console.screen().Put(40, 10, 'Z', 0x4E);  // what the caller left goes
@@ -75,7 +77,8 @@ TEST_F(PqsOut, DrawsOnlyItsFrameOverTheCallersScreen) {
     printer.refusals = c.refusals;
     console.Type(c.keys);
     console.RecordScreens(true);
-    EXPECT_EQ(pqs::PqsOutMain(console, {std::string(c.print_file) + kFF + "OUT.TXT"}, printer), c.code);
+    EXPECT_EQ(pqs::PqsOutMain(console, {std::string(c.print_file) + kFF + "OUT.TXT"}, printer),
+              c.code);
     std::vector<const pc::Screen*> screens = {&console.screen()};
     for (const auto& shot : console.RecordedScreens()) screens.push_back(&shot.screen);
     for (const pc::Screen* s : screens) {
@@ -132,7 +135,8 @@ TEST_F(PqsOut, EmptyPrintFileShowsTheFrameAndSendsNothing) {
   EXPECT_EQ(console_.Now(), 18u);
   pc::Screen& s = screen();
   EXPECT_EQ(TextAt(s, 10, 17, 61), "\xDA" + std::string(59, '\xC4') + " ");
-  EXPECT_EQ(TextAt(s, 10, 18, 61), "\xB3  Attempting to print..\xDC" + std::string(35, ' ') + "\xBA");
+  EXPECT_EQ(TextAt(s, 10, 18, 61),
+            "\xB3  Attempting to print..\xDC" + std::string(35, ' ') + "\xBA");
   EXPECT_EQ(TextAt(s, 10, 19, 61), " " + std::string(59, '\xCD') + "\xBC");
   EXPECT_TRUE(SpanAttr(s, 10, 17, 61, 0x7F));
   EXPECT_EQ(AttrAt(s, 10, 18), 0x7F);
@@ -154,7 +158,8 @@ TEST_F(PqsOut, BarAndPercentage) {
     frame.Draw();
     frame.DrawProgress(c.percent);
     std::string pct = std::to_string(c.percent) + "%";
-    EXPECT_EQ(TextAt(s, 12, 18, 50), std::string(c.full, '\xDB') + std::string(50 - c.full, '\xB1'));
+    EXPECT_EQ(TextAt(s, 12, 18, 50),
+              std::string(c.full, '\xDB') + std::string(50 - c.full, '\xB1'));
     EXPECT_TRUE(SpanAttr(s, 12, 18, 50, 0x71));
     EXPECT_EQ(TextAt(s, 64, 18, pct.size() + 1), pct + " ");
     EXPECT_TRUE(SpanAttr(s, 64, 18, static_cast<int>(pct.size()), 0x70));
@@ -205,11 +210,19 @@ TEST_F(PqsOut, OpeningFailuresNameWhatFailed) {
       {"print.prn" + kFF + "Lpt2:", false, true, "can't output to:", "Lpt2", 29},
       // A UTF-8 name shows its letters in their CP437 glyphs (ä is 84h), a
       // name in any other encoding shows its bytes as they are.
-      {"Rechnung-M\xc3\xa4rz.prn" + kFF + "OUT.TXT", false, false, "file not found:", "Rechnung-M\xc3\xa4rz.prn",
-       28, "Rechnung-M\x84rz.prn"},
-      {"Rechnung-M\x84rz.prn" + kFF + "OUT.TXT", false, false, "file not found:", "Rechnung-M\x84rz.prn", 28},
-      {"print.prn" + kFF + "Br\xc3\xbc" "cke\xe2\x80\x99s \xe2\x82\xac.txt", true, false, "  can't create:",
-       "Br\xc3\xbc" "cke\xe2\x80\x99s \xe2\x82\xac.txt", 28, "Br\x81" "cke's \xfe.txt"},
+      {"Rechnung-M\xc3\xa4rz.prn" + kFF + "OUT.TXT", false, false,
+       "file not found:", "Rechnung-M\xc3\xa4rz.prn", 28, "Rechnung-M\x84rz.prn"},
+      {"Rechnung-M\x84rz.prn" + kFF + "OUT.TXT", false, false,
+       "file not found:", "Rechnung-M\x84rz.prn", 28},
+      {"print.prn" + kFF +
+           "Br\xc3\xbc"
+           "cke\xe2\x80\x99s \xe2\x82\xac.txt",
+       true, false, "  can't create:",
+       "Br\xc3\xbc"
+       "cke\xe2\x80\x99s \xe2\x82\xac.txt",
+       28,
+       "Br\x81"
+       "cke's \xfe.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -309,7 +322,8 @@ TEST_F(PqsOut, CancelAtThePrompt) {
     EXPECT_EQ(pqs::PqsOutMain(console, {"print.prn" + kFF + "OUT.TXT"}, printer), 1);
     EXPECT_EQ(printer.asked.size(), 4u);
     EXPECT_TRUE(printer.taken.empty());
-    EXPECT_EQ(TextAt(console.screen(), 12, 18, 50), pqs::Padded(" Output has been cancelled . . .", 50));
+    EXPECT_EQ(TextAt(console.screen(), 12, 18, 50),
+              pqs::Padded(" Output has been cancelled . . .", 50));
     EXPECT_TRUE(SpanAttr(console.screen(), 12, 18, 50, 0x8F));
     EXPECT_EQ(console.Now(), 36u);
   }
@@ -322,8 +336,8 @@ TEST_F(PqsOut, KeysDuringTheCopy) {
     std::string keys;
     int code;
   };
-  for (const Case& c : {Case{"{F1}", 0}, Case{"x{F1}", 0}, Case{"{Up}", 1}, Case{"{F2}", 1}, Case{"{Esc}", 1},
-                        Case{"{F12}", 1}}) {
+  for (const Case& c : {Case{"{F1}", 0}, Case{"x{F1}", 0}, Case{"{Up}", 1}, Case{"{F2}", 1},
+                        Case{"{Esc}", 1}, Case{"{F12}", 1}}) {
     SCOPED_TRACE(c.keys);
     pc::HeadlessConsole console;
     console.SetFiles(&files());

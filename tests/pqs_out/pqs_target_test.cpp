@@ -28,10 +28,12 @@ struct WatchingOpener : pqs::TargetOpener {
   pqs::PosixTargetOpener real;
   std::vector<size_t> asked;
   int refusals = 0;
-  std::function<void()> on_refusal;    // after a write was refused
+  std::function<void()> on_refusal;     // after a write was refused
   std::function<void()> after_refusal;  // at the write that follows one
 
-  bool Create(const std::string& name, int guard_fd) override { return real.Create(name, guard_fd); }
+  bool Create(const std::string& name, int guard_fd) override {
+    return real.Create(name, guard_fd);
+  }
   std::unique_ptr<pqs::Target> Open(const std::string& name, bool device) override {
     auto target = real.Open(name, device);
     if (!target) return nullptr;
@@ -132,8 +134,8 @@ TEST_F(PqsTarget, FifoWhoseReaderStallsGetsEveryByteOnce) {
   bool prompt_seen = false;
   opener.on_refusal = [&] { go = true; };
   opener.after_refusal = [&] {
-    prompt_seen = prompt_seen || TextAt(console.screen(), 12, 18, 36) ==
-                                     " Printer is not accepting characters";
+    prompt_seen = prompt_seen ||
+                  TextAt(console.screen(), 12, 18, 36) == " Printer is not accepting characters";
   };
   int code = pqs::PqsOutMain(console, {"print.prn" + kFF + "lpt1:"}, opener);
   go = true;  // lets the reader end even if nothing was refused

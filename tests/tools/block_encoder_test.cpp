@@ -26,8 +26,9 @@ std::vector<uint8_t> Codes(const std::string& word) {
 TEST(BlockEncoder, WritesTheSmallestBlockOfTheExampleCell) {
   const EncodedBlock block =
       EncodeBlock({Codes("star"), Codes("stare"), Codes("start"), Codes("stay")});
-  EXPECT_EQ(block.bytes, (std::vector<uint8_t>{0xFF, 0x01, 0x2E, 0xFE, 0x3D, 0xFE, 0x4C, 0xFE, 0x35}));
-  EXPECT_EQ(block.breakOffset, block.bytes.size());  // no word after m
+  EXPECT_EQ(block.bytes,
+            (std::vector<uint8_t>{0xFF, 0x01, 0x2E, 0xFE, 0x3D, 0xFE, 0x4C, 0xFE, 0x35}));
+  EXPECT_EQ(block.break_offset, block.bytes.size());  // no word after m
   EXPECT_EQ(block.words, 4u);
 }
 
@@ -56,17 +57,20 @@ struct Cell {
 const std::vector<Cell>& Cells() {
   static const std::vector<Cell> cells = {
       {"example", {"star", "stare", "start", "stay"}},
-      {"apostrophe_third", {"we'd", "we'll", "we're", "we've", "wed", "wee", "weed", "went",
-                            "west", "wept", "o'clock", "o'er", "o'ne"}},
+      {"apostrophe_third",
+       {"we'd", "we'll", "we're", "we've", "wed", "wee", "weed", "went", "west", "wept", "o'clock",
+        "o'er", "o'ne"}},
       {"one_word", {"zzz"}},
-      {"long_words", {"abcdefghijklmnopqrstuvwxyza", "abcdefghijklmnopqrstuvwxyzb",
-                      "abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrstuvwxyz",
-                      "abzzzzzzzzzzzzzzzzzzzzzzzz'", "abz"}},
-      {"words_that_go_on", {"car", "care", "careful", "carefully", "cares", "caring", "cart",
-                            "carts", "carton", "cartons", "cat", "cats"}},
+      {"long_words",
+       {"abcdefghijklmnopqrstuvwxyza", "abcdefghijklmnopqrstuvwxyzb", "abcdefghijklmnopqrstuvwxy",
+        "abcdefghijklmnopqrstuvwxyz", "abzzzzzzzzzzzzzzzzzzzzzzzz'", "abz"}},
+      {"words_that_go_on",
+       {"car", "care", "careful", "carefully", "cares", "caring", "cart", "carts", "carton",
+        "cartons", "cat", "cats"}},
       {"chain_after_word", {"abcd", "abcdefgh", "abcdefghij", "abcx"}},
-      {"both_halves", {"abacus", "abbey", "abide", "abnormal", "about", "above", "abrupt",
-                       "absent", "abyss", "ab'x", "abm", "abn"}},
+      {"both_halves",
+       {"abacus", "abbey", "abide", "abnormal", "about", "above", "abrupt", "absent", "abyss",
+        "ab'x", "abm", "abn"}},
       {"second_half_only", {"zoo", "zoom", "zone", "zonal", "zones"}},
       {"deep_nesting", BinaryWords()},
   };
@@ -75,15 +79,15 @@ const std::vector<Cell>& Cells() {
 
 struct Case {
   Cell cell;
-  size_t groupWords;
-  bool commonFirst;
+  size_t group_words;
+  bool common_first;
 };
 
 // Without it the test's listed name carries the record's raw bytes, heap
 // addresses among them, and changes from one build to the next.
 void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.cell.name << ", " << c.cell.words.size() << " words, groups of " << c.groupWords
-       << (c.commonFirst ? ", commonest first" : ", letter order");
+  *out << c.cell.name << ", " << c.cell.words.size() << " words, groups of " << c.group_words
+       << (c.common_first ? ", commonest first" : ", letter order");
 }
 
 std::vector<Case> Cases() {
@@ -103,7 +107,8 @@ class EncodedCell : public ::testing::TestWithParam<Case> {};
 std::vector<std::string> NearMisses(const std::set<std::string>& words) {
   std::vector<std::string> misses;
   for (const std::string& w : words) {
-    for (std::string miss : {w + "q", w.substr(0, w.size() - 1), w.substr(0, 2) + "q" + w.substr(2)}) {
+    for (std::string miss :
+         {w + "q", w.substr(0, w.size() - 1), w.substr(0, 2) + "q" + w.substr(2)}) {
       if (miss.size() >= 3 && miss.size() <= 25 && !words.count(miss)) misses.push_back(miss);
     }
   }
@@ -121,8 +126,8 @@ TEST_P(EncodedCell, RoundTripsAndIsFoundByTheExactSearch) {
   // letter order.
   for (auto w = c.cell.words.rbegin(); w != c.cell.words.rend(); ++w) AddWord(collected, *w);
   BuildOptions options;
-  options.encoder.groupWords = c.groupWords;
-  options.encoder.commonFirst = c.commonFirst;
+  options.encoder.group_words = c.group_words;
+  options.encoder.common_first = c.common_first;
   DictionarySet set;
   std::string error;
   ASSERT_TRUE(MakeDictionarySet(collected, options, set, error)) << error;
@@ -143,7 +148,8 @@ TEST_P(EncodedCell, RoundTripsAndIsFoundByTheExactSearch) {
       if (split < size) {
         EXPECT_EQ(block[split], korrekt3::kGroupStart);
       }
-      for (const std::string& w : korrekt3::DecodeBlockWords(block, size, r, col)) decoded.insert(w);
+      for (const std::string& w : korrekt3::DecodeBlockWords(block, size, r, col))
+        decoded.insert(w);
       // The halves by the third character.
       korrekt3::BlockReader first(block, size, 0, split);
       while (first.Next()) EXPECT_TRUE(first.Codes()[0] <= 13 || first.Codes()[0] == 27);
@@ -167,8 +173,8 @@ TEST_P(EncodedCell, RoundTripsAndIsFoundByTheExactSearch) {
 INSTANTIATE_TEST_SUITE_P(Cells, EncodedCell, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& param) {
                            return std::string(param.param.cell.name) + "_groups_of_" +
-                                  std::to_string(param.param.groupWords) +
-                                  (param.param.commonFirst ? "" : "_letter_order");
+                                  std::to_string(param.param.group_words) +
+                                  (param.param.common_first ? "" : "_letter_order");
                          });
 
 }  // namespace

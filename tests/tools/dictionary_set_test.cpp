@@ -1,8 +1,7 @@
 #include "tools/dictionary_set.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -63,20 +62,21 @@ TEST(DictionarySet, WritesTheIndexTablesLittleEndianByCell) {
     const uint32_t size = Little(index, 3136 + at * 2, 2);
     EXPECT_EQ(size, set.cells[c.row][c.column].size) << c.words;
     EXPECT_GT(size, 0u) << c.words;
-    EXPECT_EQ(Little(index, 4704 + at * 2, 2), set.cells[c.row][c.column].breakOffset);
+    EXPECT_EQ(Little(index, 4704 + at * 2, 2), set.cells[c.row][c.column].break_offset);
     offset += size;
   }
   EXPECT_EQ(std::filesystem::file_size(scratch.Full("t.D")), offset);
   // "abyss" lies after the break, "abbey" before it.
-  EXPECT_GT(set.cells[0][2].breakOffset, 0u);
-  EXPECT_LT(set.cells[0][2].breakOffset, set.cells[0][2].size);
+  EXPECT_GT(set.cells[0][2].break_offset, 0u);
+  EXPECT_LT(set.cells[0][2].break_offset, set.cells[0][2].size);
 }
 
 TEST(DictionarySet, WritesTheTextsInTheirFormats) {
   EXPECT_EQ(SmallWordText({"be", "an"}), ",an,be,");
   EXPECT_EQ(SmallWordText({}), ",");
   std::vector<std::string> names;
-  for (int i = 0; i < 40; ++i) names.push_back("Name" + std::string(1, static_cast<char>('a' + i % 26)));
+  for (int i = 0; i < 40; ++i)
+    names.push_back("Name" + std::string(1, static_cast<char>('a' + i % 26)));
   const std::string text = ApplicationText(names);
   EXPECT_EQ(text.substr(0, 12), "Namea,Namea,");
   EXPECT_EQ(text.back(), ',');
@@ -102,11 +102,13 @@ TEST(DictionarySet, RefusesWhatPassesALimitAndFitsWhenAsked) {
   }
   const Row rows[] = {
       {"big block", LooseWords(1000), "the block of the cell \"ab\" would take"},
-      {"big block beside others", [] {
+      {"big block beside others",
+       [] {
          auto w = LooseWords(1000, '\'');
          w.push_back("zoo");
          return w;
-       }(), "the block of the cell \"a'\""},
+       }(),
+       "the block of the cell \"a'\""},
       {"big application list", names, "the application list would take"},
       {"fitting words", LooseWords(700), ""},
   };
@@ -125,8 +127,8 @@ TEST(DictionarySet, RefusesWhatPassesALimitAndFitsWhenAsked) {
     BuildOptions fit;
     fit.fit = true;
     ASSERT_TRUE(MakeDictionarySet(Collect(row.words), fit, set, error)) << error;
-    EXPECT_GT(set.droppedMain + set.droppedApplication, 0u);
-    EXPECT_EQ(set.mainWords + set.applicationWords + set.droppedMain + set.droppedApplication,
+    EXPECT_GT(set.dropped_main + set.dropped_application, 0u);
+    EXPECT_EQ(set.main_words + set.application_words + set.dropped_main + set.dropped_application,
               row.words.size());
     EXPECT_LE(set.application.size(), kTextLimit);
     for (const auto& cells : set.cells) {
@@ -146,10 +148,10 @@ TEST(DictionarySet, FittingDropsTheRarestWords) {
   ASSERT_TRUE(WriteDictionarySet(set, "t", error, scratch.files()));
   const testing::Run dump = scratch.Kdict({"dump", "t"});
   const std::vector<std::string> kept = testing::Lines(dump.out);
-  const std::set<std::string> keptSet(kept.begin(), kept.end());
-  ASSERT_EQ(kept.size(), set.mainWords);
+  const std::set<std::string> kept_set(kept.begin(), kept.end());
+  ASSERT_EQ(kept.size(), set.main_words);
   for (size_t i = 0; i < words.size(); ++i) {
-    EXPECT_EQ(keptSet.count(words[i]) == 1, i < set.mainWords) << i;
+    EXPECT_EQ(kept_set.count(words[i]) == 1, i < set.main_words) << i;
   }
 }
 
@@ -159,16 +161,16 @@ TEST(DictionarySet, AFailedWriteLeavesTheOldSetWhole) {
   std::string error;
   ASSERT_TRUE(MakeDictionarySet(Collect({"star", "an", "Boston"}), {}, set, error));
   ASSERT_TRUE(WriteDictionarySet(set, "t", error, scratch.files()));
-  const std::string oldData = scratch.Read("t.D");
-  const std::string oldSmall = scratch.Read("t.s");
+  const std::string old_data = scratch.Read("t.D");
+  const std::string old_small = scratch.Read("t.s");
 
   ASSERT_TRUE(MakeDictionarySet(Collect({"zebra", "zoo", "be"}), {}, set, error));
   // The last temporary cannot be made: a folder stands in its place.
   std::filesystem::create_directory(scratch.Full("t.s.kdict-new"));
   EXPECT_FALSE(WriteDictionarySet(set, "t", error, scratch.files()));
   EXPECT_NE(error.find("t.s.kdict-new"), std::string::npos) << error;
-  EXPECT_EQ(scratch.Read("t.D"), oldData);
-  EXPECT_EQ(scratch.Read("t.s"), oldSmall);
+  EXPECT_EQ(scratch.Read("t.D"), old_data);
+  EXPECT_EQ(scratch.Read("t.s"), old_small);
   for (const char* temporary : {"t.D.kdict-new", "t.I.kdict-new", "t.A.kdict-new"}) {
     EXPECT_FALSE(std::filesystem::exists(scratch.Full(temporary))) << temporary;
   }
@@ -204,7 +206,8 @@ TEST(DictionarySet, AFailedRenameLeavesTheOldSetWhole) {
   for (const char* failing : {"t.D.kdict-new", "t.I.kdict-new", "t.A.kdict-new", "t.s.kdict-new"}) {
     SCOPED_TRACE(failing);
     pc::MemoryFiles disk;
-    for (const char* ext : {".D", ".I", ".A", ".s"}) disk.Put(std::string("t") + ext, std::string("old") + ext);
+    for (const char* ext : {".D", ".I", ".A", ".s"})
+      disk.Put(std::string("t") + ext, std::string("old") + ext);
     const std::vector<std::string> before = disk.Names();
     disk.FailOn(pc::MemoryFiles::Op::Rename, failing);
     DictionarySet set;
@@ -220,4 +223,3 @@ TEST(DictionarySet, AFailedRenameLeavesTheOldSetWhole) {
 
 }  // namespace
 }  // namespace kdict
-

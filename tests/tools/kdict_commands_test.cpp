@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -23,10 +23,10 @@ using testing::Scratch;
 // Each command line: the stream that answers, the text it starts with, the
 // other stream empty, and the exit code.
 TEST(KdictCommands, CommandLines) {
-  const char* const tryHelp = "\nTry 'kdict --help'.\n";
+  const char* const try_help = "\nTry 'kdict --help'.\n";
   const struct {
     std::vector<std::string> args;
-    bool onOut;
+    bool on_out;
     std::string text;  // the whole text when it ends with a line end, else its start
     int code;
   } rows[] = {
@@ -34,29 +34,45 @@ TEST(KdictCommands, CommandLines) {
       {{"-h"}, true, "usage: kdict build", 0},
       {{"list", "--help"}, true, "usage: kdict build", 0},
       {{"--version"}, true, "kdict (Korrektura suite) 1.0\n", 0},
-      {{}, false, std::string("kdict: no command given") + tryHelp, 2},
-      {{"frob"}, false, std::string("kdict: unknown command 'frob'") + tryHelp, 2},
-      {{"--bogus"}, false, std::string("kdict: unknown option '--bogus'") + tryHelp, 2},
-      {{"build", "--frob", "a", "b"}, false, std::string("kdict: unknown option '--frob'") + tryHelp, 2},
-      {{"suggest", "--lines", "x"}, false, std::string("kdict: unknown option '--lines'") + tryHelp, 2},
-      {{"dump", "--bogus", "x"}, false, std::string("kdict: unknown option '--bogus'") + tryHelp, 2},
-      {{"build", "--group-words", "0", "a", "b"}, false,
-       std::string("kdict: option '--group-words' needs a count from 1 to 999999999") + tryHelp, 2},
-      {{"list", "x", "--dict"}, false, std::string("kdict: option '--dict' needs a value") + tryHelp, 2},
-      {{"build", "only-a-base"}, false,
-       std::string("kdict: build needs at least one WORDLIST and a BASE") + tryHelp, 2},
-      {{"dump"}, false, std::string("kdict: dump needs one BASE") + tryHelp, 2},
-      {{"stats", "a", "b"}, false, std::string("kdict: stats needs one BASE") + tryHelp, 2},
-      {{"list"}, false, std::string("kdict: list needs one FILE") + tryHelp, 2},
-      {{"list", "a", "b"}, false, std::string("kdict: list needs one FILE") + tryHelp, 2},
-      {{"suggest"}, false, std::string("kdict: suggest needs at least one WORD") + tryHelp, 2},
+      {{}, false, std::string("kdict: no command given") + try_help, 2},
+      {{"frob"}, false, std::string("kdict: unknown command 'frob'") + try_help, 2},
+      {{"--bogus"}, false, std::string("kdict: unknown option '--bogus'") + try_help, 2},
+      {{"build", "--frob", "a", "b"},
+       false,
+       std::string("kdict: unknown option '--frob'") + try_help,
+       2},
+      {{"suggest", "--lines", "x"},
+       false,
+       std::string("kdict: unknown option '--lines'") + try_help,
+       2},
+      {{"dump", "--bogus", "x"},
+       false,
+       std::string("kdict: unknown option '--bogus'") + try_help,
+       2},
+      {{"build", "--group-words", "0", "a", "b"},
+       false,
+       std::string("kdict: option '--group-words' needs a count from 1 to 999999999") + try_help,
+       2},
+      {{"list", "x", "--dict"},
+       false,
+       std::string("kdict: option '--dict' needs a value") + try_help,
+       2},
+      {{"build", "only-a-base"},
+       false,
+       std::string("kdict: build needs at least one WORDLIST and a BASE") + try_help,
+       2},
+      {{"dump"}, false, std::string("kdict: dump needs one BASE") + try_help, 2},
+      {{"stats", "a", "b"}, false, std::string("kdict: stats needs one BASE") + try_help, 2},
+      {{"list"}, false, std::string("kdict: list needs one FILE") + try_help, 2},
+      {{"list", "a", "b"}, false, std::string("kdict: list needs one FILE") + try_help, 2},
+      {{"suggest"}, false, std::string("kdict: suggest needs at least one WORD") + try_help, 2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.args));
     const testing::Run run = Kdict(row.args);
     EXPECT_EQ(run.code, row.code);
-    const std::string& answer = row.onOut ? run.out : run.err;
-    EXPECT_EQ(row.onOut ? run.err : run.out, "");
+    const std::string& answer = row.on_out ? run.out : run.err;
+    EXPECT_EQ(row.on_out ? run.err : run.out, "");
     if (row.text.back() == '\n') {
       EXPECT_EQ(answer, row.text);
     } else {
@@ -76,7 +92,8 @@ std::vector<std::string> SortedUnique(std::vector<std::string> words) {
 // and a document of all the words is clean.
 TEST(KdictCommands, TheDefaultListsRoundTripAndCheckClean) {
   const std::string data = std::string(SUITE_SOURCE_DIR) + "/data/";
-  const std::vector<std::string> lists = {data + "words.txt", data + "names.txt", data + "small.txt"};
+  const std::vector<std::string> lists = {data + "words.txt", data + "names.txt",
+                                          data + "small.txt"};
   Scratch scratch;
   std::vector<std::string> build = {"build"};
   build.insert(build.end(), lists.begin(), lists.end());
@@ -111,15 +128,15 @@ TEST(KdictCommands, TheDefaultListsRoundTripAndCheckClean) {
   const testing::Run stats = scratch.Kdict({"stats", "dict"});
   ASSERT_EQ(stats.code, 0) << stats.err;
   size_t largest = 0;
-  double perWord = 0;
+  double per_word = 0;
   for (const std::string& line : Lines(stats.out)) {
     std::sscanf(line.c_str(), "blocks: %*u, largest: %*s with %zu bytes", &largest);
-    std::sscanf(line.c_str(), "main dictionary: %*u words, %*u bytes of blocks, %lf", &perWord);
+    std::sscanf(line.c_str(), "main dictionary: %*u words, %*u bytes of blocks, %lf", &per_word);
   }
   EXPECT_GT(largest, 0u);
   EXPECT_LE(largest, 10000u);
-  EXPECT_GT(perWord, 0.0);
-  EXPECT_LE(perWord, 3.0);
+  EXPECT_GT(per_word, 0.0);
+  EXPECT_LE(per_word, 3.0);
 
   scratch.Write("all.txt", document);
   const testing::Run list = scratch.Kdict({"list", "all.txt"});
@@ -228,7 +245,8 @@ TEST_F(SmallDictionary, ListAndSuggestReportErrorsWithExitCodeTwo) {
   const Row rows[] = {
       {{"list", "--dict", "missing", "words.txt"},
        "Can not open the dictionary data file. (looked for missing.D in the current folder "},
-      {{"list", "--dict", "./missing", "words.txt"}, "Can not open the dictionary data file. (dictionary ./missing)"},
+      {{"list", "--dict", "./missing", "words.txt"},
+       "Can not open the dictionary data file. (dictionary ./missing)"},
       {{"list", "--dict", "t", "no-such-file.txt"}, "can not open no-such-file.txt"},
       {{"list", "--dict", "t", "."}, "can not open ."},
       {{"suggest", "--dict", "missing", "cat"}, "Can not open the dictionary data file."},
@@ -250,7 +268,9 @@ TEST_F(SmallDictionary, AMemorySettingThatDoesNotParseIsNamed) {
       pc::Settings().Set("PC_FREE_MEMORY", "-5").Set("PC_EMS", "bad"));  // EMS: not read by kdict
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.out, "cat: FOUND\n");
-  EXPECT_EQ(run.err, "kdict: PC_FREE_MEMORY='-5' is not a count of bytes; using the memory the system reports\n");
+  EXPECT_EQ(
+      run.err,
+      "kdict: PC_FREE_MEMORY='-5' is not a count of bytes; using the memory the system reports\n");
 }
 
 TEST_F(SmallDictionary, SuggestShowsFoundOrTheFittedSuggestions) {
@@ -278,7 +298,7 @@ TEST(KdictList, AcceptsAWordOnlyTheSuggestingSearchFinds) {
   set.data = {0xFF, 0xFA, 0xFF, 0xE1, 0x1E, 0xFE, 0xFF, 0x01, 0x0E, 0xEB};  // stz sta stab stank
   CellEntry& st = set.cells[18][20];
   st.size = static_cast<uint16_t>(set.data.size());
-  st.breakOffset = st.size;
+  st.break_offset = st.size;
   set.small = ",";
   std::string error;
   ASSERT_TRUE(WriteDictionarySet(set, "t", error, scratch.files())) << error;

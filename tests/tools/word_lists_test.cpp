@@ -15,9 +15,9 @@ TEST(WordLists, SortsEachWordIntoTheFileThatCanHoldIt) {
       {"don't", WordKind::Main},
       {"o'clock", WordKind::Main},  // apostrophe second: the cell o, '
       {"we'd", WordKind::Main},
-      {"abcdefghijklmnopqrstuvwxyza", WordKind::Main},  // 27
+      {"abcdefghijklmnopqrstuvwxyza", WordKind::Main},      // 27
       {"abcdefghijklmnopqrstuvwxyzab", WordKind::Ignored},  // 28
-      {"'tis", WordKind::Ignored},  // no lookup word starts so
+      {"'tis", WordKind::Ignored},                          // no lookup word starts so
       {"an", WordKind::Small},
       {"a'", WordKind::Ignored},
       {"a", WordKind::Ignored},
@@ -47,7 +47,7 @@ TEST(WordLists, TrimsLinesCountsWhatTheyCannotHoldAndRanksByPlace) {
   ASSERT_EQ(words.application.size(), 1u);
   EXPECT_EQ(words.application[0].text, "Boston");
   EXPECT_EQ(words.ignored, 1u);
-  EXPECT_EQ(words.ignoredSamples, std::vector<std::string>{"e-mail"});
+  EXPECT_EQ(words.ignored_samples, std::vector<std::string>{"e-mail"});
   EXPECT_EQ(words.duplicates, 1u);
 }
 
@@ -64,16 +64,20 @@ TEST(WordLists, FoldsUtf8WordsAsTheLookupDoes) {
       {"caf\xc3\xa9", "cafe", WordKind::Main},
       {"na\xc3\xafve", "naive", WordKind::Main},
       {"r\xc3\xa9sum\xc3\xa9", "resume", WordKind::Main},
-      {"fianc\xc3\xa9" "e", "fiancee", WordKind::Main},
+      {"fianc\xc3\xa9"
+       "e",
+       "fiancee", WordKind::Main},
       {"M\xc3\xbcller", "Muller", WordKind::Application},
       {"don\xe2\x80\x99t", "don't", WordKind::Main},
-      {"stra\xc3\x9f" "e", "strasse", WordKind::Main},
+      {"stra\xc3\x9f"
+       "e",
+       "strasse", WordKind::Main},
       {"\xc3\x86sir", "Aesir", WordKind::Application},
       {"\xc3\x89mile", "Emile", WordKind::Application},
       {"\xd0\xbc\xd0\xb8\xd1\x80", nullptr, WordKind::Ignored},  // Cyrillic
-      {"caf\xe9", nullptr, WordKind::Ignored},                      // Latin-1, no UTF-8
-      {"caf\xc0\xa9", nullptr, WordKind::Ignored},                 // over-long
-      {"caf\xc3", nullptr, WordKind::Ignored},                      // cut short
+      {"caf\xe9", nullptr, WordKind::Ignored},                   // Latin-1, no UTF-8
+      {"caf\xc0\xa9", nullptr, WordKind::Ignored},               // over-long
+      {"caf\xc3", nullptr, WordKind::Ignored},                   // cut short
       {"cat", "cat", WordKind::Main},
   };
   for (const Row& row : rows) {
@@ -97,7 +101,9 @@ TEST(WordLists, FoldsUtf8WordsAsTheLookupDoes) {
   // A folded word that is there already is a duplicate; a byte order mark
   // does not make the first word unreadable.
   CollectedWords words;
-  AddWordText(words, "\xef\xbb\xbf" "cafe\ncaf\xc3\xa9\n");
+  AddWordText(words,
+              "\xef\xbb\xbf"
+              "cafe\ncaf\xc3\xa9\n");
   ASSERT_EQ(words.main.size(), 1u);
   EXPECT_EQ(words.main[0].text, "cafe");
   EXPECT_EQ(words.duplicates, 1u);
