@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # What each package brings: commands (bin/) and files (under the root).
 package_files() {
   case "$1" in
-    make|cmake|tmux|git) echo "bin/$1" ;;
+    make|cmake|tmux|git|clang-format) echo "bin/$1" ;;
     ninja-build) echo bin/ninja ;;
     g++) echo bin/g++ ;;
     gcc) echo bin/cc ;;
@@ -40,7 +40,7 @@ package_files() {
   esac
 }
 all_packages=(make cmake ninja-build g++ gcc tmux python3-minimal procps git man-db groff-base util-linux bsdutils diffutils
-              mawk libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev scowl)
+              mawk clang-format libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev scowl)
 
 # A made-up system in $scratch/sys holding every package but the ones
 # named; SETUP_CASE_* say who runs the script and what apt-get does.
