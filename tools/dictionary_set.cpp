@@ -180,8 +180,13 @@ std::vector<uint8_t> IndexBytes(const DictionarySet& set) {
   return index;
 }
 
-bool WriteDictionarySet(const DictionarySet& set, const std::string& base, std::string& error,
-                        pc::Files& files) {
+namespace {
+
+// How long a build waits for another one writing the same set.
+constexpr int kBuildLockWaitMs = 10000;
+
+bool WriteLockedSet(const DictionarySet& set, const std::string& base, std::string& error,
+                    pc::Files& files) {
   const std::vector<uint8_t> index = IndexBytes(set);
   struct Part {
     std::string extension;
@@ -214,6 +219,27 @@ bool WriteDictionarySet(const DictionarySet& set, const std::string& base, std::
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteDictionarySet(const DictionarySet& set, const std::string& base, std::string& error,
+                        pc::Files& files) {
+  // Two builds into one set would take each other's temporary files and
+  // could leave a data file beside another build's index. The lock file
+  // goes again before the lock does: a build waiting on it sees the name
+  // gone and locks a new one.
+  const std::string lock_name = base + ".kdict-lock";
+  pc::File lock = pc::OpenLocked(files, lock_name, kBuildLockWaitMs, true);
+  if (!lock.IsOpen()) {
+    error = lock.error() == pc::FileError::Busy
+                ? "another kdict build is writing " + base + " (it holds " + lock_name + ")"
+                : "cannot make the lock file " + lock_name;
+    return false;
+  }
+  const bool written = WriteLockedSet(set, base, error, files);
+  files.Remove(lock_name);
+  return written;
 }
 
 }  // namespace kdict

@@ -65,7 +65,8 @@ std::string SmallWordText(std::vector<std::string> words);
 
 // Writes base + ".D", ".I", ".A" and ".s": each to a temporary file first,
 // all four put in place together or none (the old set stays whole); false
-// with a message otherwise, the temporary files removed.
+// with a message otherwise, the temporary files removed. A second build
+// into the same base waits for the first (base + ".kdict-lock"), then fails.
 bool WriteDictionarySet(const DictionarySet& set, const std::string& base, std::string& error,
                         pc::Files& files = pc::DiskFiles());
 

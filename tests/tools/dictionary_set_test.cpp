@@ -221,5 +221,35 @@ TEST(DictionarySet, AFailedRenameLeavesTheOldSetWhole) {
   }
 }
 
+// A build waits for another one writing the same set and then gives up,
+// leaving that set alone; a lock file a broken-off build left is taken over.
+TEST(DictionarySet, ASecondBuildOfTheSameSetWaitsForTheFirst) {
+  struct Case {
+    const char* name;
+    bool held;
+  };
+  for (const Case& c : {Case{"held by another build", true}, Case{"left behind", false}}) {
+    SCOPED_TRACE(c.name);
+    pc::MemoryFiles disk;
+    for (const char* ext : {".D", ".I", ".A", ".s"})
+      disk.Put(std::string("t") + ext, std::string("old") + ext);
+    disk.Put("t.kdict-lock", "");
+    if (c.held) disk.HoldLock("t.kdict-lock");
+    DictionarySet set;
+    std::string error;
+    ASSERT_TRUE(MakeDictionarySet(Collect({"star", "an", "Boston"}), {}, set, error));
+    EXPECT_EQ(WriteDictionarySet(set, "t", error, disk), !c.held);
+    if (c.held) {
+      EXPECT_EQ(error, "another kdict build is writing t (it holds t.kdict-lock)");
+      EXPECT_GT(disk.Pauses(), 0);
+      EXPECT_EQ(disk.Text("t.D"), "old.D");
+      EXPECT_TRUE(disk.Exists("t.kdict-lock"));
+    } else {
+      EXPECT_NE(disk.Text("t.D"), "old.D");
+      EXPECT_FALSE(disk.Exists("t.kdict-lock"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kdict
