@@ -201,11 +201,11 @@ for round in 1 2 3 4 5 6; do
   watcher=$!
   tmux_run "cd '$d'"
   fault_run "bash -c 'echo \$\$ >pid; exec $k3 doc.txt'; stty sane"
-  for _ in $(seq 100); do [ -s "$d/pid" ] && break; sleep 0.02; done
+  pid=$(fault_pid "$d/pid")
   # Round 6 is never killed: its renames happen under the watcher's eyes.
   if [ "$round" -lt 6 ]; then
     sleep "0.$((RANDOM % 4 + 1))$((RANDOM % 10))"
-    kill -KILL "$(cat "$d/pid")" 2>/dev/null || true
+    kill -KILL "$pid" 2>/dev/null || true
   fi
   fault_wait_end 60
   touch "$d/stop"; wait "$watcher" 2>/dev/null || true
@@ -225,9 +225,9 @@ for sig in TERM HUP; do
   rm -f "$d/pid"
   fault_run "bash -c 'echo \$\$ >pid; exec $k3 doc.txt'"
   # The last case's dialog stays on the screen: the pid comes after the clear.
-  for ((i = 0; i < 200; i++)); do [ -s "$d/pid" ] && break; sleep 0.05; done
+  pid=$(fault_pid "$d/pid")
   tmux_wait_for "Current Word: zork" || fail "no dialog for zork"
-  kill -"$sig" "$(fault_pid "$d/pid")"
+  kill -"$sig" "$pid"
   fault_wait_end
   # Finished as after Exit: the rest kept as it was, the input the backup.
   printf 'the zork cat\n' | cmp -s - "$d/doc.txt" || fail "document wrong after SIG$sig"

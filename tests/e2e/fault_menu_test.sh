@@ -43,7 +43,10 @@ fault_run "$menu"
 tmux_wait_for "$bar" || fail "no menu bar"
 tmux_send Tab Enter
 tmux_wait_for "child running" || fail "the child did not start"
-kill -KILL "$(cat "$scratch/child.pid")"
+kill -KILL "$(fault_pid "$scratch/child.pid")"
+# The bar stays on the screen while the child runs: wait for the menu to
+# take the terminal back instead.
+tmux_wait_raw || fail "the menu did not take the terminal back after the child was killed"
 tmux_wait_for "$bar" || fail "no bar after the child was killed"
 tmux_send Escape
 fault_wait_end
@@ -59,6 +62,7 @@ tmux_wait_for "$bar" || fail "no menu bar in 80x24"
 tmux_send End Enter
 tmux_wait_for "Press any key to proceed" || fail "no contact window in 80x24"
 tmux_send Space
+tmux_wait_gone "Press any key to proceed" || fail "the contact window stayed in 80x24"
 tmux_wait_for "$bar" || fail "no bar after the contact window"
 _tmux resize-window -t "$TMUX_TARGET" -x 100 -y 30
 tmux_wait_for "$bar" || fail "no bar after a resize"

@@ -105,14 +105,9 @@ end_case "$d"
 # among them): each run either gets to the dialog or ends with that one
 # line and exit 1 (or the loader's own line, below what the libraries
 # need), never an abort ---
+ended_or_asks() { [ -s "$1/rc" ] || tmux_capture | grep -qF "Current Word: zorblat"; }
 outcome() {  # FOLDER: waits until the run ends or shows its dialog
-  local tries=$((TMUX_WAIT * 20))
-  while [ "$tries" -gt 0 ]; do
-    [ -s "$1/rc" ] && return 0
-    tmux_capture | grep -qF "Current Word: zorblat" && return 0
-    sleep 0.05; tries=$((tries - 1))
-  done
-  fail "neither an end nor a dialog"
+  wait_until "$TMUX_WAIT" ended_or_asks "$1" || fail "neither an end nor a dialog"
 }
 for limit in 3000 5000 5500 5750 6000 6100 6200 6300 6400 6500 6750 7000 8000; do
   d=$(case_folder "limit$limit")

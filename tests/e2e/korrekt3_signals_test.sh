@@ -52,11 +52,7 @@ start_case() {  # FOLDER
   wait_file "$1/pid" || fail "korrekt3 did not start"
 }
 
-wait_file() {  # FILE: true once it exists
-  local tries=$((TMUX_WAIT * 20))
-  while [ ! -s "$1" ] && [ "$tries" -gt 0 ]; do sleep 0.05; tries=$((tries - 1)); done
-  [ -s "$1" ]
-}
+wait_file() { wait_until "$TMUX_WAIT" test -s "$1"; }  # FILE: true once it is written
 
 # Up to the third dialog: zorblat gets a typed "Smith, Jones" (and the
 # second zorblat later gets it too), qwam is added.

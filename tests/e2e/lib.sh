@@ -24,13 +24,14 @@
 # Send Escape in a call of its own and wait for what it does (or 0.1 s)
 # before the next key.
 #
-# Settings: TMUX_WAIT (seconds a wait may take, default 10).
+# Settings: TMUX_WAIT (seconds a wait may take, default 30: a machine busy
+# with other builds may take that long; a wait that is met returns at once).
 
 TMUX_SOCKET="suite-$$-${RANDOM}"
 _TMUX_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lib.sh"
 TMUX_TARGET="main"
 TMUX_PROMPT='e2e$ '
-TMUX_WAIT="${TMUX_WAIT:-10}"
+TMUX_WAIT="${TMUX_WAIT:-30}"
 
 _tmux() { tmux -L "$TMUX_SOCKET" -f /dev/null "$@"; }
 
@@ -95,43 +96,48 @@ tmux_type() { _tmux send-keys -t "$TMUX_TARGET" -l -- "$*"; }
 tmux_capture() { _tmux capture-pane -p -t "$TMUX_TARGET"; }
 tmux_capture_colours() { _tmux capture-pane -p -e -t "$TMUX_TARGET"; }
 
-# tmux_wait_for TEXT [SECONDS]: true once TEXT (a fixed string) is on the
-# screen; false after the wait.
-tmux_wait_for() {
-  local text="$1" limit="${2:-$TMUX_WAIT}" tries
-  tries=$((limit * 20))
-  while [ "$tries" -gt 0 ]; do
-    if tmux_capture 2>/dev/null | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
+# wait_until SECONDS COMMAND...: true once COMMAND succeeds, tried every
+# 0.05 s; false when it has not within about SECONDS (more on a busy
+# machine, where each try takes longer).
+wait_until() {
+  local tries=$(($1 * 20))
+  shift
+  until "$@"; do
     tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.05
   done
-  return 1
 }
 
-# tmux_wait_gone TEXT [SECONDS]: true once TEXT is no longer on the screen.
-tmux_wait_gone() {
-  local text="$1" limit="${2:-$TMUX_WAIT}" tries
-  tries=$((limit * 20))
-  while [ "$tries" -gt 0 ]; do
-    if ! tmux_capture 2>/dev/null | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  return 1
+_tmux_shows() { tmux_capture 2>/dev/null | grep -qF -- "$1"; }
+_tmux_lacks() { ! _tmux_shows "$1"; }
+# The last non-empty line of the screen is the shell's prompt.
+_tmux_at_prompt() {
+  local last
+  last="$(tmux_capture 2>/dev/null | sed '/^[[:space:]]*$/d' | tail -n 1)"
+  [ "$last" = "${TMUX_PROMPT% }" ] || [ "$last" = "$TMUX_PROMPT" ]
 }
+# Nothing on the screen but one prompt.
+_tmux_cleared() { [ "$(tmux_capture 2>/dev/null | sed '/^[[:space:]]*$/d')" = "${TMUX_PROMPT% }" ]; }
+
+# tmux_wait_for TEXT [SECONDS]: true once TEXT (a fixed string) is on the
+# screen; false after the wait.
+tmux_wait_for() { wait_until "${2:-$TMUX_WAIT}" _tmux_shows "$1"; }
+
+# tmux_wait_gone TEXT [SECONDS]: true once TEXT is no longer on the screen.
+tmux_wait_gone() { wait_until "${2:-$TMUX_WAIT}" _tmux_lacks "$1"; }
 
 # tmux_wait_prompt [SECONDS]: true once the last non-empty line of the
 # screen is the shell's prompt (a program has ended and the shell waits).
-tmux_wait_prompt() {
-  local limit="${1:-$TMUX_WAIT}" tries last
-  tries=$((limit * 20))
-  while [ "$tries" -gt 0 ]; do
-    last="$(tmux_capture 2>/dev/null | sed '/^[[:space:]]*$/d' | tail -n 1)"
-    if [ "$last" = "${TMUX_PROMPT% }" ] || [ "$last" = "$TMUX_PROMPT" ]; then return 0; fi
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  return 1
+# A prompt still there from before the last command line matches too:
+# wait for the command's own mark first, or use tmux_clear.
+tmux_wait_prompt() { wait_until "${1:-$TMUX_WAIT}" _tmux_at_prompt; }
+
+# tmux_clear: clears the shell's screen and waits until nothing but the
+# prompt is on it, so that no wait after it matches what was there before.
+tmux_clear() {
+  tmux_run clear
+  wait_until "$TMUX_WAIT" _tmux_cleared || fail "the screen was not cleared"
 }
 
 # tmux_terminal_sane: true when the shell's terminal is back in its usual
@@ -140,6 +146,15 @@ tmux_terminal_sane() {
   # The marker is put together by the shell, so the typed line never matches.
   tmux_run "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo|isig)' | sort | tr '\n' ' '; echo ':mo''des'"
   tmux_wait_for "echo icanon isig :modes" || return 1
+}
+
+# tmux_tty_raw: true while a program has the pane's terminal raw (line
+# editing off), as against lent to the shell or a child in its usual mode.
+tmux_tty_raw() { stty -a -F "$(_tmux display -p -t "$TMUX_TARGET" '#{pane_tty}')" | grep -qw -- -icanon; }
+_tmux_tty_usual() { ! tmux_tty_raw; }
+# tmux_wait_raw [no]: true once the terminal is raw (with "no": once it is not).
+tmux_wait_raw() {
+  if [ "${1:-yes}" = no ]; then wait_until "$TMUX_WAIT" _tmux_tty_usual; else wait_until "$TMUX_WAIT" tmux_tty_raw; fi
 }
 
 # The processes of the sessions whose leaders are the given pids (the

@@ -35,17 +35,6 @@ tmux_capture | grep -qF "DOS RAM" && fail "report not erased"
 tmux_send Space
 tmux_wait_gone "Tornvale" || fail "contact window stayed"
 
-# The menu has the terminal (raw mode) or has lent it to a child.
-tty_raw() { stty -a -F "$(_tmux display -p -t "$TMUX_TARGET" '#{pane_tty}')" | grep -qw -- -icanon; }
-wait_raw() {  # [yes|no]
-  local tries=200
-  while [ "$tries" -gt 0 ]; do
-    if tty_raw; then [ "$1" = yes ] && return 0; else [ "$1" = no ] && return 0; fi
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  return 1
-}
 row() { tmux_capture | sed -n "${1}p"; }
 
 # Letters: the child gets the terminal in its usual mode and reads a line.
@@ -53,10 +42,10 @@ row() { tmux_capture | sed -n "${1}p"; }
 tmux_send Tab Enter
 tmux_wait_for "chain started with [w] in $scratch" || fail "chain not run with w"
 [ "$(row 4)" = "chain started with [w] in $scratch" ] || fail "the child did not start on row 4"
-wait_raw no || fail "the child did not get the terminal in its usual mode"
+tmux_wait_raw no || fail "the child did not get the terminal in its usual mode"
 tmux_type "hello"
 tmux_send Enter
-wait_raw yes || fail "menu did not take the terminal back"
+tmux_wait_raw yes || fail "menu did not take the terminal back"
 grep -qx "hello" "$scratch/record.txt" || fail "the child did not read its line"
 # Only the top box, caption and bar come back; the child's last words stay.
 tmux_wait_for "Tap the space bar" || fail "no bar after the child"
@@ -67,14 +56,21 @@ tmux_send Enter
 tmux_wait_for "Quor is not installed." || fail "no notice after the child"
 tmux_wait_gone "Quor is not installed." || fail "notice stayed"
 [ "$(row 4)" = "chain started with [w] in $scratch" ] || fail "the notice took the child's line"
-sleep 0.3  # keys typed while the notice goes are thrown away
+# Keys typed while the notice goes are thrown away: End until the bar
+# shows its last item chosen, which it does once it takes keys again.
+on_last_item() { tmux_capture_colours | grep -qF $'\e[45m TSC Info '; }
+for _ in $(seq "$TMUX_WAIT"); do
+  tmux_send End
+  wait_until 1 on_last_item && break
+done
+on_last_item || fail "the bar took no keys after the notice"
 
 # The break key during a child ends the child, not the menu.
-tmux_send Tab Enter
-wait_raw no || fail "chain not run again"
+tmux_send Home Tab Enter
+tmux_wait_raw no || fail "chain not run again"
 tmux_wait_for "chain started with [w]" || fail "chain not run again"
 tmux_send C-c
-wait_raw yes || fail "menu not back after the child's break"
+tmux_wait_raw yes || fail "menu not back after the child's break"
 tmux_wait_for "Tap the space bar" || fail "no bar after the child's break"
 
 tmux_send Escape

@@ -20,7 +20,7 @@ trap 'tmux_kill; rm -rf "$scratch"' EXIT
 failed=0
 
 # The screen once it has stopped changing (the program waits for a key or
-# a tick by then).
+# a tick by then), for a fixture being written.
 settled_capture() {
   local last now tries=40
   last=$(tmux_capture)
@@ -34,12 +34,18 @@ settled_capture() {
   fail "the screen did not settle"
 }
 
-check_screen() {  # NAME CAPTURE
+screen_is() { [ "$(tmux_capture)" = "$1" ]; }
+
+# The screen against its fixture, once the program has drawn all of it: a
+# program held up half-way through its drawing leaves a screen that holds
+# still for a while but is not yet the one it ends on.
+check_screen() {  # NAME
   local fixture="$fixtures/$1.txt"
   if [ "${UPDATE_SCREENS:-}" = 1 ]; then
-    printf '%s\n' "$2" >"$fixture"
+    printf '%s\n' "$(settled_capture)" >"$fixture"
     echo "wrote $fixture"
-  elif ! diff -u "$fixture" - <<<"$2" >&2; then
+  elif ! wait_until "$TMUX_WAIT" screen_is "$(cat "$fixture")" &&
+    ! diff -u "$fixture" - <<<"$(tmux_capture)" >&2; then
     echo "FAIL: $1's screen differs from $fixture (UPDATE_SCREENS=1 rewrites it)" >&2
     failed=1
   fi
@@ -53,7 +59,7 @@ tmux_wait_prompt || fail "no prompt in the scratch folder"
 cp "$source_dir/tools/demo/letter.txt" "$scratch/letter.txt"
 tmux_run "clear; KORREKT3_DICT_DIR='$build' '$build/korrekt3' letter.txt"
 tmux_wait_for "Current Word: recieved" || fail "no dialog for recieved"
-check_screen korrekt3 "$(settled_capture)"
+check_screen korrekt3
 tmux_send Escape
 tmux_wait_prompt || fail "korrekt3 did not end on Esc"
 
@@ -61,16 +67,20 @@ tmux_wait_prompt || fail "korrekt3 did not end on Esc"
 # since a real disk's figures change from one run to the next.
 tmux_run "clear; PC_ADAPTER=VGA PC_FREE_MEMORY=589824 PC_EMS=1048576,4194304,4.0 PC_XMS=3145728 PC_DRIVES= '$build/menu'"
 tmux_wait_for "Tap the space bar" || fail "no menu bar"
-check_screen menu "$(settled_capture)"
+check_screen menu
 tmux_send Escape
 tmux_wait_prompt || fail "menu did not end on Esc"
 
-# pqs_out: the frame stays up a second after the copy is complete.
+# pqs_out: the frame stays up a second after the copy is complete; the
+# shell then reads a line, so that its prompt does not come below the frame
+# before the screen is looked at.
 head -c 20000 /dev/zero >"$scratch/print.prn"
-tmux_run "clear; '$build/pqs_out' print.prn\$'\\xff'OUT.TXT"
+tmux_run "clear; '$build/pqs_out' print.prn\$'\\xff'OUT.TXT; echo \$? >rc; read"
 tmux_wait_for "100%" || fail "the copy did not reach 100%"
-check_screen pqs_out "$(settled_capture)"
-tmux_wait_prompt || fail "pqs_out did not end"
+check_screen pqs_out
+wait_until "$TMUX_WAIT" test -s "$scratch/rc" || fail "pqs_out did not end"
+tmux_send Enter
+tmux_wait_prompt || fail "no prompt after pqs_out"
 
 [ "$failed" = 0 ] || exit 1
 echo "screens e2e: ok"

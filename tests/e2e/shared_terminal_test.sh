@@ -24,18 +24,21 @@ rows_hold_lines() {  # FIRST LAST N
   done
 }
 pane() { _tmux display -p -t "$TMUX_TARGET" "$1"; }
-tty_raw() { stty -a -F "$(pane '#{pane_tty}')" | grep -qw -- -icanon; }
+# pane_shows FORMAT VALUE: true once the pane's flags are VALUE. The program
+# sets them by bytes it writes, which tmux reads in its own time.
+pane_is() { [ "$(pane "$1")" = "$2" ]; }
+pane_shows() { wait_until "$TMUX_WAIT" pane_is "$1" "$2"; }
 state_of() { ps -o stat= -p "$1" 2>/dev/null | cut -c1; }
-wait_state() {  # PID STOPPED|RUNNING
-  local tries=200 s
-  while [ "$tries" -gt 0 ]; do
-    s=$(state_of "$1")
-    if [ "$2" = STOPPED ]; then [ "$s" = T ] && return 0; else [ -n "$s" ] && [ "$s" != T ] && return 0; fi
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  return 1
+in_state() {  # PID STOPPED|RUNNING|GONE
+  local s
+  s=$(state_of "$1")
+  case $2 in
+    STOPPED) [ "$s" = T ] ;;
+    RUNNING) [ -n "$s" ] && [ "$s" != T ] ;;
+    GONE) [ -z "$s" ] ;;
+  esac
 }
+wait_state() { wait_until "$TMUX_WAIT" in_state "$@"; }
 
 printf '%s\n' the is red and blue house horse hose word >"$scratch/words.txt"
 (cd "$scratch" && "$build/kdict" build words.txt dict >/dev/null) || fail "kdict build"
@@ -68,8 +71,7 @@ tmux_wait_prompt || fail "no prompt after pqs_out"
 # --- korrekt3 gives the screen back: only the checking line stays, on the
 # bottom row, and the prompt comes below it (one line scrolls away). ---
 printf 'The house is red.\n' >"$scratch/known.txt"
-tmux_run "clear"
-tmux_wait_prompt || fail "no prompt after clear"
+tmux_clear
 tmux_run "echo marker; '$build/korrekt3' known.txt"
 tmux_wait_for "Checking..." || fail "korrekt3 did not run"
 tmux_wait_prompt || fail "no prompt after korrekt3"
@@ -77,8 +79,7 @@ tmux_wait_prompt || fail "no prompt after korrekt3"
 [ "$(row 24)" = "  Checking..." ] || fail "the checking line is not where korrekt3 left it"
 # The same with a dialog on the way, which is drawn on the whole screen.
 printf 'The hosue is red.\n' >"$scratch/letter.txt"
-tmux_run "clear"
-tmux_wait_prompt || fail "no prompt after clear"
+tmux_clear
 tmux_run "echo marker; '$build/korrekt3' letter.txt"
 tmux_wait_for "Current Word: hosue" || fail "no dialog"
 tmux_capture | grep -qx "marker" && fail "the dialog is not over the whole screen"
@@ -100,7 +101,10 @@ if pid == 0:
     os.tcsetpgrp(0, os.getpgrp())
     signal.signal(signal.SIGTTOU, signal.SIG_DFL)
     os.execv(sys.argv[1], sys.argv[1:])
-os.setpgid(pid, pid)
+try:
+    os.setpgid(pid, pid)
+except PermissionError:
+    pass  # the child has set it itself and gone on to exec
 with open(sys.argv[0] + ".pid", "w") as f:
     f.write(str(pid))
 while True:
@@ -116,7 +120,7 @@ stop_and_go() {  # NAME PROGRAM ARGS...: the program's pid comes back in $pid
   rm -f "$scratch/$name.py.pid"
   _tmux new-session -d -s "$name" -x 80 -y 25 "cd '$scratch' && python3 '$scratch/$name.py' $*"
   _tmux set-option -t "$name" remain-on-exit on >/dev/null
-  for _ in $(seq 1 100); do [ -s "$scratch/$name.py.pid" ] && break; sleep 0.05; done
+  wait_until "$TMUX_WAIT" test -s "$scratch/$name.py.pid" || fail "$name did not start"
   pid=$(cat "$scratch/$name.py.pid")
 }
 
@@ -126,30 +130,29 @@ tmux_wait_for "Current Word: hosue" || fail "no dialog in the job"
 [ "$(pane '#{alternate_on}')" = 1 ] || fail "the dialog is not on the alternate screen"
 kill -TSTP "$pid"
 wait_state "$pid" STOPPED || fail "korrekt3 did not stop"
-tty_raw && fail "the terminal is still raw while korrekt3 is stopped"
-[ "$(pane '#{alternate_on} #{cursor_flag} #{mouse_any_flag}')" = "0 1 0" ] ||
+tmux_tty_raw && fail "the terminal is still raw while korrekt3 is stopped"
+pane_shows '#{alternate_on} #{cursor_flag} #{mouse_any_flag}' "0 1 0" ||
   fail "stopped: the normal screen, the cursor shown and no mouse reports expected"
 tmux_capture | grep -qF "Current Word" && fail "the dialog stayed on the normal screen"
 kill -CONT "$pid"
 wait_state "$pid" RUNNING || fail "korrekt3 did not go on"
 tmux_wait_for "Current Word: hosue" || fail "the dialog was not drawn again"
-tty_raw || fail "the terminal was not taken back"
+tmux_tty_raw || fail "the terminal was not taken back"
 tmux_send Right Enter
-for _ in $(seq 1 100); do [ -z "$(state_of "$pid")" ] && break; sleep 0.05; done
-[ -z "$(state_of "$pid")" ] || fail "the dialog did not take keys after going on"
+wait_state "$pid" GONE || fail "the dialog did not take keys after going on"
 grep -q "The hose is red." "$scratch/letter.txt" || fail "the key after going on was not the dialog's"
 
 stop_and_go bar "$build/menu"
 tmux_wait_for "Tap the space bar" || fail "no menu in its terminal"
-[ "$(pane '#{mouse_any_flag}')" = 1 ] || fail "the menu bar does not ask for the mouse"
+pane_shows '#{mouse_any_flag}' 1 || fail "the menu bar does not ask for the mouse"
 kill -TSTP "$pid"
 wait_state "$pid" STOPPED || fail "menu did not stop"
-tty_raw && fail "the terminal is still raw while the menu is stopped"
-[ "$(pane '#{cursor_flag} #{mouse_any_flag}')" = "1 0" ] || fail "stopped: mouse reports on or the cursor hidden"
+tmux_tty_raw && fail "the terminal is still raw while the menu is stopped"
+pane_shows '#{cursor_flag} #{mouse_any_flag}' "1 0" || fail "stopped: mouse reports on or the cursor hidden"
 kill -CONT "$pid"
 wait_state "$pid" RUNNING || fail "menu did not go on"
-for _ in $(seq 1 100); do tty_raw && break; sleep 0.05; done
-[ "$(pane '#{mouse_any_flag}')" = 1 ] || fail "the mouse is not asked for again"
+tmux_wait_raw || fail "the menu did not take the terminal back"
+pane_shows '#{mouse_any_flag}' 1 || fail "the mouse is not asked for again"
 tmux_send End Enter
 tmux_wait_for "TSC(Tornvale Software Corporation)" || fail "the menu does not take keys after going on"
 echo "shared terminal e2e: ok"

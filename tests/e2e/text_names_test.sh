@@ -15,7 +15,9 @@ tmux_start
 tmux_run "cd '$scratch'"
 
 for name in 'Rechnung-M\xc3\xa4rz.prn' 'Rechnung-Ma\xcc\x88rz.prn' 'Rechnung-M\x84rz.prn'; do
-  tmux_run "clear; '$program' \$'$name\\xffOUT.TXT'; echo EXIT=\$?"
+  # The last round's screen holds the same texts: it goes first.
+  tmux_clear
+  tmux_run "'$program' \$'$name\\xffOUT.TXT'; echo EXIT=\$?"
   tmux_wait_for "file not found:" || fail "no failure shown for $name"
   row=$(tmux_capture | sed -n 18p)
   [[ $row == *"file not found: Rechnung-März.prn "*"║" ]] || fail "row 18 for $name: $row"

@@ -7,6 +7,7 @@
 set -euo pipefail
 source_dir=$(cd "${2:?source dir}" && pwd)
 command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
+source "$source_dir/tests/e2e/lib.sh"  # for wait_until; this script starts no tmux of its own
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -21,7 +22,7 @@ trap 'tmux_kill; rm -rf "$scratch"' EXIT
 tmux_start
 echo "$TMUX_SOCKET" >"$WORK/socket"
 tmux_run "bash -c 'trap \"\" HUP; echo \$\$ >$WORK/program.pid; exec sleep 600'"
-for ((i = 0; i < 200; i++)); do [ -s "$WORK/program.pid" ] && break; sleep 0.05; done
+wait_until "$TMUX_WAIT" test -s "$WORK/program.pid"
 echo started >"$WORK/started"
 # exec: the script's own process waits, so killing it leaves no sleep behind.
 [ "$1" = hang ] && exec sleep 600
@@ -35,23 +36,21 @@ gone() {
   stat=${stat##*) }
   [ "${stat%% *}" = Z ]
 }
+all_gone() { gone "$1" && ! tmux -L "$2" -f /dev/null ls >/dev/null 2>&1; }  # PID SOCKET
 
 for how in fails killed; do
   rm -f "$work/socket" "$work/program.pid" "$work/started"
   LIB="$source_dir/tests/e2e/lib.sh" WORK="$work" bash "$work/child.sh" \
     "$([ $how = killed ] && echo hang || echo no)" >"$work/log" 2>&1 &
   child=$!
-  for ((i = 0; i < 400; i++)); do [ -e "$work/started" ] && break; sleep 0.05; done
+  wait_until "$TMUX_WAIT" test -e "$work/started" || true
   [ -e "$work/started" ] && [ -s "$work/program.pid" ] || { cat "$work/log" >&2; fail "$how: no program started"; }
   program=$(cat "$work/program.pid")
   socket=$(cat "$work/socket")
   if [ $how = killed ]; then kill -KILL "$child"; fi
   wait "$child" 2>/dev/null || true
   # The watcher looks once a second, then gives the hang-up a second.
-  for ((i = 0; i < 100; i++)); do
-    gone "$program" && ! tmux -L "$socket" -f /dev/null ls >/dev/null 2>&1 && break
-    sleep 0.05
-  done
+  wait_until "$TMUX_WAIT" all_gone "$program" "$socket" || true
   tmux -L "$socket" -f /dev/null ls >/dev/null 2>&1 && fail "$how: the tmux server is still running"
   gone "$program" || { kill -KILL "$program"; fail "$how: the program in tmux is still running"; }
   if [ $how = fails ]; then

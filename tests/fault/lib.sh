@@ -39,13 +39,11 @@ RUN
 }
 
 fault_pid() {
-  local tries pid=""
-  for ((tries = TMUX_WAIT * 20; tries > 0; tries--)); do
-    [ -s "$1" ] && read -r pid <"$1" && [ -n "$pid" ] && { echo "$pid"; return 0; }
-    sleep 0.05
-  done
-  fail "no pid in $1"
+  wait_until "$TMUX_WAIT" _fault_has_pid "$1" || fail "no pid in $1"
+  cat "$1"
 }
+# The file is written by one echo: a number in it is the whole pid.
+_fault_has_pid() { [[ $(cat "$1" 2>/dev/null) =~ ^[0-9]+$ ]]; }
 
 fault_wait_end() {
   tmux_wait_for "faultended#$FAULT_ROUND#" "${1:-$TMUX_WAIT}" || fail "the command did not end"
