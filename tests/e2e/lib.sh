@@ -143,9 +143,11 @@ tmux_clear() {
 # tmux_terminal_sane: true when the shell's terminal is back in its usual
 # mode (line editing, echo and signals on). Run it at the prompt.
 tmux_terminal_sane() {
-  # The marker is put together by the shell, so the typed line never matches.
-  tmux_run "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo|isig)' | sort | tr '\n' ' '; echo ':mo''des'"
-  tmux_wait_for "echo icanon isig :modes" || return 1
+  # The marker is put together by the shell, so the typed line never
+  # matches; it is numbered, so the last call's answer never matches either.
+  _TMUX_SANE=$((${_TMUX_SANE:-0} + 1))
+  tmux_run "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo|isig)' | sort | tr '\n' ' '; echo ':mo''des#$_TMUX_SANE#'"
+  tmux_wait_for "echo icanon isig :modes#$_TMUX_SANE#" || return 1
 }
 
 # tmux_tty_raw: true while a program has the pane's terminal raw (line
