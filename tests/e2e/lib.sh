@@ -133,9 +133,12 @@ tmux_wait_gone() { wait_until "${2:-$TMUX_WAIT}" _tmux_lacks "$1"; }
 # wait for the command's own mark first, or use tmux_clear.
 tmux_wait_prompt() { wait_until "${1:-$TMUX_WAIT}" _tmux_at_prompt; }
 
-# tmux_clear: clears the shell's screen and waits until nothing but the
-# prompt is on it, so that no wait after it matches what was there before.
+# tmux_clear: at the shell, clears the screen and waits until nothing but
+# the prompt is on it, so that no wait after it matches what was there
+# before. A key typed ahead for a program that ended before it read the
+# key is dropped first (Ctrl-U), instead of running into the command.
 tmux_clear() {
+  tmux_send C-u
   tmux_run clear
   wait_until "$TMUX_WAIT" _tmux_cleared || fail "the screen was not cleared"
 }
