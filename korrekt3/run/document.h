@@ -67,12 +67,13 @@ struct PassState {
 };
 
 // Reads, checks and rewrites the input s.InputName; false when the run
-// must stop (the message has been shown).
-bool CheckDocument(Session& s);
+// must stop (the message has been shown, and is given in stop as well when
+// one is handed in).
+bool CheckDocument(Session& s, std::string* stop = nullptr);
 // The same with the word check given, which returns the word's verdict as
 // CheckWord does.
 using WordCheck = std::function<Verdict(Session&, std::string_view)>;
-bool CheckDocument(Session& s, const WordCheck& check);
+bool CheckDocument(Session& s, const WordCheck& check, std::string* stop = nullptr);
 
 // After a word was not accepted: false when the user chose Exit alone.
 bool KeepChecking(uint16_t correction_flags);
