@@ -235,12 +235,27 @@ bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {
   }
   pc::File in = files.Open(input, pc::Access::Read);
   if (!in.IsOpen() || in.Id() != lock.Id()) return Fail(s, cant_open, stop);
+  // The lock does not keep an editor out: what the file is now (before a
+  // byte is read) is what the renames must still find at the end.
+  const pc::FileInfo as_read = files.Info(input, false);
+  if (as_read.kind != pc::FileInfo::Kind::Regular || as_read.id != in.Id()) {
+    return Fail(s, cant_open, stop);
+  }
   const std::string temp_name = ChangeExtension(input, ".T$P");
-  // A temporary file left by a run that broke off is made anew: the lock
-  // says no other run is writing it. Removed again on every way out but
-  // the renames.
+  // A text under the temporary name was kept by a run that found the input
+  // changed, or left by one that broke off after it had written: either
+  // way the user's work, which the user moves away. An empty one (a break
+  // before the first write) holds nothing.
+  if (const pc::FileInfo left = files.Info(temp_name, false);
+      left.kind == pc::FileInfo::Kind::Regular && left.size > 0) {
+    return Fail(s, "A text of an earlier check is kept in: " + temp_name, stop);
+  }
+  // Any other temporary file left by a run that broke off is made anew:
+  // the lock says no other run is writing it. Removed again on every way
+  // out but the renames and a changed input.
   pc::Replacement out(files);
   if (!out.Begin(input, temp_name, true)) return Fail(s, cant_open, stop);
+  out.Expect(as_read);
 
   OpenCheckingWindow(s);
   const auto read = [&in](char* data, size_t count) { return in.Read(data, count); };
@@ -258,8 +273,13 @@ bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {
 
   // The old text becomes the backup by a second name, so the document's
   // name is never without a text, even when the program dies here.
-  if (!out.Commit(ChangeExtension(input, ".BAK"))) return Fail(s, "Error Renaming Files.", stop);
-  return true;
+  if (out.Commit(ChangeExtension(input, ".BAK"))) return true;
+  if (out.error() == pc::FileError::Changed) {
+    return Fail(s,
+                "The input file was changed during the check; the checked text is in: " + temp_name,
+                stop);
+  }
+  return Fail(s, "Error Renaming Files.", stop);
 }
 
 }  // namespace korrekt3
