@@ -2,7 +2,8 @@
 // into a ring of recent lines, cut into words, each word checked, the
 // chosen replacements put in and the line written to a temporary file; at
 // the end the input becomes the backup (".BAK") and the temporary file
-// (".T$P") takes its name.
+// (".T$P") takes its name, unless another program saved the input
+// meanwhile: then both stay as they are, the checked text beside them.
 //
 // Every byte the user did not replace is written as it came: each line's
 // own end, CRs and control bytes, a missing last line end, an end-of-text
