@@ -56,6 +56,7 @@ FileInfo InfoOf(const struct stat& st) {
   info.owner = st.st_uid;
   info.group = st.st_gid;
   info.size = st.st_size;
+  info.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   info.id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   return info;
 }

@@ -31,6 +31,7 @@ enum class FileError : uint8_t {
   Busy,        // locked by another run
   NoSpace,     // the disk or the file size limit is full
   Io,          // the device reported an error
+  Changed,     // another program wrote the file or put another in its place
 };
 
 struct FileId {
@@ -46,6 +47,7 @@ struct FileInfo {
   uint32_t owner = 0;
   uint32_t group = 0;
   int64_t size = 0;
+  int64_t modified = 0;  // the bytes' last change, in nanoseconds since 1970
   FileId id;
   FileError error = FileError::None;  // why the name could not be looked at
 };

@@ -50,6 +50,7 @@ class MemoryHandle : public FileHandle {
     if (node_->data.size() < pos_ + n) node_->data.resize(pos_ + n);
     std::copy_n(static_cast<const char*>(buffer), n, node_->data.begin() + static_cast<long>(pos_));
     pos_ += n;
+    files_.Changed(*node_);
     if (n == 0 && count > 0) return -1;
     return static_cast<long>(n);
   }
@@ -102,6 +103,7 @@ std::shared_ptr<MemoryFiles::Node> MemoryFiles::NewNode(uint32_t mode) {
   auto node = std::make_shared<Node>();
   node->mode = mode;
   node->id = next_id_++;
+  Changed(*node);
   return node;
 }
 
@@ -171,6 +173,17 @@ std::vector<std::string> MemoryFiles::Names() const {
   return names;
 }
 
+void MemoryFiles::Rewrite(const std::string& name, const std::string& bytes) {
+  const Entry* e = Find(name, true);
+  if (!e || !e->node) return;
+  e->node->data = bytes;
+  Changed(*e->node);
+}
+
+void MemoryFiles::Before(Op op, const std::string& name, std::function<void(MemoryFiles&)> step) {
+  steps_[{op, name}] = std::move(step);
+}
+
 void MemoryFiles::FailOn(Op op, const std::string& name, FileError error) {
   failures_[{op, name}] = error;
 }
@@ -181,6 +194,11 @@ void MemoryFiles::HoldLock(const std::string& name) {
 }
 
 bool MemoryFiles::Allow(Op op, const std::string& name, FileError& error) {
+  if (auto step = steps_.find({op, name}); step != steps_.end()) {
+    auto other = std::move(step->second);
+    steps_.erase(step);
+    other(*this);
+  }
   if (crash_after_ == 0) {
     error = FileError::Io;
     return false;
@@ -225,6 +243,7 @@ FileInfo MemoryFiles::Info(const std::string& name, bool follow) {
   if (e->node) {
     info.mode = e->node->mode;
     info.size = static_cast<int64_t>(e->node->data.size());
+    info.modified = e->node->modified;
     info.id = FileId{1, e->node->id};
   }
   return info;
@@ -267,6 +286,7 @@ File MemoryFiles::Create(const std::string& name, Make how, uint32_t perms, Acce
     it = entries_.emplace(name, e).first;
   } else if (how == Make::Truncate && it->second.kind == FileInfo::Kind::Regular) {
     it->second.node->data.clear();
+    Changed(*it->second.node);
   }
   log_.push_back("create " + name);
   return File(

@@ -5,6 +5,7 @@
 // what a program did and in which order.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -31,6 +32,14 @@ class MemoryFiles : public Files {
   uint32_t ModeOf(const std::string& name) const;
   // Every name, in order.
   std::vector<std::string> Names() const;
+  // Another program writes the file under name (links followed) in place:
+  // the same file, these bytes, a later modification time. With the bytes
+  // it has, a mere touch.
+  void Rewrite(const std::string& name, const std::string& bytes);
+  // Another program's step, done once just before the op on that exact
+  // name (an editor saving while the checked text is flushed); it may
+  // change any name but that one.
+  void Before(Op op, const std::string& name, std::function<void(MemoryFiles&)> step);
 
   // --- faults ---
   // The op on that exact name fails with error (every time).
@@ -67,6 +76,7 @@ class MemoryFiles : public Files {
     std::string data;
     uint32_t mode = 0644;
     uint64_t id = 0;
+    int64_t modified = 0;             // the fake clock's count at the last change
     const void* locked_by = nullptr;  // the open file holding the lock
   };
 
@@ -84,14 +94,18 @@ class MemoryFiles : public Files {
   const Entry* Find(const std::string& name, bool follow) const;
   std::string Follow(const std::string& name) const;
   std::shared_ptr<Node> NewNode(uint32_t mode);
+  // Each change of a file's bytes is one step later than the last.
+  void Changed(Node& node) { node.modified = ++clock_; }
 
   std::map<std::string, Entry> entries_;
   std::map<std::pair<Op, std::string>, FileError> failures_;
+  std::map<std::pair<Op, std::string>, std::function<void(MemoryFiles&)>> steps_;
   std::set<std::string> read_only_;
   std::vector<std::string> log_;
   int64_t space_ = -1;
   int crash_after_ = -1;
   uint64_t next_id_ = 1;
+  int64_t clock_ = 0;
   int pauses_ = 0;
   static constexpr char kOtherRun = 0;
 };

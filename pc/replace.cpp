@@ -10,6 +10,7 @@ bool Replacement::Begin(const std::string& target, const std::string& temporary,
   Abandon();
   target_ = target;
   temporary_ = temporary;
+  expected_.reset();
   failed_ = finished_ = false;
   error_ = FileError::None;
   used_ = 0;
@@ -100,12 +101,27 @@ bool Replacement::Keep(const std::string& name) {
   return false;
 }
 
+// A touch without a change counts as a change: the time is all there is to
+// tell a rewrite of the same size by.
+bool Replacement::StillAsRead(const FileInfo& now) const {
+  const FileInfo& read = *expected_;
+  return now.kind == read.kind && now.id == read.id && now.size == read.size &&
+         now.modified == read.modified;
+}
+
 bool Replacement::Commit(const std::string& backup) {
   if (!Finish()) {
     Abandon();
     return false;
   }
-  const bool had_old = files_.Info(target_, false).kind != FileInfo::Kind::Missing;
+  const FileInfo now = files_.Info(target_, false);
+  if (expected_ && !StillAsRead(now)) {
+    error_ = FileError::Changed;
+    made_ = false;  // the new text is the user's as well: it stays
+    files_.SyncFolder(temporary_);
+    return false;
+  }
+  const bool had_old = now.kind != FileInfo::Kind::Missing;
   if (!backup.empty() && had_old && !Keep(backup)) {
     error_ = FileError::Refused;
     Abandon();

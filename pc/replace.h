@@ -6,7 +6,9 @@
 // the old text or the new one; then the folder is flushed. When the old
 // text is to be kept as a backup, it gets the backup name by a link before
 // the rename (the target's name stays). A failure removes the temporary
-// file and leaves the old file whole.
+// file and leaves the old file whole. When another program wrote the
+// target meanwhile, nothing is put in place and the new text is kept under
+// the temporary name (see Expect).
 //
 // Several files that belong together (a dictionary set) are put in place
 // together or not at all: the old ones are kept by links until every new
@@ -15,6 +17,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,14 @@ class Replacement {
   // removed first (the caller holds the lock that makes that safe),
   // otherwise the name being taken is a failure.
   bool Begin(const std::string& target, const std::string& temporary, bool replace_stale);
+  // The target as it was when its text was read (Info, no link followed).
+  // Commit then looks again just before the renames: when the name holds
+  // another file now, or its size or modification time differs, an editor
+  // saved it meanwhile and its text must not become the backup that the
+  // next run drops. The target and its backup stay as they are, the new
+  // text stays whole and flushed under the temporary name, and error() is
+  // Changed.
+  void Expect(const FileInfo& read) { expected_ = read; }
   // Buffered; false once any write failed (a full disk, the size limit).
   bool Write(const void* data, size_t count);
   // Writes what is buffered, flushes the file to the disk and closes it.
@@ -54,11 +65,13 @@ class Replacement {
                              const std::string& keep_suffix);
   bool Flush();
   bool Keep(const std::string& name);
+  bool StillAsRead(const FileInfo& now) const;
 
   Files& files_;
   std::string target_;
   std::string temporary_;
   File file_;
+  std::optional<FileInfo> expected_;
   bool made_ = false;      // the temporary file is ours and on the disk
   bool finished_ = false;  // written whole and closed
   bool failed_ = false;

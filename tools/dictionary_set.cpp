@@ -231,14 +231,14 @@ bool WriteDictionarySet(const DictionarySet& set, const std::string& base, std::
   // gone and locks a new one.
   const std::string lock_name = base + ".kdict-lock";
   pc::File lock = pc::OpenLocked(files, lock_name, kBuildLockWaitMs, true);
-  if (!lock.IsOpen()) {
-    error = lock.error() == pc::FileError::Busy
-                ? "another kdict build is writing " + base + " (it holds " + lock_name + ")"
-                : "cannot make the lock file " + lock_name;
+  if (!lock.IsOpen() && lock.error() == pc::FileError::Busy) {
+    error = "another kdict build is writing " + base + " (it holds " + lock_name + ")";
     return false;
   }
+  // A folder that takes no lock file takes none of the set either: the
+  // write below says which file it could not make.
   const bool written = WriteLockedSet(set, base, error, files);
-  files.Remove(lock_name);
+  if (lock.IsOpen()) files.Remove(lock_name);
   return written;
 }
 

@@ -29,9 +29,10 @@ int ContextWidth(const ConfigurationRecord& c) {
   return std::clamp(static_cast<int>(c.TextWidth) - 2, 1, static_cast<int>(kLineCapacity));
 }
 
-bool Fail(Session& s, const std::string& message) {
+bool Fail(Session& s, const std::string& message, std::string* stop) {
   s.windows.WriteText(pc::DisplayText(message));  // the file's name may be UTF-8
   s.windows.NewLine();
+  if (stop) *stop = message;
   return false;
 }
 
@@ -203,13 +204,13 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
   return PassResult::Done;
 }
 
-bool CheckDocument(Session& s) {
+bool CheckDocument(Session& s, std::string* stop) {
   s.Pass.Settings = PassSettingsFrom(s.Settings);
   return CheckDocument(
-      s, [](Session& session, std::string_view word) { return CheckWord(session, word); });
+      s, [](Session& session, std::string_view word) { return CheckWord(session, word); }, stop);
 }
 
-bool CheckDocument(Session& s, const WordCheck& check) {
+bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {
   const std::string& shown = s.InputName;
   const std::string cant_open = "Can not open the input file: " + shown;
   pc::Files& files = s.console.files();
@@ -217,11 +218,11 @@ bool CheckDocument(Session& s, const WordCheck& check) {
   // The file itself, followed through a link, so that it is the one
   // corrected and backed up beside it.
   const std::string input = WorkingName(files, shown);
-  if (input.empty()) return Fail(s, cant_open);
+  if (input.empty()) return Fail(s, cant_open, stop);
   // Its own backup or temporary name would be its name (or the link's):
   // the renames would destroy it.
   if (HasPassExtension(input) || HasPassExtension(shown)) {
-    return Fail(s, "Can not check a file named *.BAK or *.T$P: " + shown);
+    return Fail(s, "Can not check a file named *.BAK or *.T$P: " + shown, stop);
   }
 
   // One run at a time on a document: a second one would make the first
@@ -229,17 +230,32 @@ bool CheckDocument(Session& s, const WordCheck& check) {
   // is held until the renames are done.
   pc::File lock = pc::OpenLocked(files, input, 0, false);
   if (!lock.IsOpen()) {
-    if (lock.error() != pc::FileError::Busy) return Fail(s, cant_open);
-    return Fail(s, "The input file is being checked in another run: " + shown);
+    if (lock.error() != pc::FileError::Busy) return Fail(s, cant_open, stop);
+    return Fail(s, "The input file is being checked in another run: " + shown, stop);
   }
   pc::File in = files.Open(input, pc::Access::Read);
-  if (!in.IsOpen() || in.Id() != lock.Id()) return Fail(s, cant_open);
+  if (!in.IsOpen() || in.Id() != lock.Id()) return Fail(s, cant_open, stop);
+  // The lock does not keep an editor out: what the file is now (before a
+  // byte is read) is what the renames must still find at the end.
+  const pc::FileInfo as_read = files.Info(input, false);
+  if (as_read.kind != pc::FileInfo::Kind::Regular || as_read.id != in.Id()) {
+    return Fail(s, cant_open, stop);
+  }
   const std::string temp_name = ChangeExtension(input, ".T$P");
-  // A temporary file left by a run that broke off is made anew: the lock
-  // says no other run is writing it. Removed again on every way out but
-  // the renames.
+  // A text under the temporary name was kept by a run that found the input
+  // changed, or left by one that broke off after it had written: either
+  // way the user's work, which the user moves away. An empty one (a break
+  // before the first write) holds nothing.
+  if (const pc::FileInfo left = files.Info(temp_name, false);
+      left.kind == pc::FileInfo::Kind::Regular && left.size > 0) {
+    return Fail(s, "A text of an earlier check is kept in: " + temp_name, stop);
+  }
+  // Any other temporary file left by a run that broke off is made anew:
+  // the lock says no other run is writing it. Removed again on every way
+  // out but the renames and a changed input.
   pc::Replacement out(files);
-  if (!out.Begin(input, temp_name, true)) return Fail(s, cant_open);
+  if (!out.Begin(input, temp_name, true)) return Fail(s, cant_open, stop);
+  out.Expect(as_read);
 
   OpenCheckingWindow(s);
   const auto read = [&in](char* data, size_t count) { return in.Read(data, count); };
@@ -247,18 +263,23 @@ bool CheckDocument(Session& s, const WordCheck& check) {
   const auto write = [&out](const char* data, size_t count) { return out.Write(data, count); };
   switch (RunPass(s, read, rewind, write, check)) {
     case PassResult::Done: break;
-    case PassResult::ReadFailed: return Fail(s, "Error in reading the file: " + shown);
-    case PassResult::WriteFailed: return Fail(s, "Error writing the file: " + temp_name);
+    case PassResult::ReadFailed: return Fail(s, "Error in reading the file: " + shown, stop);
+    case PassResult::WriteFailed: return Fail(s, "Error writing the file: " + temp_name, stop);
   }
   in.Close();
   // On the disk before the renames, so a power cut after them cannot leave
   // an empty document.
-  if (!out.Finish()) return Fail(s, "Error writing the file: " + temp_name);
+  if (!out.Finish()) return Fail(s, "Error writing the file: " + temp_name, stop);
 
   // The old text becomes the backup by a second name, so the document's
   // name is never without a text, even when the program dies here.
-  if (!out.Commit(ChangeExtension(input, ".BAK"))) return Fail(s, "Error Renaming Files.");
-  return true;
+  if (out.Commit(ChangeExtension(input, ".BAK"))) return true;
+  if (out.error() == pc::FileError::Changed) {
+    return Fail(s,
+                "The input file was changed during the check; the checked text is in: " + temp_name,
+                stop);
+  }
+  return Fail(s, "Error Renaming Files.", stop);
 }
 
 }  // namespace korrekt3

@@ -2,7 +2,8 @@
 // into a ring of recent lines, cut into words, each word checked, the
 // chosen replacements put in and the line written to a temporary file; at
 // the end the input becomes the backup (".BAK") and the temporary file
-// (".T$P") takes its name.
+// (".T$P") takes its name, unless another program saved the input
+// meanwhile: then both stay as they are, the checked text beside them.
 //
 // Every byte the user did not replace is written as it came: each line's
 // own end, CRs and control bytes, a missing last line end, an end-of-text
@@ -67,12 +68,13 @@ struct PassState {
 };
 
 // Reads, checks and rewrites the input s.InputName; false when the run
-// must stop (the message has been shown).
-bool CheckDocument(Session& s);
+// must stop (the message has been shown, and is given in stop as well when
+// one is handed in).
+bool CheckDocument(Session& s, std::string* stop = nullptr);
 // The same with the word check given, which returns the word's verdict as
 // CheckWord does.
 using WordCheck = std::function<Verdict(Session&, std::string_view)>;
-bool CheckDocument(Session& s, const WordCheck& check);
+bool CheckDocument(Session& s, const WordCheck& check, std::string* stop = nullptr);
 
 // After a word was not accepted: false when the user chose Exit alone.
 bool KeepChecking(uint16_t correction_flags);

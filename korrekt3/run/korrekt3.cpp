@@ -47,13 +47,22 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args, std::vector<st
                     DictionaryWhereabouts(kBaseName, s.Settings, s.console.files()) + ")");
     return kExitFailed;
   }
-  if (!CheckDocument(s)) {
+  // The pass's messages are written in its windows, in rows that the
+  // shell's next lines scroll away, and the error window is gone with the
+  // screen: a stop's message goes to standard error as well. (The messages
+  // before them are lines of their own that stay.)
+  std::string stop;
+  if (!CheckDocument(s, &stop)) {
+    notes.push_back(stop);
     // The words added before the pass broke off (a full disk) are the
     // user's work as well.
-    if (s.Dictionary.UserList.length > s.Dictionary.UserLoadedLength) SaveUserDictionary(s);
+    if (s.Dictionary.UserList.length > s.Dictionary.UserLoadedLength && !SaveUserDictionary(s)) {
+      notes.push_back(s.Dictionary.ErrorText);
+    }
     return kExitFailed;
   }
   const bool saved = SaveUserDictionary(s);
+  if (!saved) notes.push_back(s.Dictionary.ErrorText);
   if (s.TitleWindow != kNoWindow) s.windows.CloseWindow(s.TitleWindow);
   s.windows.ShowCursor();
   return saved ? kExitChecked : kExitFailed;

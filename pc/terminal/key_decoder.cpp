@@ -17,34 +17,9 @@ constexpr int kShift = 1;
 constexpr int kAlt = 2;
 constexpr int kCtrl = 4;
 
-// The keys a sequence can name, each with its BIOS scan codes: plain
-// (Shift gives the same), with Ctrl, with Alt.
-enum class Name : uint8_t {
-  None,
-  Up,
-  Down,
-  Right,
-  Left,
-  Home,
-  End,
-  PgUp,
-  PgDn,
-  Ins,
-  Del,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
-  ShiftTab,
-};
+// The keys a sequence can name (the layer's own key names), each with its
+// BIOS scan codes: plain (Shift gives the same), with Ctrl, with Alt.
+using Name = KeyName;
 
 struct ScanCodes {
   Name name;

@@ -3,6 +3,7 @@
 // every failure. Word decisions come from a table instead of the dialog.
 #include "korrekt3/run/document.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -416,6 +417,73 @@ TEST_F(DocumentPass, FailuresLeaveTheInputAlone) {
   }
   // The rename failed after a complete pass: nothing of the run is left.
   EXPECT_FALSE(Exists("doc.T$P"));
+}
+
+// Another program saves the document while the dialog is open. Its text
+// stays under the name and the old backup stays; the checked text is kept
+// whole beside it, and the next run leaves both alone. A touch alone counts
+// as a save: the time is all that tells a rewrite of the same size.
+TEST_F(DocumentPass, ASaveDuringTheCheckIsNeitherLostNorOverwritten) {
+  const struct {
+    const char* what;
+    std::function<void()> save;
+    std::string after;  // the document after the run
+  } cases[] = {
+      {"a new file renamed over the name",
+       [&] {
+         WriteBytes("doc.new", "teh newer\n");
+         ASSERT_EQ(rename(At("doc.new").c_str(), At("doc.txt").c_str()), 0);
+       },
+       "teh newer\n"},
+      // Shorter, so the pass has read all it reads before the save; a longer
+      // text would give it a mix of both to check.
+      {"rewritten in place with other bytes", [&] { WriteBytes("doc.txt", "ted"); }, "ted"},
+      {"only touched",
+       [&] {
+         const timespec times[2] = {{1000000000, 0}, {1000000000, 123}};
+         ASSERT_EQ(utimensat(AT_FDCWD, At("doc.txt").c_str(), times, 0), 0);
+       },
+       "teh\n"},
+      {"unchanged", [] {}, "the\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(system(("rm -rf '" + folder_.Path() + "'/*").c_str()), 0);
+    console.screen().Clear(0x07);
+    WriteBytes("doc.txt", "teh\n");
+    WriteBytes("doc.BAK", "older\n");
+    s.InputName = "doc.txt";
+    std::string stop;
+    const bool committed = CheckDocument(
+        s,
+        [&](Session&, std::string_view word) {
+          if (word != "teh") return Accepted();
+          c.save();
+          return Decided(FlagTyped, "the");
+        },
+        &stop);
+    const bool changed = c.after != "the\n";
+    EXPECT_EQ(committed, !changed);
+    EXPECT_EQ(ReadBytes("doc.txt"), c.after);
+    EXPECT_EQ(ReadBytes("doc.BAK"), changed ? "older\n" : "teh\n");
+    if (!changed) {
+      EXPECT_FALSE(Exists("doc.T$P"));
+      continue;
+    }
+    const std::string message =
+        "The input file was changed during the check; the checked text is in: doc.T$P";
+    EXPECT_EQ(stop, message);
+    EXPECT_NE(Screen().find(message), std::string::npos) << Screen();
+    EXPECT_EQ(ReadBytes("doc.T$P"), "the\n");
+    EXPECT_EQ(ModeOf("doc.T$P"), ModeOf("doc.txt")) << "ready to take the name";
+
+    EXPECT_FALSE(Run("doc.txt", {{"teh", {FlagTyped, "the"}}}));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_NE(Screen().find("A text of an earlier check is kept in: doc.T$P"), std::string::npos);
+    EXPECT_EQ(ReadBytes("doc.T$P"), "the\n");
+    EXPECT_EQ(ReadBytes("doc.txt"), c.after);
+    EXPECT_EQ(ReadBytes("doc.BAK"), "older\n");
+  }
 }
 
 TEST_F(DocumentPass, AUtf8FileNameIsShownACellACharacter) {

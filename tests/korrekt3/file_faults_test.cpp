@@ -32,6 +32,7 @@ const std::vector<std::string> kWords{"star", "stay", "the", "and", "dog"};
 struct FakeDisk {
   pc::MemoryFiles disk;
   std::string screen;
+  std::vector<std::string> notes;  // the lines for standard error
   int exhausted = 0;
   size_t pending = 0;
 
@@ -47,7 +48,8 @@ struct FakeDisk {
     console.SetFiles(&disk);
     EXPECT_TRUE(console.Type(keys));
     console.RecordScreens(true);  // an error window is gone by the end
-    const int code = Korrekt3Main(console, pc::Settings{}, {name});
+    notes.clear();
+    const int code = Korrekt3Main(console, pc::Settings{}, {name}, notes);
     screen = console.screen().DumpText();
     for (const auto& shot : console.RecordedScreens()) screen += shot.screen.DumpText();
     exhausted = console.ExhaustedReads();
@@ -71,11 +73,21 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     std::string doc_after;
     std::optional<std::string> user_after;  // nullopt: no dict.u
     int code;                               // the exit code: 1 after a failure
+    std::optional<std::string> kept{};      // what doc.T$P holds at the end
   } cases[] = {
       {"another run holds the document", [](pc::MemoryFiles& d) { d.HoldLock("doc.txt"); }, doc, "",
        "The input file is being checked in another run: doc.txt", doc, std::nullopt, 1},
-      {"a temporary file left by a break is replaced",
-       [](pc::MemoryFiles& d) { d.Put("doc.T$P", "stale"); }, doc, "a", "", done, "ZORP,\r\n", 0},
+      {"an empty temporary file left by a break is replaced",
+       [](pc::MemoryFiles& d) { d.Put("doc.T$P", ""); }, doc, "a", "", done, "ZORP,\r\n", 0},
+      {"a text in the temporary file is kept, and so is the document",
+       [](pc::MemoryFiles& d) { d.Put("doc.T$P", "kept"); }, doc, "",
+       "A text of an earlier check is kept in: doc.T$P", doc, std::nullopt, 1, "kept"},
+      {"the document saved during the check: the added word is kept",
+       [](pc::MemoryFiles& d) {
+         d.Before(Op::Sync, "doc.T$P", [](pc::MemoryFiles& m) { m.Rewrite("doc.txt", "newer\n"); });
+       },
+       doc, "a", "The input file was changed during the check; the checked text is in: doc.T$P",
+       "newer\n", "ZORP,\r\n", 1, done},
       {"a dict.u that cannot be read is never replaced",
        [](pc::MemoryFiles& d) {
          d.Put("dict.u", "OLD,\r\n");
@@ -117,11 +129,18 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     EXPECT_EQ(f.Run(c.keys), c.code);
     if (!c.message.empty()) {
       EXPECT_TRUE(f.Shows(c.message)) << f.screen;
+      EXPECT_EQ(f.notes.size(), 1u);
+      EXPECT_EQ(f.notes.empty() ? "" : f.notes.front(), c.message);
     }
     EXPECT_EQ(f.exhausted, 0) << "asked once too often";
     EXPECT_EQ(f.pending, 0u) << "asked too seldom";
     EXPECT_EQ(f.disk.Text("doc.txt"), c.doc_after);
-    EXPECT_FALSE(f.disk.Has("doc.T$P"));
+    if (c.kept) {
+      EXPECT_EQ(f.disk.Text("doc.T$P"), *c.kept);
+      EXPECT_FALSE(f.disk.Has("doc.BAK"));
+    } else {
+      EXPECT_FALSE(f.disk.Has("doc.T$P"));
+    }
     if (!c.user_after) {
       EXPECT_FALSE(f.disk.Has("dict.u"));
     } else {

@@ -1,7 +1,10 @@
 // The whole program from its command line: what goes to which stream, what
 // the screen shows and the exit code, on a headless console.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -185,7 +188,7 @@ TEST(Korrekt3Program, CommandLines) {
        true,
        1,
        "",
-       "",
+       "korrekt3: Can not check a file named *.BAK or *.T$P: letter.bak\n",
        "Can not check a file named *.BAK or *.T$P: letter.bak"},
       {"a user dictionary that cannot be saved",
        {"letter.txt"},
@@ -199,7 +202,7 @@ TEST(Korrekt3Program, CommandLines) {
        true,
        1,
        "",
-       "",
+       "korrekt3: Can not open the user dictionary.\n",
        ""},
       {"a setting that does not parse",
        {"letter.txt"},
@@ -255,6 +258,26 @@ TEST(Korrekt3Program, CommandLines) {
       EXPECT_EQ(o.err_at_close, "") << "written while the screen was taken";
     }
   }
+}
+
+// A second run on a document another run is checking stops in its title
+// window, in a row the shell's prompt scrolls off the screen: the reason is
+// on standard error too, once the terminal is given back.
+TEST(Korrekt3Program, ADocumentInAnotherRunIsRefusedOnStandardErrorToo) {
+  ScratchFolder folder;
+  testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf({"star", "stay"}));
+  folder.Write("letter.txt", "star\n");
+  const int held = ::open(folder.Full("letter.txt").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);  // as the other run holds it
+  const ProgramOutcome o =
+      RunKorrekt3Program({"letter.txt"}, "", true, folder.Settings(), &folder.files());
+  ::close(held);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err, "korrekt3: The input file is being checked in another run: letter.txt\n");
+  EXPECT_NE(o.screen.find("The input file is being checked in another run"), std::string::npos);
+  EXPECT_EQ(o.err_at_close, "") << "written while the screen was taken";
+  EXPECT_EQ(folder.Read("letter.txt"), "star\n");
 }
 
 TEST(Korrekt3Program, TheHelpNamesItsOptionsAndExitCodes) {

@@ -4,6 +4,7 @@
 // lock another process holds).
 #include "pc/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -218,6 +219,28 @@ TEST(DiskFiles, ReplacesWithALinkAsTheBackupAndTheOldMode) {
   ASSERT_EQ(stat(folder.Full("doc.BAK").c_str(), &backup), 0);
   EXPECT_EQ(backup.st_ino, before.st_ino) << "the old file itself, by a second name";
   EXPECT_FALSE(folder.Exists("doc.T$P"));
+}
+
+// A rewrite in the same second with the same size differs in the
+// nanoseconds alone; they must be seen.
+TEST(DiskFiles, AChangeOfTheTimeByNanosecondsStopsTheReplacement) {
+  suite_test::ScratchFolder folder;
+  folder.Write("doc.txt", "old");
+  const auto set_time = [&](long nanoseconds) {
+    const timespec times[2] = {{1000000000, 0}, {1000000000, nanoseconds}};
+    return utimensat(AT_FDCWD, folder.Full("doc.txt").c_str(), times, 0) == 0;
+  };
+  ASSERT_TRUE(set_time(100));
+  Replacement r(folder.files());
+  ASSERT_TRUE(r.Begin("doc.txt", "doc.T$P", true));
+  r.Expect(folder.files().Info("doc.txt", false));
+  ASSERT_TRUE(r.Write("new", 3));
+  ASSERT_TRUE(set_time(200));
+  EXPECT_FALSE(r.Commit("doc.BAK"));
+  EXPECT_EQ(r.error(), FileError::Changed);
+  EXPECT_EQ(folder.Read("doc.txt"), "old");
+  EXPECT_EQ(folder.Read("doc.T$P"), "new");
+  EXPECT_FALSE(folder.Exists("doc.BAK"));
 }
 
 }  // namespace
