@@ -121,6 +121,7 @@ tmux_run "clear; '$build/pqs_out' print.prn; echo \"BANNER-EXIT=\$?\""
 tmux_wait_for "must be run from an PQS-created EXE" || fail "no banner"
 tmux_send x
 tmux_wait_for "BANNER-EXIT=2" || fail "pqs_out: exit code 2 expected after the banner"
+tmux_drop_typed  # the banner's pause may have ended before the x came
 tmux_wait_prompt || fail "no prompt after the banner"
 
 tmux_terminal_sane || fail "terminal not given back in its usual mode"

@@ -133,12 +133,16 @@ tmux_wait_gone() { wait_until "${2:-$TMUX_WAIT}" _tmux_lacks "$1"; }
 # wait for the command's own mark first, or use tmux_clear.
 tmux_wait_prompt() { wait_until "${1:-$TMUX_WAIT}" _tmux_at_prompt; }
 
+# tmux_drop_typed: at the shell, drops what was typed for a program that
+# ended by itself before it read it (a key for a pause that has timed out),
+# so that it does not run into the next command line.
+tmux_drop_typed() { tmux_send C-u; }
+
 # tmux_clear: at the shell, clears the screen and waits until nothing but
 # the prompt is on it, so that no wait after it matches what was there
-# before. A key typed ahead for a program that ended before it read the
-# key is dropped first (Ctrl-U), instead of running into the command.
+# before.
 tmux_clear() {
-  tmux_send C-u
+  tmux_drop_typed
   tmux_run clear
   wait_until "$TMUX_WAIT" _tmux_cleared || fail "the screen was not cleared"
 }
