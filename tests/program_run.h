@@ -3,6 +3,8 @@
 // screen it left and what standard error held when its console was closed.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -83,6 +85,22 @@ inline ProgramOutcome RunProgram(const ProgramEntry& entry, const pc::Settings& 
 inline bool Answers(const std::string& actual, const std::string& text) {
   if (text.empty() || text.back() == '\n') return actual == text;
   return actual.compare(0, text.size(), text) == 0;
+}
+
+// What a table row of command lines expects: the exit code, both streams
+// (as Answers takes them) and, with screen, a console that was opened and
+// showed it, with nothing written on standard error while it was up;
+// without, no console at all.
+inline void ExpectOutcome(const ProgramOutcome& o, int code, const std::string& out,
+                          const std::string& err, const char* screen) {
+  EXPECT_EQ(o.code, code);
+  EXPECT_TRUE(Answers(o.out, out)) << o.out;
+  EXPECT_TRUE(Answers(o.err, err)) << o.err;
+  EXPECT_EQ(o.opened, screen != nullptr);
+  if (screen) {
+    EXPECT_NE(o.screen.find(screen), std::string::npos) << o.screen;
+    EXPECT_EQ(o.err_at_close, "") << "written while the screen was taken";
+  }
 }
 
 }  // namespace suite_test

@@ -1,6 +1,7 @@
 #include "pc/terminal/key_decoder.h"
 
 #include "pc/text.h"
+#include "pc/text_util.h"
 
 namespace pc::term {
 
@@ -306,7 +307,7 @@ Parsed ParseInput(std::string_view b) {
   // Esc typed twice: the first one is a key of its own.
   if (second == kEsc) return MakeKey(EscKey(), 1);
   // Alt+letter, as the BIOS gives it: no character, the letter's scan code.
-  if ((second >= 'a' && second <= 'z') || (second >= 'A' && second <= 'Z'))
+  if (IsAsciiLetter(second))
     return MakeKey(ExtendedKey(CharKey(static_cast<uint8_t>(second)).scan), 2);
   return MakeDrop(2);
 }

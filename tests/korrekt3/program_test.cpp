@@ -18,7 +18,6 @@
 namespace korrekt3 {
 namespace {
 
-using suite_test::Answers;
 using suite_test::ProgramOutcome;
 using testing::ScratchFolder;
 
@@ -249,14 +248,7 @@ TEST(Korrekt3Program, CommandLines) {
     settings.Set("KORREKT3_DICT_DIR", row.dict_dir).Set("PC_FREE_MEMORY", row.free_memory);
     const ProgramOutcome o =
         RunKorrekt3Program(row.args, row.keys, row.terminal, settings, &folder.files());
-    EXPECT_EQ(o.code, row.code);
-    EXPECT_TRUE(Answers(o.out, row.out)) << o.out;
-    EXPECT_TRUE(Answers(o.err, row.err)) << o.err;
-    EXPECT_EQ(o.opened, row.screen != nullptr);
-    if (row.screen) {
-      EXPECT_NE(o.screen.find(row.screen), std::string::npos) << o.screen;
-      EXPECT_EQ(o.err_at_close, "") << "written while the screen was taken";
-    }
+    suite_test::ExpectOutcome(o, row.code, row.out, row.err, row.screen);
   }
 }
 

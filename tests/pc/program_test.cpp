@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "pc/headless/headless.h"
+#include "tests/program_run.h"
 
 namespace pc {
 namespace {
 
-std::string Contents(std::FILE* f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  char buffer[512];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, got);
-  return text;
-}
+using suite_test::Contents;
 
 TEST(AskedFor, HelpWinsThenVersionNothingElseIsAnOption) {
   const struct {

@@ -11,7 +11,6 @@
 namespace {
 
 using pqs_test::kFF;
-using suite_test::Answers;
 using suite_test::ProgramOutcome;
 
 class PqsProgram : public pqs_test::ScratchDir {};
@@ -96,14 +95,7 @@ TEST_F(PqsProgram, CommandLines) {
     settings.Set("PQS_COM3", row.com3);
     const ProgramOutcome o =
         suite_test::RunProgram(pqs::PqsOutProgram, settings, row.args, "", row.terminal, &files());
-    EXPECT_EQ(o.code, row.code);
-    EXPECT_TRUE(Answers(o.out, row.out)) << o.out;
-    EXPECT_TRUE(Answers(o.err, row.err)) << o.err;
-    EXPECT_EQ(o.opened, row.screen != nullptr);
-    if (row.screen) {
-      EXPECT_NE(o.screen.find(row.screen), std::string::npos) << o.screen;
-      EXPECT_EQ(o.err_at_close, "") << "written while the screen was taken";
-    }
+    suite_test::ExpectOutcome(o, row.code, row.out, row.err, row.screen);
   }
   EXPECT_EQ(ReadFile("OUT.TXT"), "some text\f");
 }
