@@ -264,6 +264,26 @@ class RealDisk : public Files {
     while (nanosleep(&t, &t) != 0 && errno == EINTR) {
     }
   }
+
+  bool MakeFolder(const std::string& name, uint32_t perms) override {
+    struct stat st;
+    if (name.empty() || stat(name.c_str(), &st) == 0) return !name.empty() && S_ISDIR(st.st_mode);
+    const std::string parent = FolderOf(name);
+    if (parent != name && parent != "." && !MakeFolder(parent, perms)) return false;
+    if (mkdir(name.c_str(), static_cast<mode_t>(perms)) != 0) return errno == EEXIST;
+    // Exactly these bits, whatever the umask took away.
+    return chmod(name.c_str(), static_cast<mode_t>(perms)) == 0;
+  }
+
+  std::string ReadLink(const std::string& name) override {
+    std::string text(4096, '\0');
+    const ssize_t n = readlink(name.c_str(), text.data(), text.size());
+    if (n <= 0 || static_cast<size_t>(n) >= text.size()) return {};
+    text.resize(static_cast<size_t>(n));
+    return text;
+  }
+
+  uint32_t UserId() override { return geteuid(); }
 };
 
 }  // namespace
@@ -278,6 +298,10 @@ std::string FolderOf(const std::string& name) {
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : name.substr(0, slash);
 }
+
+bool Files::MakeFolder(const std::string&, uint32_t) { return false; }
+std::string Files::ReadLink(const std::string&) { return {}; }
+uint32_t Files::UserId() { return 0; }
 
 bool Files::Exists(const std::string& name) {
   return !name.empty() && Info(Resolve(name), true).kind == FileInfo::Kind::Regular;

@@ -162,6 +162,15 @@ class Files {
   // Waits a little, between tries of a lock another run holds briefly.
   virtual void Pause(int milliseconds) = 0;
 
+  // For a list kept in a folder of its own, and the kernel's rule for links
+  // in shared folders. A folder made with its missing parents, each with
+  // exactly perms; false when one could not be made.
+  virtual bool MakeFolder(const std::string& name, uint32_t perms);
+  // What a link holds (its target as written); empty when name is no link.
+  virtual std::string ReadLink(const std::string& name);
+  // The user the program runs as: the owner its new files get.
+  virtual uint32_t UserId();
+
   // A regular file under name (resolved; a link to one counts).
   bool Exists(const std::string& name);
   // A regular file with an execute bit (exact name, links followed).

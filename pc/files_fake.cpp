@@ -135,6 +135,36 @@ void MemoryFiles::PutFolder(const std::string& name) {
   entries_[name] = e;
 }
 
+void MemoryFiles::SetOwner(const std::string& name, uint32_t owner, uint32_t mode) {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) return;
+  if (it->second.node) {
+    it->second.node->owner = owner;
+    it->second.node->mode = mode;
+  } else {
+    it->second.owner = owner;
+  }
+}
+
+bool MemoryFiles::MakeFolder(const std::string& name, uint32_t perms) {
+  if (name.empty() || name == "." || name == "/") return true;
+  if (auto it = entries_.find(name); it != entries_.end())
+    return it->second.kind == FileInfo::Kind::Folder;
+  FileError error = FileError::None;
+  if (!MakeFolder(FolderOf(name), perms) || !Allow(Op::Create, name, error)) return false;
+  PutFolder(name);
+  entries_[name].node->mode = perms;
+  entries_[name].node->owner = user_;
+  log_.push_back("folder " + name);
+  return true;
+}
+
+std::string MemoryFiles::ReadLink(const std::string& name) {
+  auto it = entries_.find(name);
+  return it == entries_.end() || it->second.kind != FileInfo::Kind::Link ? std::string()
+                                                                         : it->second.link;
+}
+
 std::string MemoryFiles::Follow(const std::string& name) const {
   std::string at = name;
   for (int hops = 0; hops < 8; ++hops) {
@@ -240,7 +270,9 @@ FileInfo MemoryFiles::Info(const std::string& name, bool follow) {
     return info;
   }
   info.kind = e->kind;
+  info.owner = e->owner;
   if (e->node) {
+    info.owner = e->node->owner;
     info.mode = e->node->mode;
     info.size = static_cast<int64_t>(e->node->data.size());
     info.modified = e->node->modified;
@@ -283,6 +315,7 @@ File MemoryFiles::Create(const std::string& name, Make how, uint32_t perms, Acce
   if (it == entries_.end()) {
     Entry e;
     e.node = NewNode(perms & 0777 & ~022u);
+    e.node->owner = user_;
     it = entries_.emplace(name, e).first;
   } else if (how == Make::Truncate && it->second.kind == FileInfo::Kind::Regular) {
     it->second.node->data.clear();

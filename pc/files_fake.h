@@ -25,6 +25,10 @@ class MemoryFiles : public Files {
   void PutLink(const std::string& name, const std::string& target);
   void PutFifo(const std::string& name);
   void PutFolder(const std::string& name);
+  // Owners, for the rule on links in shared folders: the user the program
+  // runs as (0 unless set), and who owns name.
+  void SetUser(uint32_t user) { user_ = user; }
+  void SetOwner(const std::string& name, uint32_t owner, uint32_t mode);
   // The bytes under name (links followed); empty when missing.
   std::string Text(const std::string& name) const;
   bool Has(const std::string& name) const { return entries_.count(name) != 0; }
@@ -71,6 +75,9 @@ class MemoryFiles : public Files {
   bool Remove(const std::string& name) override;
   bool SyncFolder(const std::string& name) override;
   void Pause(int) override { ++pauses_; }
+  bool MakeFolder(const std::string& name, uint32_t perms) override;
+  std::string ReadLink(const std::string& name) override;
+  uint32_t UserId() override { return user_; }
 
   struct Node {
     std::string data;
@@ -78,6 +85,7 @@ class MemoryFiles : public Files {
     uint64_t id = 0;
     int64_t modified = 0;             // the fake clock's count at the last change
     const void* locked_by = nullptr;  // the open file holding the lock
+    uint32_t owner = 0;
   };
 
  private:
@@ -86,6 +94,7 @@ class MemoryFiles : public Files {
     FileInfo::Kind kind = FileInfo::Kind::Regular;
     std::shared_ptr<Node> node;  // regular files: shared by hard links
     std::string link;            // symbolic links: the target
+    uint32_t owner = 0;          // links (files and folders: their node's)
   };
 
   // False (and the machine crashed or the op refused) when the change may
@@ -107,6 +116,7 @@ class MemoryFiles : public Files {
   uint64_t next_id_ = 1;
   int64_t clock_ = 0;
   int pauses_ = 0;
+  uint32_t user_ = 0;
   static constexpr char kOtherRun = 0;
 };
 

@@ -39,6 +39,11 @@ class FolderFiles : public Files {
   bool Remove(const std::string& name) override { return disk_.Remove(In(name)); }
   bool SyncFolder(const std::string& name) override { return disk_.SyncFolder(In(name)); }
   void Pause(int milliseconds) override { disk_.Pause(milliseconds); }
+  bool MakeFolder(const std::string& name, uint32_t perms) override {
+    return disk_.MakeFolder(In(name), perms);
+  }
+  std::string ReadLink(const std::string& name) override { return disk_.ReadLink(In(name)); }
+  uint32_t UserId() override { return disk_.UserId(); }
 
   // The name the disk is asked for: name itself when it is absolute (or
   // empty, or there is no folder), else name in the folder.

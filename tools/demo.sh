@@ -16,6 +16,7 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 cp "$source_dir/tools/demo/letter.txt" "$scratch/letter.txt"
 cd "$scratch"
-KORREKT3_DICT_DIR="$build" "$build/korrekt3" letter.txt
+# The words added go to the demo's own list, not the user's.
+KORREKT3_USER_DICT=dict.u KORREKT3_DICT_DIR="$build" "$build/korrekt3" letter.txt
 echo
 echo "Checked: $scratch/letter.txt (the letter as it was: letter.BAK; words you added: dict.u)"

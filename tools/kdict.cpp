@@ -45,7 +45,8 @@ const char kUsage[] =
     "suggest  prints each WORD with FOUND or its suggestions\n"
     "The dictionary is the one the spell checker uses (\"dict\" in the current\n"
     "folder, else in KORREKT3_DICT_DIR, else the installed one) unless --dict\n"
-    "names another; --user names the user dictionary (default \"dict.u\").\n"
+    "names another; --user names the user dictionary (default: KORREKT3_USER_DICT,\n"
+    "else ./dict.u where it exists, else ~/.local/share/korrekt3/dict.u).\n"
     "\n"
     "kdict --help shows this help, kdict --version the version.\n"
     "Exit status: 0 done (list: no word printed), 1 list printed a word,\n"
@@ -265,7 +266,7 @@ int Stats(const std::vector<std::string>& args, pc::Files& files, std::FILE* out
 
 struct CheckOptions {
   std::string dict = "dict";
-  std::string user = "dict.u";
+  std::string user;  // empty: where korrekt3 finds its own
   bool lines = false;
   std::vector<std::string> rest;
 };
@@ -305,7 +306,15 @@ bool LoadForChecking(korrekt3::DictionaryEngine& engine, const CheckOptions& o,
   pc::HostSystem system(settings);
   engine.FileService = &files;
   const std::string base = korrekt3::FindDictionaryBase(o.dict, settings, files);
-  if (korrekt3::LoadDictionaryFiles(engine, base, o.user, system.LargestFreeBlock())) return true;
+  std::string user = o.user;
+  if (user.empty()) {
+    user = korrekt3::FindUserDictionary(settings, files).name;
+  } else if (pc::File named = files.Open(user, pc::Access::Read); !named.IsOpen()) {
+    Fail(err, "can not read the user dictionary " + user + ": " +
+                  korrekt3::FileErrorReason(named.error()));
+    return false;
+  }
+  if (korrekt3::LoadDictionaryFiles(engine, base, user, system.LargestFreeBlock())) return true;
   Fail(err,
        engine.ErrorText + " (" + korrekt3::DictionaryWhereabouts(o.dict, settings, files) + ")");
   return false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "korrekt3/dialog/edit_field.h"
+#include "korrekt3/dictionary/error_window.h"
 #include "pc/text_util.h"
 
 namespace korrekt3 {
@@ -369,7 +370,9 @@ Verdict ShowCorrectionDialog(const DialogContext& context, std::string_view docu
     if (n == 0 && (k == 'U' || k == 'L' || k == 'R' || k == 'D' || k == 'C')) continue;
     switch (k) {
       case 'A':
-        AddToUserDictionary(s.dictionary, addForm);
+        // A word that cannot be kept is said so now, not found missing later.
+        if (!AddToUserDictionary(s.dictionary, addForm))
+          ShowError(s.windows, s.console, s.dos, s.dictionary.ErrorText);
         flag = FlagAdd;
         break;
       case 'I': flag = FlagIgnore; break;

@@ -14,12 +14,9 @@
 //           letter - 1, column = code of the second (a = 1 .. ' = 27).
 //   base.A  capitalised words, each followed by a comma, at most 32000 bytes.
 //   base.s  ",", then two-letter words each followed by ",", at most 32000.
-//   dict.u  upper-case words each followed by a comma, line ends between
-//           the words of different runs; at most 29952 bytes, so that 2048
-//           stay free for the words added in a run. The save adds this
-//           run's words to the file as it is then (another run may have
-//           saved meanwhile) and ends it with CR LF unless it ends with a
-//           line end already.
+//   dict.u  the user dictionary, where and how in user_dictionary.h. The
+//           save adds this run's words to the file as it is then (another
+//           run may have saved meanwhile).
 #pragma once
 
 #include <array>
@@ -28,9 +25,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "korrekt3/dictionary/block_reader.h"
 #include "korrekt3/dictionary/text_index.h"
+#include "korrekt3/dictionary/user_dictionary.h"
 #include "korrekt3/dictionary/word_memory.h"
 #include "pc/console.h"
 #include "pc/files.h"
@@ -40,7 +39,6 @@ namespace korrekt3 {
 
 inline constexpr int kCells = 28;
 inline constexpr uint32_t kTextLimit = 32000;      // each word text, and the auxiliary list
-inline constexpr uint32_t kUserReserve = 2048;     // free room in the user dictionary
 inline constexpr uint32_t kInBuffSize = 21000;     // the largest block start-up takes
 inline constexpr uint32_t kAuxiliaryStart = 4096;  // the auxiliary list's first capacity
 inline constexpr uint32_t kAuxiliaryStep = 2048;
@@ -88,11 +86,7 @@ struct DictionaryEngine {
   WordText ApplicationList;
   TextIndex ApplicationIndex;  // the same answers as searching the text
   WordText SmallWordList;
-  WordText UserList;
-  TextIndex UserIndex;
-  uint32_t UserListLimit = 0;     // length as loaded + 2047, within what a save may write
-  uint32_t UserLoadedLength = 0;  // what this run added lies after it
-  std::string UserDictionaryName;
+  UserDictionary User;
   WordText AuxiliaryList;
 
   int32_t MemoryBudget = 0;
@@ -107,9 +101,6 @@ struct DictionaryEngine {
 // in engine.ErrorText. largest_free_block is the memory budget's start.
 bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& base_name,
                          const std::string& user_name, int64_t largest_free_block);
-
-// The most a user dictionary file may hold: what the load accepts.
-inline constexpr uint32_t kUserFileLimit = kTextLimit - kUserReserve;
 
 // The base name to load: base_name itself when its data file (".D") is in
 // the current folder (names matched ignoring case), else the same name in
@@ -139,9 +130,16 @@ bool SaveUserDictionary(DictionaryEngine& engine,
 bool WriteUserDictionary(DictionaryEngine& engine);
 void ReleaseDictionaries(DictionaryEngine& engine);
 
-// Adds the lookup word to the user dictionary text when it fits; a word of
-// more than 25 letters, which no lookup would find there, is not stored.
-void AddToUserDictionary(DictionaryEngine& engine, std::string_view lookup_word);
+// Reads the user dictionary (an empty name: none; a missing or unreadable
+// file starts it empty); false with the message in engine.ErrorText.
+bool LoadUserDictionary(DictionaryEngine& engine, const std::string& name);
+// Adds the lookup word to the user dictionary. False when it cannot be
+// stored (more than 25 letters, the file's limit): the message is in
+// engine.ErrorText, and the word is named again by UnstoredNotes.
+bool AddToUserDictionary(DictionaryEngine& engine, std::string_view lookup_word);
+// One line for each word added in the run that is not in the file, with
+// why; empty when every word was stored.
+std::vector<std::string> UnstoredNotes(const DictionaryEngine& engine);
 
 enum class DecisionKind { Ignore, Replace };
 // Remembers for the rest of the run that the lookup word was ignored or

@@ -69,43 +69,6 @@ bool LoadText(DictionaryEngine& engine, const std::string& name, WordText& text,
   return true;
 }
 
-// A separator ends every entry; a text whose last entry has none (made by
-// hand) would run the first added word into it.
-bool EndsAnEntry(char c) { return c == ',' || c == '\r' || c == '\n'; }
-
-bool LoadUserText(DictionaryEngine& engine, const std::string& name) {
-  engine.UserDictionaryName = name;
-  if (name.empty()) return true;
-  // A file that is there but cannot be read (another user's, a FIFO, too
-  // many open files) starts the run empty as a missing one does; the save
-  // reads it again and never replaces what it cannot read.
-  pc::File file = engine.FileService->Open(name, pc::Access::Read);
-  int64_t size = 0;
-  if (file.IsOpen()) {
-    const std::optional<int64_t> known = file.Size();
-    if (!known) return Fail(engine, "Error reading the user dictionary file");
-    size = *known;
-  }
-  if (size + kUserReserve > kTextLimit) return Fail(engine, "User dictionary too large.");
-  const auto n = static_cast<uint32_t>(size);
-  if (!engine.UserList.Allocate(n + kUserReserve)) {
-    return Fail(engine, "Unable to allocate memory FOR the user dictionary.");
-  }
-  if (n > 0 && file.Read(engine.UserList.data.get(), n) != static_cast<long>(n)) {
-    return Fail(engine, "Error reading the user dictionary file");
-  }
-  uint32_t length = n;
-  if (length > 0 && !EndsAnEntry(engine.UserList.data[length - 1])) {
-    engine.UserList.data[length++] = ',';
-  }
-  engine.UserList.length = length;
-  engine.UserList.data[length] = 0;
-  engine.UserLoadedLength = length;
-  // The save writes the text and a line end: what it writes must load again.
-  engine.UserListLimit = std::min(n + kUserReserve - 1, kUserFileLimit - 1);
-  return true;
-}
-
 // Gives the cell's block memory of its own. True also when the budget or
 // the memory ran out (MemoryExhausted is then set and the block stays on
 // disk); false after an error, with the message in ErrorText. The block
@@ -204,9 +167,8 @@ bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& base_name,
                  "Error reading the small word dictionary file"})) {
     return false;
   }
-  if (!LoadUserText(engine, user_name)) return false;
+  if (!LoadUserDictionary(engine, user_name)) return false;
   engine.ApplicationIndex.Build(engine.ApplicationList.View(), TextIndex::Starts::AtCapitals);
-  engine.UserIndex.Build(engine.UserList.View(), TextIndex::Starts::AtEntries);
 
   if (!engine.AuxiliaryList.Allocate(kAuxiliaryStart)) {
     return Fail(engine, "Unable to allocate memory FOR the auxiliary list.");
@@ -292,11 +254,8 @@ void ReleaseDictionaries(DictionaryEngine& engine) {
   engine.LocalBuffer.reset();
   engine.ApplicationList.Release();
   engine.ApplicationIndex.Clear();
-  engine.UserIndex.Clear();
   engine.SmallWordList.Release();
-  engine.UserList.Release();
-  engine.UserListLimit = 0;
-  engine.UserLoadedLength = 0;
+  engine.User.Release();
   engine.AuxiliaryList.Release();
   engine.Found.Clear();
   for (auto& row : engine.Groups) {

@@ -26,17 +26,6 @@ void RemoveEnding(std::string& word) {
   }
 }
 
-// An entry of the user dictionary begins at the text's start or after a
-// comma or a line break, so the tail of a longer entry is no match.
-bool HoldsEntry(std::string_view text, std::string_view key) {
-  for (size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
-    if (at == 0) return true;
-    const char before = text[at - 1];
-    if (before == ',' || before == '\r' || before == '\n') return true;
-  }
-  return false;
-}
-
 // The form a replacement is remembered in, to be fitted to each later
 // occurrence. A chosen suggestion got its capitals and ending from the
 // first occurrence: they go. A typed one keeps the user's capitals; only an
@@ -79,12 +68,7 @@ bool InFixedLists(const DictionaryEngine& engine, std::string_view word) {
 }
 
 bool InUserList(const DictionaryEngine& engine, std::string_view word) {
-  if (!engine.UserList.Exists()) return false;
-  std::string key(word);
-  key.push_back(',');
-  for (char& c : key) c = pc::AsciiUpper(c);
-  const TextIndex& index = engine.UserIndex;
-  return index.Answers(key) ? index.Contains(key) : HoldsEntry(engine.UserList.View(), key);
+  return engine.User.words.Holds(word);
 }
 
 // Makes the cell's block the current one; false after a failed seek or
@@ -153,7 +137,11 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
     engine.Found.Add(word);
     return true;
   }
-  if (InUserList(engine, word)) return true;
+  // The user dictionary only grows during a run: found once, found for good.
+  if (InUserList(engine, word)) {
+    engine.Found.Add(word);
+    return true;
+  }
   if (n <= 2) return false;
 
   const uint8_t first_code = LetterCode(word[0]);

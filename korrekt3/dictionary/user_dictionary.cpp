@@ -1,5 +1,6 @@
 // The words the user adds, the decisions remembered for the rest of the
-// run, and the save of the user dictionary at the end.
+// run, and the save of the user dictionary at the end (the file itself in
+// user_dictionary_file.cpp).
 //
 // The auxiliary list is a text of entries "Word[replacement," (the lookup
 // word with its first letter in upper case; an ignored word has an empty
@@ -8,18 +9,16 @@
 // stored as the codes 1Ch and 1Dh, which the entry never takes from a
 // keyboard, so that the replacement reads back whole.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
 #include "korrekt3/dictionary/engine.h"
-#include "pc/replace.h"
 #include "pc/text_util.h"
 
 namespace korrekt3 {
 
 namespace {
-
-constexpr size_t kMaxEntryWord = 25;
 
 constexpr char kStoredComma = '\x1C';
 constexpr char kStoredBracket = '\x1D';
@@ -50,19 +49,6 @@ bool Fail(DictionaryEngine& engine, const char* message) {
 }
 
 }  // namespace
-
-void AddToUserDictionary(DictionaryEngine& engine, std::string_view lookup_word) {
-  WordText& list = engine.UserList;
-  // A longer word is never looked up there: its entry would only take room.
-  if (!list.Exists() || lookup_word.empty() || lookup_word.size() > kMaxEntryWord) return;
-  std::string entry(lookup_word);
-  entry.push_back(',');
-  for (char& c : entry) c = pc::AsciiUpper(c);
-  if (list.length + entry.size() >= engine.UserListLimit) return;
-  const size_t from = list.length;
-  Append(list, entry);
-  engine.UserIndex.Extend(list.View(), from);
-}
 
 void RememberDecision(DictionaryEngine& engine, std::string_view lookup_word, DecisionKind kind,
                       std::string_view replacement) {
@@ -105,98 +91,177 @@ bool LookupDecision(const DictionaryEngine& engine, std::string_view lookup_word
   return true;
 }
 
+// ------------------------------------------------------------ the words
+
+uint64_t UserWords::Hash(std::string_view word) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : word) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  return h;
+}
+
 namespace {
 
-constexpr int kSaveLockWaitMs = 3000;  // another run's save takes a moment
+constexpr int kOffsetShift = 24;
+constexpr uint64_t kTagMask = 0xFFFF;
 
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-// True when text holds word as a whole entry.
-bool HasEntry(std::string_view text, std::string_view word) {
-  for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
-    const bool starts = at == 0 || text[at - 1] == ',' || IsLineEnd(text[at - 1]);
-    const size_t end = at + word.size();
-    if (starts && (end == text.size() || text[end] == ',' || IsLineEnd(text[end]))) return true;
-  }
-  return false;
-}
-
-// The file as it is now with this run's entries added that it does not hold
-// yet, and a line end after them; never more than the load accepts.
-std::string Merged(std::string text, std::string_view added) {
-  const size_t limit = kUserFileLimit;
-  auto line_end = [](const std::string& t) -> std::string_view {
-    if (!t.empty() && t.back() == '\n') return "";
-    return !t.empty() && t.back() == '\r' ? "\n" : "\r\n";
-  };
-  while (!added.empty()) {
-    const size_t comma = added.find(',');
-    const std::string_view word = added.substr(0, comma);
-    added = comma == std::string_view::npos ? std::string_view() : added.substr(comma + 1);
-    if (word.empty() || HasEntry(text, word)) continue;
-    // The end of the text ends its last entry, also without a comma.
-    std::string piece = !text.empty() && text.back() != ',' && !IsLineEnd(text.back()) ? "," : "";
-    piece.append(word).push_back(',');
-    if (text.size() + piece.size() + 2 > limit) break;  // full, as in the run
-    text += piece;
-  }
-  const std::string_view end = line_end(text);
-  if (!text.empty() && text.size() + end.size() <= limit) text += end;
-  return text;
-}
+size_t SlotLength(uint64_t slot) { return static_cast<size_t>((slot >> 16) & 0xFF); }
+size_t SlotOffset(uint64_t slot) { return static_cast<size_t>(slot >> kOffsetShift); }
 
 }  // namespace
+
+size_t UserWords::Find(std::string_view word, uint64_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = static_cast<size_t>(hash >> 16) & mask;; at = (at + 1) & mask) {
+    const uint64_t slot = slots_[at];
+    if (slot == 0) return at;
+    if ((slot & kTagMask) == (hash & kTagMask) && SlotLength(slot) == word.size() &&
+        std::memcmp(arena_.data() + SlotOffset(slot), word.data(), word.size()) == 0) {
+      return at;
+    }
+  }
+}
+
+bool UserWords::Holds(std::string_view word) const {
+  if (count_ == 0 || word.empty() || word.size() > 0xFF) return false;
+  return slots_[Find(word, Hash(word))] != 0;
+}
+
+void UserWords::Grow() {
+  std::vector<uint64_t> old = std::move(slots_);
+  slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+  const size_t mask = slots_.size() - 1;
+  for (uint64_t slot : old) {
+    if (slot == 0) continue;
+    const std::string_view word(arena_.data() + SlotOffset(slot), SlotLength(slot));
+    size_t at = static_cast<size_t>(Hash(word) >> 16) & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
+}
+
+bool UserWords::Insert(std::string_view word) {
+  if (word.empty() || word.size() > 0xFF) return false;
+  // At most half full, so a miss ends after a slot or two.
+  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  const uint64_t hash = Hash(word);
+  const size_t at = Find(word, hash);
+  if (slots_[at] != 0) return false;
+  slots_[at] = static_cast<uint64_t>(arena_.size()) << kOffsetShift |
+               static_cast<uint64_t>(word.size()) << 16 | (hash & kTagMask);
+  arena_.append(word);
+  ++count_;
+  return true;
+}
+
+void UserWords::Clear() {
+  arena_.clear();
+  arena_.shrink_to_fit();
+  slots_.clear();
+  slots_.shrink_to_fit();
+  count_ = 0;
+}
+
+void UserDictionary::Release() {
+  exists = false;
+  words.Clear();
+  added.clear();
+  bytes = 0;
+}
+
+// ------------------------------------------------- load, add and save
+
+bool LoadUserDictionary(DictionaryEngine& engine, const std::string& name) {
+  UserDictionary& user = engine.User;
+  user.Release();
+  user.name = name;
+  user.unstored.clear();
+  user.unstored_from = name;
+  if (name.empty()) return true;
+  pc::Files& files = *engine.FileService;
+  std::string target;
+  std::string refusal;
+  if (!FollowUserLinks(files, files.Resolve(name), target, refusal)) {
+    engine.ErrorText = refusal;
+    return false;
+  }
+  user.exists = true;
+  // A file that is there but cannot be read (another user's, a FIFO, too
+  // many open files) starts the run empty as a missing one does; the save
+  // reads it again and never replaces what it cannot read.
+  pc::File file = files.Open(target, pc::Access::Read);
+  if (!file.IsOpen()) return true;
+  const std::optional<int64_t> size = file.Size();
+  if (!size) return Fail(engine, "Error reading the user dictionary file");
+  if (static_cast<uint64_t>(*size) > kUserFileLimit)
+    return Fail(engine, "User dictionary too large.");
+  const auto n = static_cast<size_t>(*size);
+  std::unique_ptr<char[]> text(new (std::nothrow) char[n + 1]);
+  if (!text) return Fail(engine, "Unable to allocate memory FOR the user dictionary.");
+  if (n > 0 && file.Read(text.get(), n) != static_cast<long>(n))
+    return Fail(engine, "Error reading the user dictionary file");
+  user.bytes = n;
+  std::array<char, kMaxUserWord> lower;
+  ForEachUserEntry(std::string_view(text.get(), n), [&](std::string_view entry, size_t) {
+    // A longer entry is never looked up.
+    if (entry.size() > kMaxUserWord) return;
+    for (size_t i = 0; i < entry.size(); ++i) lower[i] = pc::AsciiLower(entry[i]);
+    user.words.Insert(std::string_view(lower.data(), entry.size()));
+  });
+  return true;
+}
+
+bool AddToUserDictionary(DictionaryEngine& engine, std::string_view lookup_word) {
+  UserDictionary& user = engine.User;
+  engine.ErrorText.clear();
+  std::string word(lookup_word);
+  for (char& c : word) c = pc::AsciiLower(c);
+  const char* reason = UserWordRefusal(word);
+  if (!reason && !user.exists) reason = "there is no user dictionary";
+  // Each entry and, at worst, a line end of its own.
+  if (!reason && !user.words.Holds(word) && user.bytes + word.size() + 3 > kUserFileLimit)
+    reason = "the user dictionary is full (16 MiB)";
+  if (reason) {
+    engine.ErrorText = "Not stored in the user dictionary: " + std::string(reason);
+    for (char& c : word) c = pc::AsciiUpper(c);
+    user.unstored.push_back({word, reason});
+    // Accepted for the rest of the run all the same, as Add promises.
+    if (word.size() <= kMaxUserWord)
+      RememberDecision(engine, lookup_word, DecisionKind::Ignore, {});
+    return false;
+  }
+  if (user.words.Insert(word)) {
+    user.added.push_back(word);
+    user.bytes += word.size() + 1;
+  }
+  return true;
+}
 
 // Under the file's lock, what is there now is read again and this run's
 // words are added to it, so two runs in one folder keep each other's words;
 // the new text then replaces the file through a temporary file beside it.
 bool WriteUserDictionary(DictionaryEngine& engine) {
   engine.ErrorText.clear();
-  const WordText& list = engine.UserList;
-  if (!list.Exists() || engine.UserDictionaryName.empty()) return true;
-  pc::Files& files = *engine.FileService;
-  const std::string_view text(list.data.get(), list.length);
-  const std::string_view added =
-      engine.UserLoadedLength < text.size() ? text.substr(engine.UserLoadedLength) : "";
+  UserDictionary& user = engine.User;
+  if (!user.exists || user.name.empty()) return true;
+  const UserFileUpdate update = UpdateUserFile(*engine.FileService, user.name, user.added, {});
+  if (update.ok) return true;
+  engine.ErrorText = update.message;
+  for (const std::string& word : user.added) {
+    std::string upper = word;
+    for (char& c : upper) c = pc::AsciiUpper(c);
+    user.unstored.push_back({upper, update.cause});
+  }
+  return false;
+}
 
-  // A list reached through a link is replaced where it lies, in its own
-  // folder, and the link stays: a shared list stays shared.
-  std::string target = files.Resolve(engine.UserDictionaryName);
-  if (files.Info(target, false).kind == pc::FileInfo::Kind::Link) {
-    target = files.RealPath(target);
-    if (target.empty()) return Fail(engine, "Can not open the user dictionary.");
+std::vector<std::string> UnstoredNotes(const DictionaryEngine& engine) {
+  std::vector<std::string> notes;
+  const UserDictionary& user = engine.User;
+  for (const UserDictionary::Unstored& u : user.unstored) {
+    notes.push_back("Not stored in the user dictionary " + user.unstored_from + ": " + u.word +
+                    " (" + u.reason + ")");
   }
-  bool created = false;
-  pc::File now = pc::OpenLocked(files, target, kSaveLockWaitMs, !added.empty(), &created);
-  if (!now.IsOpen()) {
-    if (now.error() == pc::FileError::Missing && added.empty()) return true;
-    // There but not readable: replacing it would lose what it holds.
-    return Fail(engine, "Can not open the user dictionary.");
-  }
-  std::string current;
-  const std::optional<int64_t> size = now.Size();
-  if (!size || *size > kTextLimit) return Fail(engine, "Can not open the user dictionary.");
-  current.resize(static_cast<size_t>(*size));
-  if (!current.empty() &&
-      now.Read(current.data(), current.size()) != static_cast<long>(current.size())) {
-    return Fail(engine, "Can not open the user dictionary.");
-  }
-  const std::string merged = Merged(current, added);
-  if (merged == current) {
-    if (created) files.Remove(target);
-    return true;
-  }
-
-  pc::Replacement out(files);
-  if (!out.Begin(target, target + ".tmp", true)) {
-    if (created) files.Remove(target);
-    return Fail(engine, "Can not open the user dictionary.");
-  }
-  if (!out.Write(merged.data(), merged.size()) || !out.Commit()) {
-    if (created) files.Remove(target);
-    return Fail(engine, "Error writing the user dictionary file");
-  }
-  return true;
+  return notes;
 }
 
 bool SaveUserDictionary(DictionaryEngine& engine,

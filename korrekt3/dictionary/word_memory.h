@@ -1,11 +1,10 @@
 // A memory of words for the rest of a run, in memory of a fixed size.
 //
-// The engine keeps in one the words it found in the main, small-word or
-// application dictionary: those three never change during a run, so a word
+// The engine keeps in one the words it found in the dictionaries: none of
+// them loses a word during a run (the user dictionary only grows), so a word
 // found once is found every time after, and the next occurrence needs no
-// search. (The user dictionary and the remembered decisions change during
-// the run and keep their own rules.) kdict list keeps the words it could not
-// find in another.
+// search. (The remembered decisions change during the run and keep their
+// own rules.) kdict list keeps the words it could not find in another.
 //
 // Each word has a set of four places chosen by its hash, all in one cache
 // line; a new word takes the first place and moves the others one on. A

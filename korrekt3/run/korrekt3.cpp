@@ -41,7 +41,8 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args, std::vector<st
   if (!ReadConfiguration(s)) return kExitFailed;
   DialogSettings settings = MakeDialogSettings(s.Config);
   settings.ContextProcedure = [&s] { ShowContext(s); };
-  if (!LoadDictionaries(s, kBaseName, "dict.u", settings)) {
+  const UserDictionaryPlace user = FindUserDictionary(s.Settings, s.console.files());
+  if (!LoadDictionaries(s, kBaseName, user.name, settings)) {
     // The error window is gone with the screen; this line stays.
     notes.push_back(s.Dictionary.ErrorText + " (" +
                     DictionaryWhereabouts(kBaseName, s.Settings, s.console.files()) + ")");
@@ -56,16 +57,20 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args, std::vector<st
     notes.push_back(stop);
     // The words added before the pass broke off (a full disk) are the
     // user's work as well.
-    if (s.Dictionary.UserList.length > s.Dictionary.UserLoadedLength && !SaveUserDictionary(s)) {
+    if (!s.Dictionary.User.added.empty() && !SaveUserDictionary(s)) {
       notes.push_back(s.Dictionary.ErrorText);
     }
+    for (std::string& line : UnstoredNotes(s.Dictionary)) notes.push_back(std::move(line));
     return kExitFailed;
   }
   const bool saved = SaveUserDictionary(s);
   if (!saved) notes.push_back(s.Dictionary.ErrorText);
+  // Every word the dialog took and the file did not is named.
+  const std::vector<std::string> lost = UnstoredNotes(s.Dictionary);
+  notes.insert(notes.end(), lost.begin(), lost.end());
   if (s.TitleWindow != kNoWindow) s.windows.CloseWindow(s.TitleWindow);
   s.windows.ShowCursor();
-  return saved ? kExitChecked : kExitFailed;
+  return saved && lost.empty() ? kExitChecked : kExitFailed;
 }
 
 int RunKorrekt3(Session& s, const std::vector<std::string>& args) {

@@ -12,7 +12,7 @@ program="$build/korrekt3"
 command -v cc >/dev/null || { echo "cc is not installed" >&2; exit 1; }
 e2e_dictionary the and dog is red
 # Word texts of sizes nothing else allocates, so that the shim below can
-# refuse exactly their memory: 1777 + 1, 1333 + 1 and 1000 + 2048 bytes.
+# refuse exactly their memory: 1777 + 1, 1333 + 1 and 1000 + 1 bytes.
 { for ((i = 0; i < 253; i++)); do printf 'Abcdef,'; done; printf 'Abcde,'; } >"$scratch/dict.A"
 { printf ',an,be,'; for ((i = 7; i < 1333; i++)); do printf 'x'; done; } >"$scratch/dict.s"
 for ((i = 0; i < 100; i++)); do printf 'QQQQQQQQQ,'; done >"$scratch/dict.u"
@@ -77,7 +77,7 @@ tmux_start
 # --- each allocation of the dictionaries, refused ---
 for case in "1778:Unable to allocate memory for the application dictionary." \
             "1334:Unable to allocate memory for the small word dictionary." \
-            "3048:Unable to allocate memory FOR the user dictionary." \
+            "1001:Unable to allocate memory FOR the user dictionary." \
             "4096:Unable to allocate memory FOR the auxiliary list."; do
   size=${case%%:*}
   message=${case#*:}

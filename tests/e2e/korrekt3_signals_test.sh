@@ -32,6 +32,8 @@ write_run() {  # FOLDER
 trap : INT HUP
 cd '$1'
 stty -g >mode-before 2>/dev/null
+# The user dictionary of the case's folder.
+export KORREKT3_USER_DICT=dict.u
 bash -c 'echo \$\$ >pid; exec "$program" doc.txt'
 echo \$? >rc
 stty -g >mode-after 2>/dev/null

@@ -73,7 +73,8 @@ tmux_start() {
   if [ $# -gt 0 ]; then
     cmd="$*"
   else
-    cmd="env -i HOME=\"$HOME\" PATH=\"$PATH\" TERM=xterm-256color LANG=C.UTF-8 PS1='$TMUX_PROMPT'"
+    # The per-user word list of korrekt3 in the scratch, never the tester's.
+    cmd="env -i HOME=\"$HOME\"${scratch:+ XDG_DATA_HOME=\"$scratch/xdg-data\"} PATH=\"$PATH\" TERM=xterm-256color LANG=C.UTF-8 PS1='$TMUX_PROMPT'"
     cmd+="${JOBS:+ JOBS=\"$JOBS\"}${SUITE_WERROR:+ SUITE_WERROR=\"$SUITE_WERROR\"} bash --norc --noprofile -i"
   fi
   _tmux new-session -d -s "$TMUX_TARGET" -x 80 -y 25 "$cmd" || { echo "tmux did not start" >&2; exit 1; }

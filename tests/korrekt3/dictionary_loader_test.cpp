@@ -69,10 +69,12 @@ TEST(DictionaryLoader, Failures) {
       {"small words of 32001 bytes",
        [](ScratchFolder& f) { f.Write("dict.s", std::string(32001, ',')); },
        "Small word dictionary too large."},
-      {"user dictionary of 29952 bytes",
-       [](ScratchFolder& f) { f.Write("dict.u", std::string(29952, 'A')); }, ""},
-      {"user dictionary of 29953 bytes",
-       [](ScratchFolder& f) { f.Write("dict.u", std::string(29953, 'A')); },
+      {"user dictionary past the old 29952 bytes",
+       [](ScratchFolder& f) { f.Write("dict.u", std::string(29953, 'A')); }, ""},
+      {"user dictionary at its limit",
+       [](ScratchFolder& f) { f.Write("dict.u", std::string(kUserFileLimit, 'A')); }, ""},
+      {"user dictionary past its limit",
+       [](ScratchFolder& f) { f.Write("dict.u", std::string(kUserFileLimit + 1, 'A')); },
        "User dictionary too large."},
       {"block past the data file's end",
        [](ScratchFolder& f) { f.Write("dict.D", Truncated(f.Read("dict.D"), 5)); },
@@ -97,8 +99,9 @@ TEST(DictionaryLoader, NamesIgnoreCase) {
   DictionaryEngine engine;
   engine.FileService = &folder.files();
   ASSERT_TRUE(LoadDictionaryFiles(engine, "dict", "dict.u", kPlenty)) << engine.ErrorText;
-  EXPECT_EQ(engine.UserList.View(), "ROUGHLY,\r\n");
-  EXPECT_EQ(engine.UserListLimit, 10u + 2047u);
+  EXPECT_TRUE(engine.User.words.Holds("roughly"));
+  EXPECT_EQ(engine.User.words.Count(), 1u);
+  EXPECT_EQ(engine.User.bytes, 10u);
   EXPECT_EQ(engine.ApplicationList.View(), "Boston,\r\nMary,");
 }
 
@@ -108,11 +111,10 @@ TEST(DictionaryLoader, MissingOrUnnamedUserDictionary) {
   DictionaryEngine engine;
   engine.FileService = &folder.files();
   ASSERT_TRUE(LoadDictionaryFiles(engine, "dict", "dict.u", kPlenty));
-  EXPECT_TRUE(engine.UserList.Exists());
-  EXPECT_EQ(engine.UserList.length, 0u);
-  EXPECT_EQ(engine.UserListLimit, 2047u);
+  EXPECT_TRUE(engine.User.exists);
+  EXPECT_EQ(engine.User.words.Count(), 0u);
   ASSERT_TRUE(LoadDictionaryFiles(engine, "dict", "", kPlenty));
-  EXPECT_FALSE(engine.UserList.Exists());
+  EXPECT_FALSE(engine.User.exists);
 }
 
 TEST(DictionaryLoader, EveryBlockInMemoryWhenTheBudgetAllows) {

@@ -141,7 +141,8 @@ TEST(DictionaryLookup, WhereTheBlockComesFrom) {
 
 // A word found in the main dictionary or the texts that never change is
 // found again without a search, so a data file that fails later only shows
-// for words not found yet. Words of the user dictionary keep being searched.
+// for words not found yet. The user dictionary only grows during a run, so
+// its words are kept as well.
 TEST(DictionaryLookup, WordMemoryStayFound) {
   Loaded d(0, "ZEBRA,");
   for (const char* word : {"star", "dog", "boston", "an", "zebra"})
@@ -156,7 +157,7 @@ TEST(DictionaryLookup, WordMemoryStayFound) {
   EXPECT_FALSE(d.Exact("stare"));
   EXPECT_EQ(d.engine.ErrorText, "Error reading the main dictionary");
   EXPECT_EQ(JudgeWord(d.engine, d.list, "dogs"), WordVerdict::Failed);
-  EXPECT_FALSE(d.engine.Found.Contains("zebra"));
+  EXPECT_TRUE(d.engine.Found.Contains("zebra"));
   EXPECT_TRUE(d.Exact("zebra"));
 }
 

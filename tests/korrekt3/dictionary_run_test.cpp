@@ -35,6 +35,7 @@ TEST(DictionaryRun, Decisions) {
     const char* keys;
     const char* text_after;
     const char* user_after;  // nullptr: no dict.u
+    int code = 0;            // 1: a word the dialog took was not stored
   } cases[] = {
       {"two added words", "Zorp and blick.\r\n", nullptr, "aA", "Zorp and blick.\r\n",
        "ZORP,BLICK,\r\n"},
@@ -64,15 +65,17 @@ TEST(DictionaryRun, Decisions) {
        "t{Ctrl+Home}McDog's{Enter}", "McDog's bark McDog McDog's\r\n", nullptr},
       {"typed with an ending the word has not", "zorblat zorblat\r\n", nullptr,
        "t{Ctrl+Home}Jones'{Enter}", "Jones' Jones'\r\n", nullptr},
-      // Add of a word the user dictionary could never match: no entry, and
-      // the word is not asked about again in the run.
+      // Add of a word the user dictionary could never match: no entry, the
+      // dialog says so at once (a key closes the note), the word is not
+      // asked about again in the run, and the run ends with 1.
       {"added word of 26 letters", "abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz\r\n",
-       "DOG,\r\n", "a", "abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz\r\n", "DOG,\r\n"},
+       "DOG,\r\n", "a{Enter}", "abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz\r\n",
+       "DOG,\r\n", 1},
       {"added word of 30 letters, no dict.u",
        "Abcdefghijklmnopqrstuvwxyzabcd's x\r\n"
        "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD\r\n",
-       nullptr, "a", "Abcdefghijklmnopqrstuvwxyzabcd's x\r\nABCDEFGHIJKLMNOPQRSTUVWXYZABCD\r\n",
-       nullptr},
+       nullptr, "a{Enter}",
+       "Abcdefghijklmnopqrstuvwxyzabcd's x\r\nABCDEFGHIJKLMNOPQRSTUVWXYZABCD\r\n", nullptr, 1},
       {"added word of 25 letters", "abcdefghijklmnopqrstuvwxy abcdefghijklmnopqrstuvwxy\r\n",
        nullptr, "a", "abcdefghijklmnopqrstuvwxy abcdefghijklmnopqrstuvwxy\r\n",
        "ABCDEFGHIJKLMNOPQRSTUVWXY,\r\n"},
@@ -88,7 +91,7 @@ TEST(DictionaryRun, Decisions) {
     pc::HeadlessConsole console;
     console.SetFiles(&folder.files());
     console.Type(c.keys);
-    EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), 0) << c.name;
+    EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), c.code) << c.name;
     EXPECT_EQ(console.ExhaustedReads(), 0) << "asked once too often: " << c.name;
     EXPECT_EQ(console.PendingEvents(), 0u) << "asked too seldom: " << c.name;
     EXPECT_EQ(folder.Read("letter.txt"), c.text_after) << c.name;
@@ -99,14 +102,14 @@ TEST(DictionaryRun, Decisions) {
   }
 }
 
-TEST(DictionaryRun, FullUserDictionaryAsksAgain) {
-  // 78 entries of 26 characters leave 18 of the 2046 free: an 18-letter
-  // word (19 with its comma) no longer goes in and is asked about again.
+TEST(DictionaryRun, EveryAddOfALongRunIsKept) {
+  // Far past the 2046 characters a run once had room for: 79 words of 25
+  // letters and one of 18, each added once and known at its next place.
   ScratchFolder folder;
   testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf(kWords));
   std::string text;
   std::string expected;
-  for (int i = 0; i < 78; ++i) {
+  for (int i = 0; i < 79; ++i) {
     text += Unknown(i, 25) + "\r\n";
     std::string upper = Unknown(i, 25);
     for (char& ch : upper) ch = static_cast<char>(ch - 'a' + 'A');
@@ -114,10 +117,13 @@ TEST(DictionaryRun, FullUserDictionaryAsksAgain) {
   }
   const std::string last = Unknown(99, 18);
   text += last + " " + last + "\r\n";
+  std::string upper = last;
+  for (char& ch : upper) ch = static_cast<char>(ch - 'a' + 'A');
+  expected += upper + ",";
   folder.Write("letter.txt", text);
   pc::HeadlessConsole console;
   console.SetFiles(&folder.files());
-  console.Type(std::string(79, 'a') + "b");
+  console.Type(std::string(80, 'a'));
   EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), 0);
   EXPECT_EQ(console.ExhaustedReads(), 0);
   EXPECT_EQ(console.PendingEvents(), 0u);

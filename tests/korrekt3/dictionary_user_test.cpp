@@ -48,27 +48,27 @@ TEST(DictionaryUser, AddedWordsAreFoundAndSaved) {
   EXPECT_FALSE(d.folder.Exists("dict.u.tmp"));
 }
 
-TEST(DictionaryUser, EntriesAreLimited) {
+TEST(DictionaryUser, EntriesAreLimitedToWhatALookupFinds) {
   Loaded d;
   // A lookup word of more than 25 letters is never looked up in the list:
-  // its entry is not written at all.
-  AddToUserDictionary(d.engine, std::string(30, 'q'));
-  AddToUserDictionary(d.engine, std::string(26, 'q'));
-  EXPECT_EQ(d.engine.UserList.View(), "");
-  AddToUserDictionary(d.engine, std::string(25, 'q'));
-  EXPECT_EQ(d.engine.UserList.View(), std::string(25, 'Q') + ",");
-  // An empty user dictionary takes 2046 characters of entries in all: an
-  // entry goes in while the used length and its length stay below 2047.
-  for (int i = 1; i < 78; ++i) AddToUserDictionary(d.engine, std::string(25, 'r'));
-  EXPECT_EQ(d.engine.UserList.length, 78u * 26u);
-  AddToUserDictionary(d.engine, std::string(18, 's'));  // 2028 + 19 = 2047
-  EXPECT_EQ(d.engine.UserList.length, 2028u);
-  EXPECT_FALSE(d.Known(std::string(18, 's')));
-  AddToUserDictionary(d.engine, std::string(17, 't'));  // 2028 + 18 = 2046
-  EXPECT_EQ(d.engine.UserList.length, 2046u);
-  EXPECT_TRUE(d.Known(std::string(17, 't')));
-  AddToUserDictionary(d.engine, "uv");
-  EXPECT_EQ(d.engine.UserList.length, 2046u);
+  // its entry is not written, the Add says why, and the word is named.
+  EXPECT_FALSE(AddToUserDictionary(d.engine, std::string(30, 'q')));
+  EXPECT_EQ(d.engine.ErrorText, "Not stored in the user dictionary: longer than 25 letters");
+  EXPECT_FALSE(AddToUserDictionary(d.engine, std::string(26, 'q')));
+  EXPECT_TRUE(AddToUserDictionary(d.engine, std::string(25, 'q')));
+  EXPECT_TRUE(d.Known(std::string(25, 'q')));
+  const std::vector<std::string> notes = UnstoredNotes(d.engine);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[1], "Not stored in the user dictionary dict.u: " + std::string(26, 'Q') +
+                          " (longer than 25 letters)");
+  // No room of a run's own any more: a few thousand words all go in.
+  for (int i = 0; i < 3000; ++i) {
+    std::string w = "w" + std::to_string(i);
+    for (char& c : w) c = c >= '0' && c <= '9' ? static_cast<char>('a' + (c - '0')) : c;
+    ASSERT_TRUE(AddToUserDictionary(d.engine, w)) << w;
+  }
+  EXPECT_TRUE(d.Known("wcaaa"));
+  EXPECT_EQ(d.engine.User.added.size(), 3001u);
 }
 
 TEST(DictionaryUser, SaveWithoutAdditions) {
@@ -194,8 +194,11 @@ TEST(DictionaryUser, SaveShowsItsFailureAndReleases) {
   EXPECT_EQ(console.PendingEvents(), 0u) << "the error window took the key";
   EXPECT_EQ(console.ExhaustedReads(), 0);
   EXPECT_FALSE(s.Dictionary.DataFile.IsOpen());
-  EXPECT_FALSE(s.Dictionary.UserList.Exists());
+  EXPECT_FALSE(s.Dictionary.User.exists);
   EXPECT_EQ(d.folder.Read("dict.u"), "OLD,\r\n");
+  const std::vector<std::string> notes = UnstoredNotes(s.Dictionary);
+  ASSERT_EQ(notes.size(), 1u) << "named after the release";
+  EXPECT_EQ(notes[0].rfind("Not stored in the user dictionary dict.u: NEW (", 0), 0u) << notes[0];
 }
 
 TEST(DictionaryUser, RememberedDecisions) {

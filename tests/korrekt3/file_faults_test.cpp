@@ -74,6 +74,7 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     std::optional<std::string> user_after;  // nullopt: no dict.u
     int code;                               // the exit code: 1 after a failure
     std::optional<std::string> kept{};      // what doc.T$P holds at the end
+    std::string lost{};                     // the line naming an added word that was not stored
   } cases[] = {
       {"another run holds the document", [](pc::MemoryFiles& d) { d.HoldLock("doc.txt"); }, doc, "",
        "The input file is being checked in another run: doc.txt", doc, std::nullopt, 1},
@@ -93,15 +94,22 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
          d.Put("dict.u", "OLD,\r\n");
          d.FailOn(Op::Open, "dict.u");
        },
-       doc, "a{Enter}", "Can not open the user dictionary.", done, "OLD,\r\n", 1},
+       doc, "a{Enter}", "Can not open the user dictionary.", done, "OLD,\r\n", 1, std::nullopt,
+       "Not stored in the user dictionary dict.u: ZORP (dict.u: permission denied)"},
       {"a dict.u that is a FIFO", [](pc::MemoryFiles& d) { d.PutFifo("dict.u"); }, doc, "a{Enter}",
-       "Can not open the user dictionary.", done, "", 1},
+       "Can not open the user dictionary.", done, "", 1, std::nullopt,
+       "Not stored in the user dictionary dict.u: ZORP (dict.u: not a regular file)"},
       {"a list without its last comma: the end ends the entry",
        [](pc::MemoryFiles& d) { d.Put("dict.u", "FOO,DOGS"); }, "zorp dogs zorp\n", "a", "",
        "zorp dogs zorp\n", "FOO,DOGS,ZORP,\r\n", 0},
-      {"a list near the load limit takes no word past it",
+      // The old limit of 29952 bytes is gone: a list past it takes the word.
+      {"a list past the old load limit takes the word",
        [](pc::MemoryFiles& d) { d.Put("dict.u", std::string(29946, 'A') + ",\r\n"); }, doc, "a", "",
-       done, std::string(29946, 'A') + ",\r\n", 0},
+       done, std::string(29946, 'A') + ",\r\nZORP,\r\n", 0},
+      {"a list at its limit: the Add says so, and the word is named",
+       [](pc::MemoryFiles& d) { d.Put("dict.u", std::string(kUserFileLimit - 4, 'A') + ",\r\n"); },
+       doc, "a{Enter}", "", done, std::string(kUserFileLimit - 4, 'A') + ",\r\n", 1, std::nullopt,
+       "Not stored in the user dictionary dict.u: ZORP (the user dictionary is full (16 MiB))"},
       {"a list with room for one more word",
        [](pc::MemoryFiles& d) { d.Put("dict.u", std::string(29942, 'A') + ",\r\n"); }, doc, "a", "",
        done, std::string(29942, 'A') + ",\r\nZORP,\r\n", 0},
@@ -127,11 +135,13 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     c.set_up(f.disk);
     const size_t changes_before = f.disk.Log().size();
     EXPECT_EQ(f.Run(c.keys), c.code);
+    std::vector<std::string> notes;
     if (!c.message.empty()) {
       EXPECT_TRUE(f.Shows(c.message)) << f.screen;
-      EXPECT_EQ(f.notes.size(), 1u);
-      EXPECT_EQ(f.notes.empty() ? "" : f.notes.front(), c.message);
+      notes.push_back(c.message);
     }
+    if (!c.lost.empty()) notes.push_back(c.lost);
+    EXPECT_EQ(f.notes, notes);
     EXPECT_EQ(f.exhausted, 0) << "asked once too often";
     EXPECT_EQ(f.pending, 0u) << "asked too seldom";
     EXPECT_EQ(f.disk.Text("doc.txt"), c.doc_after);
