@@ -18,6 +18,7 @@
 #include "pc/folder_files.h"
 #include "pc/system.h"
 #include "tools/dictionary_set.h"
+#include "tools/kdict_user.h"
 #include "tools/word_lists.h"
 
 namespace kdict {
@@ -34,6 +35,7 @@ const char kUsage[] =
     "       kdict stats BASE\n"
     "       kdict list [--dict BASE] [--user FILE] [--lines] FILE\n"
     "       kdict suggest [--dict BASE] [--user FILE] WORD...\n"
+    "       kdict user list | add WORD... | remove WORD... | import FILE...\n"
     "\n"
     "build    makes BASE.D, BASE.I, BASE.A and BASE.s from word lists (one word a\n"
     "         line, commonest first); --fit drops the rarest words where a block\n"
@@ -43,6 +45,9 @@ const char kUsage[] =
     "list     prints the words of FILE the spell checker would stop at\n"
     "         (exit 1 when it printed any); --lines puts LINE:COLUMN before each\n"
     "suggest  prints each WORD with FOUND or its suggestions\n"
+    "user     lists, adds, removes or imports (word lists of korrekt3, aspell,\n"
+    "         hunspell) the words of the user dictionary; exit 1 when a word\n"
+    "         was not stored\n"
     "The dictionary is the one the spell checker uses (\"dict\" in the current\n"
     "folder, else in KORREKT3_DICT_DIR, else the installed one) unless --dict\n"
     "names another; --user names the user dictionary (default: KORREKT3_USER_DICT,\n"
@@ -506,6 +511,7 @@ int KdictMain(const std::vector<std::string>& args, const pc::Settings& settings
   if (command == "stats") return Stats(rest, files, out, err);
   if (command == "list") return List(rest, settings, files, out, err);
   if (command == "suggest") return Suggest(rest, settings, files, out, err);
+  if (command == "user") return UserCommand(rest, settings, files, out, err);
   if (command.size() > 1 && command[0] == '-') return UnknownOption(err, command);
   return UsageError(err, "unknown command '" + command + "'");
 }

@@ -5,6 +5,7 @@
 //   kdict stats BASE
 //   kdict list [--dict BASE] [--user FILE] [--lines] FILE
 //   kdict suggest [--dict BASE] [--user FILE] WORD...
+//   kdict user list|add|remove|import ...   (kdict_user.h)
 //
 // Exit codes: 0 done (list: no word printed), 1 list printed a word,
 // 2 usage or error, with the message on err.

@@ -135,7 +135,8 @@ void ReleaseDictionaries(DictionaryEngine& engine);
 bool LoadUserDictionary(DictionaryEngine& engine, const std::string& name);
 // Adds the lookup word to the user dictionary. False when it cannot be
 // stored (more than 25 letters, the file's limit): the message is in
-// engine.ErrorText, and the word is named again by UnstoredNotes.
+// engine.ErrorText, and the word is named again by UnstoredNotes. Without
+// a user dictionary (an empty name) nothing is kept and nothing is said.
 bool AddToUserDictionary(DictionaryEngine& engine, std::string_view lookup_word);
 // One line for each word added in the run that is not in the file, with
 // why; empty when every word was stored.

@@ -215,8 +215,9 @@ bool AddToUserDictionary(DictionaryEngine& engine, std::string_view lookup_word)
   engine.ErrorText.clear();
   std::string word(lookup_word);
   for (char& c : word) c = pc::AsciiLower(c);
+  // A run told to keep no list (an empty name) has nothing to keep it in.
+  if (!user.exists) return true;
   const char* reason = UserWordRefusal(word);
-  if (!reason && !user.exists) reason = "there is no user dictionary";
   // Each entry and, at worst, a line end of its own.
   if (!reason && !user.words.Holds(word) && user.bytes + word.size() + 3 > kUserFileLimit)
     reason = "the user dictionary is full (16 MiB)";

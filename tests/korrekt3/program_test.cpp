@@ -201,7 +201,8 @@ TEST(Korrekt3Program, CommandLines) {
        true,
        1,
        "",
-       "korrekt3: Can not open the user dictionary.\n",
+       "korrekt3: Can not open the user dictionary.\nkorrekt3: Not stored in the user dictionary "
+       "dict.u: ZORP (dict.u.tmp: the name is taken)\n",
        ""},
       {"a setting that does not parse",
        {"letter.txt"},
