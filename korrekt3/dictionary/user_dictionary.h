@@ -6,8 +6,10 @@
 // line ends (LF or CR LF), blanks or tabs, in any case; a personal word
 // list's header line ("personal_ws-1.1 en 2", or a count alone on the first
 // line) is skipped, and a "/flags" tail is cut off. Writing gives the
-// laid-down form: a list already in it keeps its bytes and gets the new
-// words at its end; any other is written again, one entry a line.
+// laid-down form: the new words follow at the end of the file, whose bytes
+// all stay (a list written by hand, or a file that is no list at all, loses
+// nothing); a removed word takes only its own bytes, and its line when
+// nothing else is left on it.
 //
 // Where it lies: KORREKT3_USER_DICT when set; else ./dict.u where that
 // exists (a link to a shared list counts); else the per-user file
@@ -104,8 +106,8 @@ bool FollowUserLinks(pc::Files& files, const std::string& name, std::string& tar
                      std::string& message);
 
 // The file's text with the words added that it does not hold (lower-case
-// lookup forms) and those removed (found in any case), in the laid-down
-// form; removed_found gets how many of remove were there.
+// lookup forms, written in the laid-down form) and those removed (found in
+// any case); removed_found gets how many of remove were there.
 std::string MergeUserText(std::string_view current, const std::vector<std::string>& add,
                           const std::vector<std::string>& remove, size_t* removed_found = nullptr);
 

@@ -51,6 +51,13 @@ bool IsLaidDown(std::string_view text) {
   return true;
 }
 
+// The entry a token stands for: a hunspell entry's affix flags are no part
+// of the word.
+std::string_view EntryOf(std::string_view token) {
+  const size_t slash = token.find('/');
+  return slash != std::string_view::npos && slash > 0 ? token.substr(0, slash) : token;
+}
+
 std::string UserName(uint32_t owner) { return "user " + std::to_string(owner); }
 
 }  // namespace
@@ -117,11 +124,7 @@ void ForEachUserEntry(std::string_view text,
     }
     size_t end = at;
     while (end < text.size() && !Separates(text[end])) ++end;
-    std::string_view entry = text.substr(at, end - at);
-    // A hunspell entry's affix flags are no part of the word.
-    if (const size_t slash = entry.find('/'); slash != std::string_view::npos && slash > 0)
-      entry = entry.substr(0, slash);
-    each(entry, line);
+    each(EntryOf(text.substr(at, end - at)), line);
     at = end;
   }
 }
@@ -162,43 +165,85 @@ bool FollowUserLinks(pc::Files& files, const std::string& name, std::string& tar
   return false;
 }
 
+namespace {
+
+// The text without the entries in gone (upper case), each with the comma
+// right after it; a line left with no entry goes with its line end. Every
+// other byte stays as it was.
+std::string WithoutEntries(std::string_view text, const UserWords& gone, size_t& removed) {
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (size_t number = 1; start < text.size(); ++number) {
+    const size_t newline = text.find('\n', start);
+    const size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
+    const std::string_view line = text.substr(start, end - start);
+    start = end;
+    if (number == 1 && IsHeader(line.substr(0, line.find_first_of("\r\n")))) {
+      out.append(line);
+      continue;
+    }
+    std::string kept;
+    bool dropped = false;
+    bool entry_left = false;
+    for (size_t at = 0; at < line.size();) {
+      if (Separates(line[at])) {
+        kept.push_back(line[at++]);
+        continue;
+      }
+      size_t stop = at;
+      while (stop < line.size() && !Separates(line[stop])) ++stop;
+      const std::string_view token = line.substr(at, stop - at);
+      at = stop;
+      if (gone.Holds(Upper(EntryOf(token)))) {
+        ++removed;
+        dropped = true;
+        if (at < line.size() && line[at] == ',') ++at;
+        continue;
+      }
+      entry_left = true;
+      kept.append(token);
+    }
+    if (!dropped) {
+      out.append(line);
+    } else if (entry_left) {
+      out.append(kept);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string MergeUserText(std::string_view current, const std::vector<std::string>& add,
                           const std::vector<std::string>& remove, size_t* removed_found) {
-  UserWords held;
-  UserWords gone;
-  for (const std::string& word : remove) gone.Insert(Upper(word));
   size_t removed = 0;
-  std::vector<std::string_view> entries;
-  ForEachUserEntry(current, [&](std::string_view entry, size_t) {
-    const std::string upper = Upper(entry);
-    if (gone.Holds(upper)) {
-      ++removed;
-      return;
-    }
-    if (held.Insert(upper)) entries.push_back(entry);
-  });
+  std::string text(current);
+  if (!remove.empty()) {
+    UserWords gone;
+    for (const std::string& word : remove) gone.Insert(Upper(word));
+    text = WithoutEntries(current, gone, removed);
+  }
   if (removed_found) *removed_found = removed;
-  std::vector<std::string> added;
+  UserWords held;
+  ForEachUserEntry(text, [&held](std::string_view entry, size_t) { held.Insert(Upper(entry)); });
+  std::string added;
   for (const std::string& word : add) {
     const std::string upper = Upper(word);
-    if (!upper.empty() && !gone.Holds(upper) && held.Insert(upper)) added.push_back(upper);
+    if (!upper.empty() && held.Insert(upper)) added.append(upper).push_back(',');
   }
-
-  std::string text;
-  if (removed == 0 && IsLaidDown(current)) {
-    // Its bytes stay; this time's words follow on a line of their own.
-    text.assign(current);
-    if (!added.empty() && !text.empty() && !IsLineEnd(text.back()) && text.back() != ',')
-      text += ',';
-    for (const std::string& word : added) text.append(word).push_back(',');
-    if (!text.empty() && text.back() != '\n') text += text.back() == '\r' ? "\n" : "\r\n";
-    return text;
-  }
-  if (added.empty() && removed == 0) return std::string(current);  // another program's list
-  for (std::string_view entry : entries) text.append(Upper(entry)).append(",\r\n");
-  if (!added.empty()) {
-    for (const std::string& word : added) text.append(word).push_back(',');
+  // A list in the laid-down form gets this time's words on the line of its
+  // last entry when that has no line end yet, as it always did; any other
+  // keeps every byte and gets them on a line of their own.
+  const bool laid_down = IsLaidDown(text);
+  if (!text.empty() && !IsLineEnd(text.back()) && (laid_down ? added.empty() : !added.empty()))
     text += "\r\n";
+  if (!added.empty()) {
+    if (laid_down && !text.empty() && !IsLineEnd(text.back()) && text.back() != ',') text += ',';
+    text += added;
+    text += "\r\n";
+  } else if (laid_down && !text.empty() && text.back() == '\r') {
+    text += '\n';
   }
   return text;
 }
