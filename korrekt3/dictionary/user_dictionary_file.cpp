@@ -168,8 +168,8 @@ bool FollowUserLinks(pc::Files& files, const std::string& name, std::string& tar
 namespace {
 
 // The text without the entries in gone (upper case), each with the comma
-// right after it; a line left with no entry goes with its line end. Every
-// other byte stays as it was.
+// (or else the blanks) right after it; a line left with no entry goes with
+// its line end. Every other byte stays as it was.
 std::string WithoutEntries(std::string_view text, const UserWords& gone, size_t& removed) {
   std::string out;
   out.reserve(text.size());
@@ -198,7 +198,11 @@ std::string WithoutEntries(std::string_view text, const UserWords& gone, size_t&
       if (gone.Holds(Upper(EntryOf(token)))) {
         ++removed;
         dropped = true;
-        if (at < line.size() && line[at] == ',') ++at;
+        if (at < line.size() && line[at] == ',') {
+          ++at;
+        } else {
+          while (at < line.size() && IsBlank(line[at])) ++at;
+        }
         continue;
       }
       entry_left = true;
