@@ -96,7 +96,10 @@ bool LookupDecision(const DictionaryEngine& engine, std::string_view lookup_word
 uint64_t UserWords::Hash(std::string_view word) {
   uint64_t h = 14695981039346656037ull;
   for (char c : word) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
-  return h;
+  // Words that differ in their last letter only must not land side by side.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  return h ^ (h >> 33);
 }
 
 namespace {
@@ -126,9 +129,15 @@ bool UserWords::Holds(std::string_view word) const {
   return slots_[Find(word, Hash(word))] != 0;
 }
 
-void UserWords::Grow() {
+void UserWords::Reserve(size_t words) {
+  size_t size = 1024;
+  while (size < words * 2) size *= 2;
+  if (size > slots_.size()) Grow(size);
+}
+
+void UserWords::Grow(size_t size) {
   std::vector<uint64_t> old = std::move(slots_);
-  slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+  slots_.assign(size, 0);
   const size_t mask = slots_.size() - 1;
   for (uint64_t slot : old) {
     if (slot == 0) continue;
@@ -142,7 +151,7 @@ void UserWords::Grow() {
 bool UserWords::Insert(std::string_view word) {
   if (word.empty() || word.size() > 0xFF) return false;
   // At most half full, so a miss ends after a slot or two.
-  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  if ((count_ + 1) * 2 > slots_.size()) Grow(slots_.empty() ? 1024 : slots_.size() * 2);
   const uint64_t hash = Hash(word);
   const size_t at = Find(word, hash);
   if (slots_[at] != 0) return false;
@@ -200,6 +209,8 @@ bool LoadUserDictionary(DictionaryEngine& engine, const std::string& name) {
   if (n > 0 && file.Read(text.get(), n) != static_cast<long>(n))
     return Fail(engine, "Error reading the user dictionary file");
   user.bytes = n;
+  // About one entry in nine bytes ("SURNAME,\r\n").
+  user.words.Reserve(n / 9);
   std::array<char, kMaxUserWord> lower;
   ForEachUserEntry(std::string_view(text.get(), n), [&](std::string_view entry, size_t) {
     // A longer entry is never looked up.

@@ -66,6 +66,8 @@ class UserWords {
   // False when it was there already.
   bool Insert(std::string_view word);
   size_t Count() const { return count_; }
+  // Room for about this many words, so that a load rehashes nothing.
+  void Reserve(size_t words);
   void Clear();
 
  private:
@@ -73,7 +75,7 @@ class UserWords {
   // 16 bits of its hash; 0 is empty.
   static uint64_t Hash(std::string_view word);
   size_t Find(std::string_view word, uint64_t hash) const;
-  void Grow();
+  void Grow(size_t size);
 
   std::string arena_;
   std::vector<uint64_t> slots_;

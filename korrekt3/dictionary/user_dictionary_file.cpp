@@ -229,12 +229,15 @@ std::string MergeUserText(std::string_view current, const std::vector<std::strin
     text = WithoutEntries(current, gone, removed);
   }
   if (removed_found) *removed_found = removed;
-  UserWords held;
-  ForEachUserEntry(text, [&held](std::string_view entry, size_t) { held.Insert(Upper(entry)); });
   std::string added;
-  for (const std::string& word : add) {
-    const std::string upper = Upper(word);
-    if (!upper.empty() && held.Insert(upper)) added.append(upper).push_back(',');
+  if (!add.empty()) {
+    UserWords held;
+    held.Reserve(text.size() / 8);
+    ForEachUserEntry(text, [&held](std::string_view entry, size_t) { held.Insert(Upper(entry)); });
+    for (const std::string& word : add) {
+      const std::string upper = Upper(word);
+      if (!upper.empty() && held.Insert(upper)) added.append(upper).push_back(',');
+    }
   }
   // A list in the laid-down form gets this time's words on the line of its
   // last entry when that has no line end yet, as it always did; any other
