@@ -80,6 +80,31 @@ TEST(UserDictionary, ANearlyFullListTakesBothAdds) {
   EXPECT_EQ(RunCheck(folder, "", {}), 0);
 }
 
+// A word the list cannot keep: the dialog says so at the Add, the word is
+// accepted for the run, named on standard error at the end, and the run
+// ends with 1.
+TEST(UserDictionary, AWordThatCannotBeKeptIsSaidSo) {
+  ScratchFolder folder;
+  testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf({"the"}));
+  const std::string longest = "abcdefghijklmnopqrstuvwxyz";
+  folder.Write("letter.txt", "the " + longest + " zorp " + longest + "\n");
+  pc::HeadlessConsole console;
+  console.SetFiles(&folder.files());
+  ASSERT_TRUE(console.Type("a{Enter}a"));
+  console.RecordScreens(true);
+  std::vector<std::string> notes;
+  EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}, notes), 1);
+  EXPECT_EQ(console.ExhaustedReads(), 0);
+  EXPECT_EQ(console.PendingEvents(), 0u);
+  std::string screens;
+  for (const auto& shot : console.RecordedScreens()) screens += shot.screen.DumpText();
+  EXPECT_NE(screens.find("Not stored in the user dictionary: longer than 25 letters"),
+            std::string::npos);
+  EXPECT_EQ(notes, std::vector<std::string>{"Not stored in the user dictionary dict.u: " +
+                                            Upper(longest) + " (longer than 25 letters)"});
+  EXPECT_EQ(folder.Read("dict.u"), "ZORP,\r\n") << "the other word is kept";
+}
+
 TEST(UserDictionary, AHundredThousandWordsLoadAndAreFound) {
   std::string text;
   for (int i = 0; i < 100000; ++i) text += Upper(ManyWord(i)) + ",\r\n";
