@@ -38,10 +38,7 @@ std::string Upper(std::string_view word) {
 // commas and line ends between them, and no lower case: what every build
 // reads, so its bytes may stay as they are.
 bool IsLaidDown(std::string_view text) {
-  const size_t first_line = text.find('\n');
-  if (IsHeader(text.substr(0, first_line == std::string_view::npos ? text.size() : first_line))) {
-    return text.empty();
-  }
+  if (IsHeader(text.substr(0, text.find_first_of("\r\n")))) return false;
   char before = ',';
   for (char c : text) {
     if ((c >= 'a' && c <= 'z') || IsBlank(c) || c == '/') return false;
