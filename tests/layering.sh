@@ -2,8 +2,14 @@
 # The include path is the whole tree, so the compiler takes any include;
 # this check refuses one that reaches a module above the includer's own (or
 # beside it), naming the file and line.
-#   pc < korrekt3/window < korrekt3/dictionary < korrekt3/dialog < korrekt3/run
+#   pc < korrekt3/window < korrekt3/dialog < korrekt3/run, and
+#   pc < korrekt3/dictionary < korrekt3/dialog (the engine reports, the
+#   caller shows its errors in a window)
 #   menu, pqs_out: pc only; tools: pc, the dictionary and the run's word reading
+# Inside pc/: the services and their fakes (pc/*) include only each other;
+# each back end (pc/terminal, pc/headless) builds on the services alone; the
+# terminal back end is reached only from a program's main.cpp.
+# A folder entry below stands for the files directly in it, not its subfolders.
 # Usage: layering.sh SOURCE_DIR
 set -u
 cd "${1:?usage: layering.sh SOURCE_DIR}" || exit 2
@@ -13,8 +19,10 @@ cd "${1:?usage: layering.sh SOURCE_DIR}" || exit 2
 below() {
   case "$1" in
     pc) echo "" ;;
+    pc/terminal | pc/headless) echo "pc/" ;;
+    pc/demo) echo "pc/ pc/terminal/" ;;
     korrekt3/window) echo "pc/" ;;
-    korrekt3/dictionary) echo "pc/ korrekt3/window/" ;;
+    korrekt3/dictionary) echo "pc/" ;;
     korrekt3/dialog) echo "pc/ korrekt3/window/ korrekt3/dictionary/" ;;
     korrekt3/run) echo "pc/ korrekt3/window/ korrekt3/dictionary/ korrekt3/dialog/" ;;
     korrekt3) echo "pc/ korrekt3/run/" ;;  # the program's entry
@@ -26,15 +34,22 @@ below() {
   esac
 }
 
-allowed() {  # module included
+in_folder() {  # folder/ file: the file lies directly in the folder
+  [[ $2 == "$1"* && ${2#"$1"} != */* ]]
+}
+
+allowed() {  # module file included
   local entry
   # A name without a folder is the includer's own.
-  [[ $2 != */* || $2 == "$1"/* ]] && return 0
+  [[ $3 != */* ]] && return 0
+  in_folder "$1/" "$3" && return 0
+  # A program's main picks its back end.
+  [[ $2 == */main.cpp ]] && in_folder pc/terminal/ "$3" && return 0
   for entry in $(below "$1"); do
     if [[ $entry == */ ]]; then
-      [[ $2 == "$entry"* ]] && return 0
+      in_folder "$entry" "$3" && return 0
     else
-      [[ $2 == "$entry" ]] && return 0
+      [[ $3 == "$entry" ]] && return 0
     fi
   done
   return 1
@@ -50,7 +65,7 @@ check() {  # module find-arguments...
     while IFS=: read -r number line; do
       included=${line#*\"}
       included=${included%%\"*}
-      if ! allowed "$module" "$included"; then
+      if ! allowed "$module" "$file" "$included"; then
         echo "$file:$number: $module may not include $included"
         faults=$((faults + 1))
       fi
@@ -58,11 +73,13 @@ check() {  # module find-arguments...
   done < <(find "$@" \( -name '*.h' -o -name '*.cpp' \) -type f | sort)
 }
 
-check pc pc
-for module in korrekt3/window korrekt3/dictionary korrekt3/dialog korrekt3/run menu pqs_out tools; do
+for module in pc korrekt3; do
+  check "$module" "$module" -maxdepth 1
+done
+for module in pc/terminal pc/headless pc/demo korrekt3/window korrekt3/dictionary korrekt3/dialog \
+  korrekt3/run menu pqs_out tools; do
   check "$module" "$module"
 done
-check korrekt3 korrekt3 -maxdepth 1
 
 if ((files == 0)); then
   echo "no sources found under $PWD" >&2

@@ -1,4 +1,5 @@
-// The red error window of the dictionary engine.
+// The red error window in which a run shows what the dictionary engine
+// reported.
 #pragma once
 
 #include <string_view>
