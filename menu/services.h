@@ -43,8 +43,7 @@ struct CommandEnvironment {
 // without its own "#!" line, goes to COMSPEC (else /bin/sh) with the file
 // and the arguments. The rest of the line is split at blanks; nothing else
 // interprets it.
-CommandLookup FindCommand(std::string_view line, const CommandEnvironment& env,
-                          pc::Files& files = pc::DiskFiles());
+CommandLookup FindCommand(std::string_view line, const CommandEnvironment& env, pc::Files& files);
 
 class Services {
  public:

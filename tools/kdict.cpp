@@ -491,7 +491,7 @@ int KdictMain(const std::vector<std::string>& args, const pc::Settings& settings
     if (a == "--help") return Answer(out, kUsage);
   }
   // Relative names are taken in the settings' current folder.
-  pc::FolderFiles files(settings.working_folder);
+  pc::FolderFiles files(settings.working_folder, pc::DiskFiles());
   if (command == "build") return Build(rest, files, out, err);
   if (command == "dump") return Dump(rest, files, out, err);
   if (command == "stats") return Stats(rest, files, out, err);

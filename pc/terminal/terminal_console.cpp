@@ -296,6 +296,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   Clock& clock() override { return *this; }
   Speaker& speaker() override { return *this; }
   System& system() override { return system_; }
+  Files& files() override { return DiskFiles(); }
 
   void Present() override { Draw(true); }
 

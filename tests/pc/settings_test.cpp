@@ -41,7 +41,7 @@ TEST(Settings, FromTheProcessAsGetenvSeesIt) {
 TEST(FolderFiles, TakesRelativeNamesInItsFolderAndGivesThemBackAsGiven) {
   suite_test::ScratchFolder folder;
   folder.Write("sub/Notes.TXT", "notes");
-  FolderFiles files(folder.Path());
+  FolderFiles files(folder.Path(), DiskFiles());
   EXPECT_TRUE(files.Exists("sub/notes.txt"));
   // The case the disk has, in the form the caller gave.
   EXPECT_EQ(files.Resolve("sub/notes.txt"), "sub/Notes.TXT");
@@ -61,7 +61,8 @@ TEST(FolderFiles, TakesRelativeNamesInItsFolderAndGivesThemBackAsGiven) {
       {"", "a.txt", "a.txt"},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(FolderFiles(row.folder).In(row.name), row.in) << row.folder << " " << row.name;
+    EXPECT_EQ(FolderFiles(row.folder, DiskFiles()).In(row.name), row.in)
+        << row.folder << " " << row.name;
   }
 }
 
