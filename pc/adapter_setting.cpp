@@ -24,8 +24,8 @@ std::vector<std::string> TerminalSettingWarnings(const Settings& settings) {
   Adapter adapter;
   if (!forced || ParseAdapter(forced, adapter)) return {};
   adapter = ChooseAdapter(nullptr, settings.Value("NO_COLOR"), settings.Value("TERM"));
-  return {std::string("PC_ADAPTER='") + forced +
-          "' is not MDA, HERCULES, CGA, EGA, MCGA or VGA; using " + AdapterLabel(adapter)};
+  return {SettingWarning("PC_ADAPTER", forced, "is not MDA, HERCULES, CGA, EGA, MCGA or VGA",
+                         AdapterLabel(adapter))};
 }
 
 }  // namespace pc
