@@ -8,7 +8,8 @@
 #   menu, pqs_out: pc only; tools: pc, the dictionary and the run's word reading
 # Inside pc/: the services and their fakes (pc/*) include only each other;
 # each back end (pc/terminal, pc/headless) builds on the services alone; the
-# terminal back end is reached only from a program's main.cpp.
+# terminal back end and the process's start-up (pc/entry) are reached only
+# from a program's main.cpp.
 # A folder entry below stands for the files directly in it, not its subfolders.
 # Usage: layering.sh SOURCE_DIR
 set -u
@@ -19,7 +20,7 @@ cd "${1:?usage: layering.sh SOURCE_DIR}" || exit 2
 below() {
   case "$1" in
     pc) echo "" ;;
-    pc/terminal | pc/headless) echo "pc/" ;;
+    pc/terminal | pc/headless | pc/entry) echo "pc/" ;;
     pc/demo) echo "pc/ pc/terminal/" ;;
     korrekt3/window) echo "pc/" ;;
     korrekt3/dictionary) echo "pc/" ;;
@@ -43,8 +44,8 @@ allowed() {  # module file included
   # A name without a folder is the includer's own.
   [[ $3 != */* ]] && return 0
   in_folder "$1/" "$3" && return 0
-  # A program's main picks its back end.
-  [[ $2 == */main.cpp ]] && in_folder pc/terminal/ "$3" && return 0
+  # A program's main picks its back end and sets up the process.
+  [[ $2 == */main.cpp ]] && { in_folder pc/terminal/ "$3" || in_folder pc/entry/ "$3"; } && return 0
   for entry in $(below "$1"); do
     if [[ $entry == */ ]]; then
       in_folder "$entry" "$3" && return 0
@@ -76,7 +77,7 @@ check() {  # module find-arguments...
 for module in pc korrekt3; do
   check "$module" "$module" -maxdepth 1
 done
-for module in pc/terminal pc/headless pc/demo korrekt3/window korrekt3/dictionary korrekt3/dialog \
+for module in pc/terminal pc/headless pc/entry pc/demo korrekt3/window korrekt3/dictionary korrekt3/dialog \
   korrekt3/run menu pqs_out tools; do
   check "$module" "$module"
 done

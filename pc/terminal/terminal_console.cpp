@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -79,6 +80,9 @@ struct PreparedBytes {
     size_t n = std::min(text.size(), N);
     memcpy(bytes[next], text.data(), n);
     length[next] = static_cast<sig_atomic_t>(n);
+    // A handler that sees the new current must see its bytes whole: the
+    // compiler may not move the copy past the switch.
+    std::atomic_signal_fence(std::memory_order_release);
     current = next;
   }
 };
@@ -113,6 +117,7 @@ struct sigaction g_old_cont;
 template <size_t N>
 void SendPrepared(const PreparedBytes<N>& prepared) {
   int which = prepared.current;
+  std::atomic_signal_fence(std::memory_order_acquire);  // pairs with Set's
   WriteAll(STDOUT_FILENO, prepared.bytes[which], static_cast<size_t>(prepared.length[which]));
 }
 

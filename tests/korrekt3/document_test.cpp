@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -500,6 +501,7 @@ TEST_F(DocumentPass, AFullDiskStopsThePassAndKeepsTheInput) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     rlimit limit{4096, 4096};
+    signal(SIGXFSZ, SIG_IGN);  // as the program's start-up does
     setrlimit(RLIMIT_FSIZE, &limit);
     s.InputName = "doc.txt";
     bool ok = CheckDocument(s, [](Session&, std::string_view) { return Accepted(); });
