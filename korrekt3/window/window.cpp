@@ -43,12 +43,6 @@ const WindowService::Window* WindowService::Top() const {
   return stack_.empty() ? nullptr : &stack_.back();
 }
 
-std::vector<WindowHandle> WindowService::OpenWindows() const {
-  std::vector<WindowHandle> handles;
-  for (const Window& w : stack_) handles.push_back(w.handle);
-  return handles;
-}
-
 void WindowService::Clamp(WindowDef& def) {
   def.X2 = static_cast<uint16_t>(std::min<int>(def.X2, kLastCol));
   def.Y2 = static_cast<uint16_t>(std::min<int>(def.Y2, kLastRow));
