@@ -40,11 +40,12 @@ std::string DriveLine(char letter, const pc::DriveFigures& drive) {
   const std::string tail = std::string(" on your '") + letter + "' drive.";
   std::string line;
   for (const Unit& unit : kUnits) {
-    const std::string name = unit.name;
+    line = "You have ";
+    line.append(FormatCount(drive.free_bytes >> unit.shift)).append(" ").append(unit.name);
+    line.append(" available of ").append(FormatCount(drive.total_bytes >> unit.shift));
     // The total carries the unit too once it is not bytes.
-    const std::string total_unit = unit.shift == 0 ? "" : " " + name;
-    line = "You have " + FormatCount(drive.free_bytes >> unit.shift) + " " + name +
-           " available of " + FormatCount(drive.total_bytes >> unit.shift) + total_unit + tail;
+    if (unit.shift != 0) line.append(" ").append(unit.name);
+    line.append(tail);
     if (line.size() <= kDriveLineWidth) break;
   }
   return line;

@@ -85,7 +85,7 @@ class Services {
   bool Escape() const { return escape_; }
 
  private:
-  uint8_t Attr(ColorPair pair) const;
+  static uint8_t Attr(ColorPair pair);
   void DrawItem(const MenuItem& item, bool highlighted);
   size_t Nearest(size_t from, int dx, int dy) const;
   size_t MoveByKey(size_t current, pc::Key key) const;

@@ -27,7 +27,7 @@ namespace pc {
 
 namespace {
 
-constexpr int64_t kFallbackFreeMemory = 64 * 1024 * 1024LL;
+constexpr int64_t kFallbackFreeMemory = 64LL * 1024 * 1024;
 
 // "4.0" as 40h; "3.2" as 32h.
 std::optional<uint8_t> ParseVersion(std::string_view text) {

@@ -415,7 +415,7 @@ int List(const std::vector<std::string>& args, const pc::Settings& settings, pc:
           // The line and column of the whole line, whatever piece holds the word.
           if (o.lines) {
             std::fprintf(out, "%lu:%lu ", static_cast<unsigned long>(piece.line_number),
-                         static_cast<unsigned long>(piece.column + word.column + 1));
+                         static_cast<unsigned long>(piece.column) + word.column + 1);
           }
           std::fwrite(line + word.start, 1, word.length, out);
           std::fputc('\n', out);

@@ -23,7 +23,7 @@ namespace pc {
 // Figures a test sets by hand.
 class FakeSystem : public System {
  public:
-  int64_t largest_free_block = 640 * 1024 * 1024LL;
+  int64_t largest_free_block = 640LL * 1024 * 1024;
   std::vector<std::pair<char, std::string>> drive_folders;  // letter, folder
   std::vector<std::pair<char, DriveFigures>> drives;        // letter, figures
   std::optional<EmsFigures> ems;

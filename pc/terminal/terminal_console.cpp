@@ -88,7 +88,7 @@ struct PreparedBytes {
 };
 
 // A whole screen of cells with their colours fits.
-constexpr size_t kEndBytes = 96 * 1024;
+constexpr size_t kEndBytes = size_t{96} * 1024;
 
 struct RestoreState {
   termios original{};
@@ -436,7 +436,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   // Asked to finish: nothing more is drawn; the terminal is given back at the end.
   static bool Finishing() { return g_restore.finish_signal != 0; }
 
-  void Send(std::string_view bytes) {
+  void Send(std::string_view bytes) const {
     if (!released_ && !Finishing()) WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
   }
 

@@ -156,6 +156,7 @@ TEST_F(DialogTest, GridOfOneAndOfTwelve) {
   for (int n : {1, 12}) {
     SCOPED_TRACE(n);
     std::vector<std::string> words;
+    words.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) words.push_back("word" + std::string(1, char('a' + i)));
     Suggest(words);
     console.RecordScreens(true);

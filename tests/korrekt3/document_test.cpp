@@ -579,7 +579,7 @@ TEST_F(DocumentPass, ShowsThePieceThatHoldsTheWord) {
   }));
   // Row 2: the piece before, from its start; row 3: the word's own piece.
   EXPECT_EQ(screen.substr(81, 80), "  " + good47.substr(0, 74) + "    ");
-  EXPECT_EQ(screen.substr(2 * 81, 80), "  wonderfull news." + std::string(62, ' '));
+  EXPECT_EQ(screen.substr(size_t{2} * 81, 80), "  wonderfull news." + std::string(62, ' '));
   EXPECT_EQ(s.CurrentLineRow, 3);
   for (int col = 2; col < 12; ++col) EXPECT_EQ(console.screen().At(col, 2).attr, 0x70) << col;
   EXPECT_EQ(console.screen().At(12, 2).attr, 0x1F);
