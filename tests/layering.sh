@@ -4,7 +4,7 @@
 # beside it), naming the file and line.
 #   pc < korrekt3/window < korrekt3/dialog < korrekt3/run, and
 #   pc < korrekt3/dictionary < korrekt3/dialog (the engine reports, the
-#   caller shows its errors in a window)
+#   dialog's error window shows it)
 #   menu, pqs_out: pc only; tools: pc, the dictionary and the run's word reading
 # Inside pc/: the services and their fakes (pc/*) include only each other;
 # each back end (pc/terminal, pc/headless) builds on the services alone; the

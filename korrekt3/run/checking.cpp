@@ -1,7 +1,7 @@
 #include "korrekt3/run/checking.h"
 
+#include "korrekt3/dialog/error_window.h"
 #include "korrekt3/dictionary/lookup.h"
-#include "korrekt3/run/error_window.h"
 #include "korrekt3/run/session.h"
 
 namespace korrekt3 {

@@ -1,4 +1,4 @@
-#include "korrekt3/run/error_window.h"
+#include "korrekt3/dialog/error_window.h"
 
 #include <gtest/gtest.h>
 

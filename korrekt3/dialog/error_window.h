@@ -1,5 +1,5 @@
-// The red error window in which a run shows what the dictionary engine
-// reported.
+// The red error window in which the run and the dialog show what the
+// dictionary engine reported (the engine itself shows nothing).
 #pragma once
 
 #include <string_view>
