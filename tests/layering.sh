@@ -5,9 +5,11 @@
 #   pc < korrekt3/window < korrekt3/dialog < korrekt3/run, and
 #   pc < korrekt3/dictionary < korrekt3/dialog (the engine reports, the
 #   dialog's error window shows it)
-#   menu, pqs_out: pc only; tools: pc, the dictionary and the run's word reading
+#   menu: pc only; pqs_out: pc and its print queues (pc/cups); tools: pc,
+#   the dictionary and the run's word reading
 # Inside pc/: the services and their fakes (pc/*) include only each other;
-# each back end (pc/terminal, pc/headless) builds on the services alone; the
+# each back end (pc/terminal, pc/headless) and every other folder of pc/
+# builds on the services alone; the
 # terminal back end and the process's start-up (pc/entry) are reached only
 # from a program's main.cpp.
 # A folder entry below stands for the files directly in it, not its subfolders.
@@ -20,14 +22,15 @@ cd "${1:?usage: layering.sh SOURCE_DIR}" || exit 2
 below() {
   case "$1" in
     pc) echo "" ;;
-    pc/terminal | pc/headless | pc/entry) echo "pc/" ;;
     pc/demo) echo "pc/ pc/terminal/" ;;
+    pc/*) echo "pc/" ;;  # a back end or a part beside the services
     korrekt3/window) echo "pc/" ;;
     korrekt3/dictionary) echo "pc/" ;;
     korrekt3/dialog) echo "pc/ korrekt3/window/ korrekt3/dictionary/" ;;
     korrekt3/run) echo "pc/ korrekt3/window/ korrekt3/dictionary/ korrekt3/dialog/" ;;
     korrekt3) echo "pc/ korrekt3/run/" ;;  # the program's entry
-    menu | pqs_out) echo "pc/" ;;
+    menu) echo "pc/" ;;
+    pqs_out) echo "pc/ pc/cups/" ;;  # the system's print queues
     tools)
       echo "pc/ korrekt3/dictionary/ korrekt3/run/encoding.h korrekt3/run/line_reader.h" \
         "korrekt3/run/next_word.h"
@@ -77,8 +80,10 @@ check() {  # module find-arguments...
 for module in pc korrekt3; do
   check "$module" "$module" -maxdepth 1
 done
-for module in pc/terminal pc/headless pc/entry pc/demo korrekt3/window korrekt3/dictionary korrekt3/dialog \
-  korrekt3/run menu pqs_out tools; do
+for folder in pc/*/; do
+  check "${folder%/}" "${folder%/}"
+done
+for module in korrekt3/window korrekt3/dictionary korrekt3/dialog korrekt3/run menu pqs_out tools; do
   check "$module" "$module"
 done
 

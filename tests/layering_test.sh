@@ -15,6 +15,8 @@ cases=(
   "pc/files.cpp pc/headless/headless.h fail"
   "pc/terminal/renderer.cpp pc/headless/headless.h fail"
   "pc/headless/headless.cpp pc/terminal/terminal.h fail"
+  "pc/entry/entry.cpp pc/terminal/terminal.h fail"
+  "pc/newpart/part.cpp pc/headless/headless.h fail"
   "menu/menu.cpp pc/terminal/terminal.h fail"
   "korrekt3/run/document.cpp pc/headless/headless.h fail"
   "korrekt3/dictionary/lookup.cpp korrekt3/window/window.h fail"
@@ -27,6 +29,7 @@ for entry in "${cases[@]}"; do
   read -r file included expected <<<"$entry"
   rm -rf "${copy:?}"/*
   for module in pc korrekt3 menu pqs_out tools; do cp -r "$source_dir/$module" "$copy/"; done
+  mkdir -p "$(dirname "$copy/$file")"
   echo "#include \"$included\"" >>"$copy/$file"
   if output=$(bash "$check" "$copy" 2>&1); then got=pass; else got=fail; fi
   if [[ $got != "$expected" ]]; then
