@@ -34,7 +34,10 @@ void BM_PqsCopyToFile(benchmark::State& state) {
   std::string output = input + ".out";
   for (auto _ : state) {
     pc::HeadlessConsole console;
-    int code = pqs::PqsOutMain(console, pc::Settings{}, {input + "\xFF" + output});
+    console.SetFiles(&pc::DiskFiles());  // the whole run, on the real disk
+    std::string args = input;
+    args.append("\xFF").append(output);
+    int code = pqs::PqsOutMain(console, pc::Settings{}, {args});
     if (code != 0) state.SkipWithError("the copy did not complete");
   }
   std::remove(output.c_str());

@@ -39,6 +39,7 @@ Workload& Load() {
   if (w.ready) return w;
   w.ready = true;
   const std::string base = Setting("SPELL_BENCH_DICT", "build/dict");
+  w.engine.FileService = &pc::DiskFiles();
   if (!korrekt3::LoadDictionaryFiles(w.engine, base, "", int64_t{1} << 40)) {
     std::fprintf(stderr, "spell_lookup_bench: %s (%s)\n", w.engine.ErrorText.c_str(), base.c_str());
     return w;

@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("k3.cfg", std::string_view(reinterpret_cast<const char*>(data), size));
 
   pc::HeadlessConsole console;
+  console.SetFiles(&pc::DiskFiles());  // the files written above
   console.Type("IM{Down}{Down}{Right}{Up}{Left}{Enter}B{Down}{Right}A");
   korrekt3::Korrekt3Main(console, pc::Settings{}, {"doc.txt", "k3.cfg"});
   if (fuzz::ReadFile("doc.txt") != kDocument) fuzz::Fail("document changed");

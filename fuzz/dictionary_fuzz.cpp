@@ -77,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line(text);
 
   korrekt3::DictionaryEngine engine;
+  engine.FileService = &pc::DiskFiles();  // the files written above
   const int64_t largest = budget == 0 ? int64_t{640} * 1024 * 1024 : int64_t{budget};
   if (!korrekt3::LoadDictionaryFiles(engine, "dict", "dict.u", largest)) {
     if (engine.ErrorText.empty()) fuzz::Fail("a failed load left no message");

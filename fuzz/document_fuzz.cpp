@@ -92,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("doc.txt", document);
 
   pc::HeadlessConsole console;
+  console.SetFiles(&pc::DiskFiles());  // the files written above
   bool replacing = false;
   if (!console.Type(KeyScript(tokens, replacing))) fuzz::Fail("key script refused");
   korrekt3::Korrekt3Main(console, pc::Settings{}, {"doc.txt"});

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (mode & 1) env.path = std::string(path);
   if (mode & 2) env.comspec = (mode & 4) ? std::string("/bin/sh") : std::string();
 
-  menu::CommandLookup found = menu::FindCommand(line, env);
+  menu::CommandLookup found = menu::FindCommand(line, env, pc::DiskFiles());
   if (found.path_missing != !env.path.has_value()) fuzz::Fail("path_missing");
   if (!found.found) return 0;
   struct stat st {};

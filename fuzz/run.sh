@@ -20,12 +20,14 @@ TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=("${ALL[@]}")
 
 command -v clang++ >/dev/null || { echo "run.sh: clang++ is not installed" >&2; exit 2; }
+# The logs go inside the build folder, not beside it.
+mkdir -p "$BUILD"
 if ! CXX=clang++ cmake -S "$SRC" -B "$BUILD" -G Ninja -DSUITE_FUZZ=ON -DSUITE_BENCH=OFF \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$BUILD.cmake.log" 2>&1; then
-  cat "$BUILD.cmake.log" >&2; exit 2
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$BUILD/cmake.log" 2>&1; then
+  cat "$BUILD/cmake.log" >&2; exit 2
 fi
-if ! ninja -C "$BUILD" ${FUZZ_JOBS:+-j "$FUZZ_JOBS"} "${TARGETS[@]}" >"$BUILD.ninja.log" 2>&1; then
-  tail -40 "$BUILD.ninja.log" >&2; exit 2
+if ! ninja -C "$BUILD" ${FUZZ_JOBS:+-j "$FUZZ_JOBS"} "${TARGETS[@]}" >"$BUILD/ninja.log" 2>&1; then
+  tail -40 "$BUILD/ninja.log" >&2; exit 2
 fi
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/suite-fuzz-run-XXXXXX")"

@@ -55,6 +55,8 @@ class StressConsole : public pc::Console {
   pc::Clock& clock() override { return inner.clock(); }
   pc::Speaker& speaker() override { return inner.speaker(); }
   pc::System& system() override { return inner.system(); }
+  // The document and the dictionary in the current folder.
+  pc::Files& files() override { return pc::DiskFiles(); }
   void Present() override {}
   void ReleaseTerminal() override {}
   void ReclaimTerminal() override {}

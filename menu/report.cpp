@@ -8,9 +8,7 @@ namespace {
 
 constexpr int kReportColumn = 5;
 // A line stops at the screen's right edge so that nothing runs onto the
-// next drive's row. Today's disk sizes make a drive line longer than the box
-// (columns 2-77); it then runs over the right frame rather than losing the
-// drive's letter.
+// next row.
 constexpr size_t kReportWidth = 80 - kReportColumn + 1;
 
 std::string GroupDigits(uint64_t magnitude) {
@@ -33,6 +31,26 @@ std::string FormatCount(int64_t value) {
   return "-" + GroupDigits(0 - static_cast<uint64_t>(value));
 }
 
+std::string DriveLine(char letter, const pc::DriveFigures& drive) {
+  struct Unit {
+    const char* name;
+    int shift;  // the unit is 2^shift bytes
+  };
+  static constexpr Unit kUnits[] = {{"bytes", 0}, {"KB", 10}, {"MB", 20}, {"GB", 30}, {"TB", 40}};
+  const std::string tail = std::string(" on your '") + letter + "' drive.";
+  std::string line;
+  for (const Unit& unit : kUnits) {
+    line = "You have ";
+    line.append(FormatCount(drive.free_bytes >> unit.shift)).append(" ").append(unit.name);
+    line.append(" available of ").append(FormatCount(drive.total_bytes >> unit.shift));
+    // The total carries the unit too once it is not bytes.
+    if (unit.shift != 0) line.append(" ").append(unit.name);
+    line.append(tail);
+    if (line.size() <= kDriveLineWidth) break;
+  }
+  return line;
+}
+
 std::optional<pc::DriveFigures> DriveSpace(pc::System& system, char letter) {
   return system.DriveSpace(letter);
 }
@@ -51,8 +69,7 @@ ReportLines BuildReportLines(pc::System& system, const char* adapter) {
   static constexpr char kDrives[] = {'C', 'D', 'E', 'F'};
   for (size_t i = 0; i < 4; ++i) {
     if (std::optional<pc::DriveFigures> drive = DriveSpace(system, kDrives[i])) {
-      lines[5 + i] = "You have " + FormatCount(drive->free_bytes) + " bytes available of " +
-                     FormatCount(drive->total_bytes) + " on your '" + kDrives[i] + "' drive.";
+      lines[5 + i] = DriveLine(kDrives[i], *drive);
     }
   }
 

@@ -16,6 +16,15 @@ namespace menu {
 std::string FormatCount(int64_t value);
 std::string FormatCount(uint64_t value);
 
+// A drive's row: "You have FREE bytes available of TOTAL on your 'C' drive."
+// when that fits inside the report's frame (kDriveLineWidth columns from
+// column 5); else the figures in the smallest unit of KB, MB, GB and TB
+// (of 1024 each) that fits, both rounded down and both followed by the
+// unit, as "You have 268,435,456 MB available of 268,435,456 MB on your 'C'
+// drive." for 256 TB. Any 64-bit figures fit in TB.
+inline constexpr size_t kDriveLineWidth = 72;
+std::string DriveLine(char letter, const pc::DriveFigures& drive);
+
 // The figures, from the console's system: the largest block it reports as
 // available, its drive mapping, and expanded and extended memory only
 // where a setting gives them.

@@ -128,7 +128,7 @@ void Services::ReadVideoState() {
   cursor_end_ = screen().CursorEnd();
 }
 
-uint8_t Services::Attr(ColorPair pair) const { return pc::Attribute(pair.fg, pair.bg); }
+uint8_t Services::Attr(ColorPair pair) { return pc::Attribute(pair.fg, pair.bg); }
 
 void Services::DrawBox(int style, int fg, int bg, int height, int width, int left, int top) {
   if (height <= 0 || width <= 0) return;

@@ -43,8 +43,7 @@ struct CommandEnvironment {
 // without its own "#!" line, goes to COMSPEC (else /bin/sh) with the file
 // and the arguments. The rest of the line is split at blanks; nothing else
 // interprets it.
-CommandLookup FindCommand(std::string_view line, const CommandEnvironment& env,
-                          pc::Files& files = pc::DiskFiles());
+CommandLookup FindCommand(std::string_view line, const CommandEnvironment& env, pc::Files& files);
 
 class Services {
  public:
@@ -86,7 +85,7 @@ class Services {
   bool Escape() const { return escape_; }
 
  private:
-  uint8_t Attr(ColorPair pair) const;
+  static uint8_t Attr(ColorPair pair);
   void DrawItem(const MenuItem& item, bool highlighted);
   size_t Nearest(size_t from, int dx, int dy) const;
   size_t MoveByKey(size_t current, pc::Key key) const;

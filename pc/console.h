@@ -19,8 +19,8 @@ class Console {
   virtual Clock& clock() = 0;
   virtual Speaker& speaker() = 0;
   virtual System& system() = 0;
-  // The files: the real disk unless a back end hands in another.
-  virtual Files& files() { return DiskFiles(); }
+  // The files: the terminal back end's are the real disk, a test's its own.
+  virtual Files& files() = 0;
 
   // Shows what changed on the screen now (back ends also do it by
   // themselves whenever the program waits).

@@ -222,9 +222,6 @@ class RealDisk : public Files {
 
   File Create(const std::string& name, Make how, uint32_t perms, Accept accept) override {
     if (name.empty()) return File::Failed(FileError::Missing);
-    // A write past the file size limit must fail, not end the process
-    // with the file half written and no word said.
-    signal(SIGXFSZ, SIG_IGN);
     int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     if (how == Make::New) flags |= O_EXCL;
     if (how == Make::Append) flags |= O_APPEND;

@@ -172,7 +172,7 @@ std::string MemoryFiles::Follow(const std::string& name) const {
     if (it == entries_.end() || it->second.kind != FileInfo::Kind::Link) return at;
     const std::string& to = it->second.link;
     const std::string folder = FolderOf(at);
-    at = to[0] == '/' || folder == "." ? to : folder + "/" + to;
+    at = to[0] == '/' || folder == "." ? to : std::string(folder).append("/").append(to);
   }
   return std::string();
 }

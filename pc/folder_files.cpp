@@ -9,7 +9,7 @@ std::string FolderFiles::In(const std::string& name) const {
 
 std::string FolderFiles::Resolve(const std::string& name) {
   const std::string full = In(name);
-  const std::string found = disk_.Resolve(full);
+  std::string found = disk_.Resolve(full);
   if (full == name || found.size() != full.size()) return found;
   // Only the last part can differ, in case; the part before it is as given.
   const size_t last = full.size() - full.rfind('/') - 1;

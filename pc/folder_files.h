@@ -13,8 +13,7 @@ namespace pc {
 class FolderFiles : public Files {
  public:
   // An empty folder leaves every name as it is given.
-  explicit FolderFiles(std::string folder, Files& disk = DiskFiles())
-      : folder_(std::move(folder)), disk_(disk) {}
+  FolderFiles(std::string folder, Files& disk) : folder_(std::move(folder)), disk_(disk) {}
 
   const std::string& folder() const { return folder_; }
 

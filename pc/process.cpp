@@ -42,6 +42,7 @@ ChildResult RunChild(Console& console, const std::string& path,
   strings.push_back(path);
   strings.insert(strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(strings.size() + 1);
   for (std::string& s : strings) argv.push_back(s.data());
   argv.push_back(nullptr);
 

@@ -1,7 +1,7 @@
 #include "pc/program.h"
 
+#include "pc/adapter_setting.h"
 #include "pc/system.h"
-#include "pc/terminal/terminal.h"
 
 namespace pc {
 

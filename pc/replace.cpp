@@ -199,10 +199,4 @@ bool CommitTogether(Files& files, const std::vector<Replacement*>& set,
   return true;
 }
 
-bool ReplaceWhole(Files& files, const std::string& target, const std::string& suffix,
-                  const void* data, size_t count, bool replace_stale) {
-  Replacement r(files);
-  return r.Begin(target, target + suffix, replace_stale) && r.Write(data, count) && r.Commit();
-}
-
 }  // namespace pc

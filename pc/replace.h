@@ -86,9 +86,4 @@ class Replacement {
 bool CommitTogether(Files& files, const std::vector<Replacement*>& set,
                     const std::string& keep_suffix);
 
-// The whole new text of target at once, through a temporary file named
-// target + suffix; see Replacement.
-bool ReplaceWhole(Files& files, const std::string& target, const std::string& suffix,
-                  const void* data, size_t count, bool replace_stale);
-
 }  // namespace pc

@@ -5,9 +5,12 @@
 // changing the process.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 
@@ -37,5 +40,23 @@ struct Settings {
 // The process's environment and current folder now, and data_folder (the
 // build's installed folder).
 Settings SettingsFromProcess(std::string data_folder);
+
+// Reading one setting (or an option's value), the same in every program.
+
+// A count: decimal digits only (no sign, no blank), within least..most.
+std::optional<uint64_t> ParseCount(std::string_view text, uint64_t least, uint64_t most);
+
+// The one wording of a setting that is set but not taken:
+// "NAME='VALUE' COMPLAINT; using INSTEAD".
+std::string SettingWarning(std::string_view name, std::string_view value,
+                           std::string_view complaint, std::string_view instead);
+
+// The variable name as a count within least..most; what says what it must
+// be ("a count of bytes" for a size). Unset: nullopt. Set but not such a
+// count: nullopt, and the warning (using instead) added to warnings when
+// they are given.
+std::optional<uint64_t> CountSetting(const Settings& settings, std::string_view name,
+                                     uint64_t least, uint64_t most, std::string_view what,
+                                     std::string_view instead, std::vector<std::string>* warnings);
 
 }  // namespace pc

@@ -27,19 +27,7 @@ namespace pc {
 
 namespace {
 
-constexpr int64_t kFallbackFreeMemory = 64 * 1024 * 1024LL;
-
-std::optional<uint64_t> ParseCount(std::string_view text) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    uint64_t next = value * 10 + static_cast<uint64_t>(c - '0');
-    if (next / 10 != value) return std::nullopt;  // overflow
-    value = next;
-  }
-  return value;
-}
+constexpr int64_t kFallbackFreeMemory = 64LL * 1024 * 1024;
 
 // "4.0" as 40h; "3.2" as 32h.
 std::optional<uint8_t> ParseVersion(std::string_view text) {
@@ -54,8 +42,8 @@ std::optional<EmsFigures> ParseEms(std::string_view text) {
   if (a == std::string_view::npos) return std::nullopt;
   size_t b = text.find(',', a + 1);
   if (b == std::string_view::npos) return std::nullopt;
-  std::optional<uint64_t> free_bytes = ParseCount(text.substr(0, a));
-  std::optional<uint64_t> total = ParseCount(text.substr(a + 1, b - a - 1));
+  std::optional<uint64_t> free_bytes = ParseCount(text.substr(0, a), 0, UINT64_MAX);
+  std::optional<uint64_t> total = ParseCount(text.substr(a + 1, b - a - 1), 0, UINT64_MAX);
   std::optional<uint8_t> version = ParseVersion(text.substr(b + 1));
   if (!free_bytes || !total || !version) return std::nullopt;
   return EmsFigures{*free_bytes, *total, *version};
@@ -82,10 +70,6 @@ std::map<char, std::string> ParseDrives(std::string_view text, std::vector<std::
     drives[AsciiUpper(letter[0])] = std::string(entry.substr(eq + 1));
   }
   return drives;
-}
-
-std::string Quoted(std::string_view name, const char* value) {
-  return std::string(name) + "='" + value + "'";
 }
 
 std::string DriveList(const std::map<char, std::string>& drives) {
@@ -120,26 +104,20 @@ std::optional<int64_t> MemAvailable() {
 void ReadSettings(const Settings& settings, std::optional<int64_t>& free_memory,
                   std::map<char, std::string>& drives, std::optional<EmsFigures>& ems,
                   std::optional<uint64_t>& xms, std::vector<std::string>* warnings) {
-  auto warn = [warnings](std::string line) {
-    if (warnings) warnings->push_back(std::move(line));
-  };
-  if (const char* v = settings.Value("PC_FREE_MEMORY")) {
-    std::optional<uint64_t> count = ParseCount(v);
-    if (count && *count <= INT64_MAX) {
-      free_memory = static_cast<int64_t>(*count);
-    } else {
-      warn(Quoted("PC_FREE_MEMORY", v) +
-           " is not a count of bytes; using the memory the system reports");
-    }
+  if (std::optional<uint64_t> count =
+          CountSetting(settings, "PC_FREE_MEMORY", 0, INT64_MAX, "a count of bytes",
+                       "the memory the system reports", warnings)) {
+    free_memory = static_cast<int64_t>(*count);
   }
   if (const char* d = settings.Value("PC_DRIVES")) {
     std::vector<std::string> broken;
     drives = ParseDrives(d, broken);
-    if (!broken.empty()) {
+    if (!broken.empty() && warnings) {
       std::string entries;
       for (const std::string& b : broken) entries += (entries.empty() ? "'" : ", '") + b + "'";
-      warn(Quoted("PC_DRIVES", d) + " has entries that are not LETTER=FOLDER (" + entries +
-           "); using " + DriveList(drives));
+      warnings->push_back(SettingWarning("PC_DRIVES", d,
+                                         "has entries that are not LETTER=FOLDER (" + entries + ")",
+                                         DriveList(drives)));
     }
   } else {
     drives['C'] = "/";
@@ -147,15 +125,14 @@ void ReadSettings(const Settings& settings, std::optional<int64_t>& free_memory,
   }
   if (const char* e = settings.Value("PC_EMS")) {
     ems = ParseEms(e);
-    if (!ems) {
-      warn(Quoted("PC_EMS", e) +
-           " is not FREE,TOTAL,VERSION (e.g. 1048576,4194304,4.0); using no expanded memory");
+    if (!ems && warnings) {
+      warnings->push_back(SettingWarning("PC_EMS", e,
+                                         "is not FREE,TOTAL,VERSION (e.g. 1048576,4194304,4.0)",
+                                         "no expanded memory"));
     }
   }
-  if (const char* x = settings.Value("PC_XMS")) {
-    xms = ParseCount(x);
-    if (!xms) warn(Quoted("PC_XMS", x) + " is not a count of bytes; using no extended memory");
-  }
+  xms = CountSetting(settings, "PC_XMS", 0, UINT64_MAX, "a count of bytes", "no extended memory",
+                     warnings);
 }
 
 }  // namespace
@@ -168,6 +145,13 @@ std::vector<std::string> SystemSettingWarnings(const Settings& settings) {
   std::vector<std::string> warnings;
   ReadSettings(settings, free_memory, drives, ems, xms, &warnings);
   return warnings;
+}
+
+std::vector<std::string> SystemSettingWarnings(const Settings& settings, std::string_view name) {
+  // Only that variable, read alone: its warning is the only one there is.
+  Settings alone;
+  alone.Set(name, settings.Value(name));
+  return SystemSettingWarnings(alone);
 }
 
 HostSystem::HostSystem(const Settings& settings) {

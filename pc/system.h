@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/settings.h"
@@ -45,6 +46,8 @@ class System {
 // One line for each setting above that is set but does not parse, naming
 // it, its value and what is used instead.
 std::vector<std::string> SystemSettingWarnings(const Settings& settings);
+// The same for the one variable name alone (a program that reads no other).
+std::vector<std::string> SystemSettingWarnings(const Settings& settings, std::string_view name);
 
 // The real machine, read through the settings above and the system's own
 // figures (memory the kernel reports as available, statvfs of each folder).

@@ -59,24 +59,20 @@ void Pause(pc::Console& console, uint32_t seconds) {
 
 // DOS would bring up its own prompt on a refusing printer unless told not
 // to; here a refused write is simply a result. What stands in its place is
-// that a vanished reader or a file size limit must not kill the process, so
-// those signals are ignored for the run and put back after.
+// that a vanished reader must not kill the process, so SIGPIPE is ignored
+// for the run and put back after (a file size limit is the program's
+// start-up's, pc::StartProgram).
 class SignalGuard {
  public:
-  SignalGuard() {
-    old_pipe_ = std::signal(SIGPIPE, SIG_IGN);
-    old_xfsz_ = std::signal(SIGXFSZ, SIG_IGN);
-  }
+  SignalGuard() { old_pipe_ = std::signal(SIGPIPE, SIG_IGN); }
   ~SignalGuard() {
     if (old_pipe_ != SIG_ERR) std::signal(SIGPIPE, old_pipe_);
-    if (old_xfsz_ != SIG_ERR) std::signal(SIGXFSZ, old_xfsz_);
   }
   SignalGuard(const SignalGuard&) = delete;
   SignalGuard& operator=(const SignalGuard&) = delete;
 
  private:
   void (*old_pipe_)(int);
-  void (*old_xfsz_)(int);
 };
 
 class Redirector {

@@ -103,7 +103,7 @@ class PosixTarget : public Target {
 
   // A full disk or a device error answers at once; a breath here keeps the
   // retry loop at the prompt from spinning the processor.
-  void Breathe() { ::poll(nullptr, 0, std::min(wait_ms_, kErrorPauseMs)); }
+  void Breathe() const { ::poll(nullptr, 0, std::min(wait_ms_, kErrorPauseMs)); }
 
   // Waits up to wait_ms for room, a tick at a time, while keep_waiting agrees.
   bool WaitForRoom() {

@@ -67,9 +67,8 @@ class TargetOpener {
 class PosixTargetOpener : public TargetOpener {
  public:
   // settings name the ports' devices; they must outlive the opener.
-  explicit PosixTargetOpener(const pc::Settings& settings, int wait_ms = 1000,
-                             pc::Files& files = pc::DiskFiles(),
-                             std::function<bool()> keep_waiting = {})
+  PosixTargetOpener(const pc::Settings& settings, int wait_ms, pc::Files& files,
+                    std::function<bool()> keep_waiting = {})
       : settings_(settings),
         wait_ms_(wait_ms),
         files_(files),

@@ -56,7 +56,7 @@ using ProgramEntry =
                       const pc::ConsoleOpener& open, std::FILE* out, std::FILE* err)>;
 
 // Runs entry with the settings and keys typed on its console, whose files
-// are files (nullptr: the disk as it is); terminal false: the opener finds
+// are files (nullptr: an empty in-memory disk); terminal false: the opener finds
 // no terminal.
 inline ProgramOutcome RunProgram(const ProgramEntry& entry, const pc::Settings& settings,
                                  const std::vector<std::string>& args, const std::string& keys,

@@ -23,7 +23,7 @@ namespace suite_test {
 
 class ScratchFolder {
  public:
-  ScratchFolder() : path_(MakeFolder()), files_(path_) {}
+  ScratchFolder() : path_(MakeFolder()), files_(path_, pc::DiskFiles()) {}
   ~ScratchFolder() {
     if (path_.empty()) return;
     std::error_code ignored;

@@ -68,6 +68,6 @@ std::string SmallWordText(std::vector<std::string> words);
 // with a message otherwise, the temporary files removed. A second build
 // into the same base waits for the first (base + ".kdict-lock"), then fails.
 bool WriteDictionarySet(const DictionarySet& set, const std::string& base, std::string& error,
-                        pc::Files& files = pc::DiskFiles());
+                        pc::Files& files);
 
 }  // namespace kdict

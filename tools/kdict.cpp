@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "korrekt3/dictionary/block_reader.h"
@@ -16,6 +18,7 @@
 #include "korrekt3/run/next_word.h"
 #include "pc/files.h"
 #include "pc/folder_files.h"
+#include "pc/settings.h"
 #include "pc/system.h"
 #include "tools/dictionary_set.h"
 #include "tools/kdict_user.h"
@@ -80,17 +83,6 @@ int Fail(std::FILE* err, const std::string& message) {
   return kFailed;
 }
 
-bool ParseCount(const std::string& text, size_t& value) {
-  if (text.empty() || text.size() > 9) return false;
-  size_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<size_t>(c - '0');
-  }
-  value = v;
-  return v > 0;
-}
-
 std::string CellName(int row, int column) {
   char first = 0;
   char second = 0;
@@ -109,8 +101,14 @@ int Build(const std::vector<std::string>& args, pc::Files& files, std::FILE* out
     } else if (args[i] == "--letter-order") {
       options.encoder.common_first = false;
     } else if (args[i] == "--group-words") {
-      if (i + 1 >= args.size() || !ParseCount(args[i + 1], options.encoder.group_words))
-        return UsageError(err, "option '--group-words' needs a count from 1 to 999999999");
+      constexpr uint64_t kMostGroupWords = 999999999;
+      const std::optional<uint64_t> count =
+          i + 1 < args.size() ? pc::ParseCount(args[i + 1], 1, kMostGroupWords) : std::nullopt;
+      if (!count) {
+        return UsageError(err, "option '--group-words' needs a count from 1 to " +
+                                   std::to_string(kMostGroupWords));
+      }
+      options.encoder.group_words = static_cast<size_t>(*count);
       ++i;
     } else if (args[i].size() > 1 && args[i][0] == '-') {
       return UnknownOption(err, args[i]);
@@ -305,8 +303,8 @@ bool ParseCheckOptions(const std::vector<std::string>& args, bool allow_lines, C
 bool LoadForChecking(korrekt3::DictionaryEngine& engine, const CheckOptions& o,
                      const pc::Settings& settings, pc::Files& files, std::FILE* err) {
   // Of the console's settings kdict reads only the memory figure.
-  for (const std::string& line : pc::SystemSettingWarnings(settings)) {
-    if (line.rfind("PC_FREE_MEMORY=", 0) == 0) Fail(err, line);
+  for (const std::string& line : pc::SystemSettingWarnings(settings, "PC_FREE_MEMORY")) {
+    Fail(err, line);
   }
   pc::HostSystem system(settings);
   engine.FileService = &files;
@@ -431,7 +429,7 @@ int List(const std::vector<std::string>& args, const pc::Settings& settings, pc:
           // The line and column of the whole line, whatever piece holds the word.
           if (o.lines) {
             std::fprintf(out, "%lu:%lu ", static_cast<unsigned long>(piece.line_number),
-                         static_cast<unsigned long>(piece.column + word.column + 1));
+                         static_cast<unsigned long>(piece.column) + word.column + 1);
           }
           std::fwrite(line + word.start, 1, word.length, out);
           std::fputc('\n', out);
@@ -505,7 +503,7 @@ int KdictMain(const std::vector<std::string>& args, const pc::Settings& settings
     if (a == "--help") return Answer(out, kUsage);
   }
   // Relative names are taken in the settings' current folder.
-  pc::FolderFiles files(settings.working_folder);
+  pc::FolderFiles files(settings.working_folder, pc::DiskFiles());
   if (command == "build") return Build(rest, files, out, err);
   if (command == "dump") return Dump(rest, files, out, err);
   if (command == "stats") return Stats(rest, files, out, err);

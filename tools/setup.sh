@@ -48,6 +48,7 @@ test cmd cmp diffutils
 test cmd awk mawk
 test cmd clang-format clang-format
 ci cmd clang++ clang
+ci cmd run-clang-tidy|run-clang-tidy-14 clang-tidy
 ci lib llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a libclang-rt-dev
 ci file /usr/share/dict/scowl/english-words.70 scowl
 '

@@ -61,6 +61,6 @@ void AddWord(CollectedWords& words, std::string_view line);
 void AddWordText(CollectedWords& words, std::string_view text);
 // Reads a list file; false with a message when it cannot be read.
 bool ReadWordList(const std::string& path, CollectedWords& words, std::string& error,
-                  pc::Files& files = pc::DiskFiles());
+                  pc::Files& files);
 
 }  // namespace kdict

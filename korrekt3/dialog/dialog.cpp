@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "korrekt3/dialog/edit_field.h"
-#include "korrekt3/dictionary/error_window.h"
+#include "korrekt3/dialog/error_window.h"
 #include "pc/text_util.h"
 
 namespace korrekt3 {
@@ -20,13 +22,6 @@ constexpr int kLabelWidth = 20;
 constexpr int kFieldColumn = 43;
 constexpr size_t kWordLimit = 26;
 constexpr char kMoveMessage[] = "Use Arrow Keys To Move Window;  Press <ENTER> To Continue";
-
-struct Label {
-  const char* text;
-  int column;
-};
-constexpr Label kActionBar[] = {{"Add", 13},  {"Ignore", 18}, {"By-Pass", 26},
-                                {"Type", 35}, {"Exit", 41},   {"Move", 47}};
 
 // One dialog's own copy of what it was lent: the suggestions are fitted
 // to the word here, not in the caller's list.
@@ -118,8 +113,10 @@ void DrawActionBar(DialogState& s, const DialogWindow& dw) {
     s.windows.GotoXY(1, 8);
     s.windows.ClearToEndOfRow();
   }
-  for (const Label& label : kActionBar)
-    WriteLabel(s, dw, 8, label.column, label.text, d.BarHotColour, d.BarColour);
+  for (const DialogKeyRow& row : kDialogKeys) {
+    if (!row.label.empty())
+      WriteLabel(s, dw, 8, row.column, row.label, d.BarHotColour, d.BarColour);
+  }
 }
 
 void DrawMoveMessage(DialogState& s, const DialogWindow& dw) {
@@ -138,36 +135,22 @@ bool Finishing(DialogState& s) { return s.console.FinishSignal() != 0; }
 
 void Beep(DialogState& s) { s.console.speaker().Tone(150, 160); }
 
-// Waits for a key the dialog knows and gives it as one of the letters
-// A B C D E I L M R T U; every other key beeps. A request to finish (the
-// terminal went away) reads as E, Exit.
-char ReadDialogKey(DialogState& s) {
-  using pc::KeyName;
+bool Stands(const DialogKeyRow& row, pc::Key key) {
+  if (row.name != pc::KeyName::Other && pc::NameOf(key) == row.name) return true;
+  return row.letter != '\0' && !key.Extended() &&
+         pc::AsciiUpper(static_cast<char>(key.ascii)) == row.letter;
+}
+
+// Waits for a key the dialog knows (a row of kDialogKeys); every other key
+// beeps. A request to finish (the terminal went away) reads as Exit.
+DialogKey ReadDialogKey(DialogState& s) {
   for (;;) {
-    if (Finishing(s)) return 'E';
+    if (Finishing(s)) return DialogKey::Exit;
     pc::Key key = s.dos.ReadCharKey();
     // A first byte of 224 leads an extended key as 0 does.
     if (key == pc::Key{224, 0}) key = pc::ExtendedKey(s.dos.ReadChar());
-    switch (pc::NameOf(key)) {
-      case KeyName::Up: return 'U';
-      case KeyName::Down: return 'D';
-      case KeyName::Left: return 'L';
-      case KeyName::Right: return 'R';
-      case KeyName::Enter: return 'C';
-      case KeyName::Esc: return 'E';
-      default: break;
-    }
-    if (!key.Extended()) {
-      const char c = pc::AsciiUpper(static_cast<char>(key.ascii));
-      switch (c) {
-        case 'A':
-        case 'B':
-        case 'E':
-        case 'I':
-        case 'M':
-        case 'T': return c;
-        default: break;
-      }
+    for (const DialogKeyRow& row : kDialogKeys) {
+      if (Stands(row, key)) return row.key;
     }
     Beep(s);
   }
@@ -277,23 +260,28 @@ void MoveDialogWindow(DialogState& s, DialogWindow& dw, DialogView& v) {
   for (;;) {
     if (Finishing(s)) return;
     switch (ReadDialogKey(s)) {
-      case 'C':
+      case DialogKey::Choose:
         v.moving = false;
         DrawActionBar(s, dw);
         return;
-      case 'D':
+      case DialogKey::Down:
         if (dw.bottom < pc::kRows - 1) ++dw.top;
         break;
-      case 'R':
+      case DialogKey::Right:
         if (dw.right < pc::kColumns - 1) ++dw.left;
         break;
-      case 'L':
+      case DialogKey::Left:
         if (dw.left > 0) --dw.left;
         break;
-      case 'U':
+      case DialogKey::Up:
         if (dw.top > 0) --dw.top;
         break;
-      default: continue;  // the action letters mean nothing here
+      case DialogKey::Add:
+      case DialogKey::Ignore:
+      case DialogKey::Bypass:
+      case DialogKey::Type:
+      case DialogKey::Exit:
+      case DialogKey::Move: continue;  // the actions mean nothing here
     }
     PlaceDialogWindow(s, dw, v);
   }
@@ -360,57 +348,57 @@ Verdict ShowCorrectionDialog(const DialogContext& context, std::string_view docu
   DrawLayout(s, dw, v);
 
   int row = 0, column = 0;
-  uint16_t flag = 0;
-  while (flag == 0) {
-    char k = ReadDialogKey(s);
+  std::optional<Decision> decision;
+  while (!decision) {
+    const DialogKey k = ReadDialogKey(s);
     if (Finishing(s)) {
-      flag = FlagExit;
+      decision = Decision::Exit;
       break;
     }
-    if (n == 0 && (k == 'U' || k == 'L' || k == 'R' || k == 'D' || k == 'C')) continue;
     switch (k) {
-      case 'A':
+      case DialogKey::Add:
         // A word that cannot be kept is said so now, not found missing later.
         if (!AddToUserDictionary(s.dictionary, addForm))
           ShowError(s.windows, s.console, s.dos, s.dictionary.ErrorText);
-        flag = FlagAdd;
+        decision = Decision::Add;
         break;
-      case 'I': flag = FlagIgnore; break;
-      case 'B':
+      case DialogKey::Ignore: decision = Decision::Ignore; break;
+      case DialogKey::Bypass:
         s.replacement.clear();
-        flag = FlagBypass;
+        decision = Decision::Bypass;
         break;
-      case 'C':
+      case DialogKey::Choose:
+        if (n == 0) break;  // nothing to choose: dropped without a sound
         s.replacement = Entry(list, v.highlighted);
-        flag = FlagChosen;
+        decision = Decision::Chosen;
         break;
-      case 'T':
+      case DialogKey::Type:
         switch (TypeReplacement(s, dw, v)) {
-          case Typed::Replacement: flag = FlagTyped; break;
-          case Typed::Finish: flag = FlagExit; break;
+          case Typed::Replacement: decision = Decision::Typed; break;
+          case Typed::Finish: decision = Decision::Exit; break;
           case Typed::Nothing: break;
         }
         break;
-      case 'M':
+      case DialogKey::Move:
         MoveDialogWindow(s, dw, v);
-        if (Finishing(s)) flag = FlagExit;
+        if (Finishing(s)) decision = Decision::Exit;
         break;
-      case 'E': flag = FlagExit; break;
-      case 'U':
+      case DialogKey::Exit: decision = Decision::Exit; break;
+      // With an empty list the arrows find nothing to move to.
+      case DialogKey::Up:
         if (row > 0) --row;
         break;
-      case 'D':
+      case DialogKey::Down:
         if (kColumns * (row + 1) + column < n) ++row;
         break;
-      case 'R':
+      case DialogKey::Right:
         if (kColumns * row + column + 1 < n) ++column;
         break;
-      case 'L':
+      case DialogKey::Left:
         if (row > 0 || column > 0) --column;
         break;
-      default: break;
     }
-    if (flag != 0) break;
+    if (decision) break;
 
     // The highlight refresh: row and column may have stepped past the row's
     // ends, the index says where they landed.
@@ -428,7 +416,20 @@ Verdict ShowCorrectionDialog(const DialogContext& context, std::string_view docu
     column = v.highlighted % kColumns;
   }
   s.windows.CloseWindow(dw.handle);
-  return Verdict{false, flag, s.replacement};
+  return VerdictOf(*decision, s.replacement);
+}
+
+Verdict VerdictOf(Decision decision, std::string replacement) {
+  uint16_t flag = 0;
+  switch (decision) {
+    case Decision::Ignore: flag = FlagIgnore; break;
+    case Decision::Chosen: flag = FlagChosen; break;
+    case Decision::Exit: flag = FlagExit; break;
+    case Decision::Add: flag = FlagAdd; break;
+    case Decision::Typed: flag = FlagTyped; break;
+    case Decision::Bypass: flag = FlagBypass; break;
+  }
+  return Verdict{false, flag, std::move(replacement)};
 }
 
 }  // namespace korrekt3

@@ -67,9 +67,9 @@ struct CellRef {
 
 struct DictionaryEngine {
   std::string ErrorText;  // at most 100 characters; empty = none
-  // Where the files are read and written: the real disk unless a test
-  // hands in another; LoadDictionaries takes the console's.
-  pc::Files* FileService = &pc::DiskFiles();
+  // Where the files are read and written, set by whoever loads (the
+  // console's in LoadDictionaries); no disk is taken unasked.
+  pc::Files* FileService = nullptr;
 
   pc::File DataFile;  // open from start-up to the end of the run
   std::array<std::array<uint32_t, kCells>, kCells> IndexPointer{};
@@ -108,12 +108,12 @@ bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& base_name,
 // else base_name (so that the usual message follows). A name with a folder
 // in it is taken as it stands.
 std::string FindDictionaryBase(const std::string& base_name, const pc::Settings& settings,
-                               pc::Files& files = pc::DiskFiles());
+                               pc::Files& files);
 // For a message after a failed load: "dictionary BASE" with the base that
 // was loaded, or, when its data file is in none of the folders, the
 // folders that were searched (the current one as the settings name it).
 std::string DictionaryWhereabouts(const std::string& base_name, const pc::Settings& settings,
-                                  pc::Files& files = pc::DiskFiles());
+                                  pc::Files& files);
 
 // Loads the five files through the console's files, the main ones from
 // where FindDictionaryBase finds them; false after the failure's message

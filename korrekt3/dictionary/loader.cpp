@@ -219,7 +219,9 @@ std::string FindDictionaryBase(const std::string& base_name, const pc::Settings&
   if (files.Exists(base_name + ".D")) return base_name;
   for (const std::string& folder : DataFolders(settings)) {
     if (folder.empty()) continue;
-    const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + base_name;
+    std::string candidate = folder;
+    if (folder.back() != '/') candidate += '/';
+    candidate += base_name;
     if (files.Exists(candidate + ".D")) return candidate;
   }
   return base_name;

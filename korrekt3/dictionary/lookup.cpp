@@ -254,7 +254,8 @@ Verdict CheckWord(DictionaryEngine& engine, SuggestionList& list, std::string_vi
 
   verdict = ask(word, lookup);
   verdict.accepted = false;
-  if (verdict.CorrectionFlags & FlagIgnore) {
+  // Add of a word too long to store ends as Ignore does (the last branch).
+  if (verdict.CorrectionFlags & FlagIgnore) {  // NOLINT(bugprone-branch-clone)
     RememberDecision(engine, lookup, DecisionKind::Ignore, {});
   } else if (verdict.CorrectionFlags & (FlagChosen | FlagTyped)) {
     const std::string stored =

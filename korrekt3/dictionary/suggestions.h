@@ -31,7 +31,7 @@ int16_t SuggestionThreshold(size_t n);
 // letter, 4 for two letters swapped, 1 for a letter that matches after one
 // letter too many on either side; the candidate's surplus length is taken
 // off, down to 0 at the least.
-int16_t SuggestionScore(std::string_view lookup_word, std::string_view candidate);
+int16_t SuggestionScore(std::string_view u, std::string_view v);  // u: the lookup word
 
 // Keeps the candidate when it scores at least the threshold and the list
 // has room for it: the list holds the twelve best candidates so far, best

@@ -1,6 +1,6 @@
 #include "korrekt3/run/checking.h"
 
-#include "korrekt3/dictionary/error_window.h"
+#include "korrekt3/dialog/error_window.h"
 #include "korrekt3/dictionary/lookup.h"
 #include "korrekt3/run/session.h"
 
@@ -34,7 +34,7 @@ Verdict ShowCorrectionDialog(Session& s, std::string_view documentWord, std::str
 }
 
 Verdict CheckWord(Session& s, std::string_view word) {
-  if (s.console.FinishSignal() != 0) return Verdict{false, FlagExit, {}};
+  if (s.console.FinishSignal() != 0) return VerdictOf(Decision::Exit);
   return CheckWord(
       s.Dictionary, s.Suggestions, word,
       [&s](std::string_view documentWord, std::string_view lookup_word) {

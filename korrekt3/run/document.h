@@ -64,7 +64,6 @@ struct PassState {
   bool Stopping = false;                    // the user chose Exit
 
   RingLine& Current() { return Ring[CurrentSlot]; }
-  char* CurrentLine() { return Ring[CurrentSlot].text.data(); }
 };
 
 // Reads, checks and rewrites the input s.InputName; false when the run

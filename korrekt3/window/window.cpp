@@ -18,7 +18,7 @@ uint16_t ToCorner(int value) { return static_cast<uint16_t>(std::clamp(value, 0,
 WindowService::WindowService(pc::Screen& screen) : screen_(screen) {
   // The screen as found, each cell with its owner, so that closing the last
   // window over it gives the terminal's own text back.
-  desktop_.cells.reserve(static_cast<size_t>(pc::kColumns * pc::kRows));
+  desktop_.cells.reserve(static_cast<size_t>(pc::kColumns) * pc::kRows);
   for (int row = 0; row < pc::kRows; ++row)
     for (int col = 0; col < pc::kColumns; ++col) desktop_.cells.push_back(screen_.At(col, row));
   desktop_.cursor_on = screen_.CursorVisible();
@@ -41,12 +41,6 @@ const WindowService::Window* WindowService::Find(WindowHandle handle) const {
 WindowService::Window* WindowService::Top() { return stack_.empty() ? nullptr : &stack_.back(); }
 const WindowService::Window* WindowService::Top() const {
   return stack_.empty() ? nullptr : &stack_.back();
-}
-
-std::vector<WindowHandle> WindowService::OpenWindows() const {
-  std::vector<WindowHandle> handles;
-  for (const Window& w : stack_) handles.push_back(w.handle);
-  return handles;
 }
 
 void WindowService::Clamp(WindowDef& def) {
@@ -73,8 +67,9 @@ void WindowService::Clamp(WindowDef& def) {
 }
 
 pc::Cell& WindowService::CellOf(Window& w, int col, int row) {
-  int width = w.def.X2 - w.def.X1 + 1;
-  return w.cells[static_cast<size_t>((row - w.def.Y1) * width + (col - w.def.X1))];
+  const int width = w.def.X2 - w.def.X1 + 1;
+  const int at = (row - w.def.Y1) * width + (col - w.def.X1);
+  return w.cells[static_cast<size_t>(at)];
 }
 
 int WindowService::InnerWidth(const Window& w) { return w.def.X2 - w.def.X1 + 1 - 2 * Inset(w); }
@@ -82,7 +77,7 @@ int WindowService::InnerHeight(const Window& w) { return w.def.Y2 - w.def.Y1 + 1
 
 void WindowService::Fill(Window& w) {
   const WindowDef& d = w.def;
-  size_t count = static_cast<size_t>((d.X2 - d.X1 + 1) * (d.Y2 - d.Y1 + 1));
+  const size_t count = static_cast<size_t>(d.X2 - d.X1 + 1) * static_cast<size_t>(d.Y2 - d.Y1 + 1);
   w.cells.assign(count, pc::Cell{' ', pc::Attribute(d.Foreground, d.Background)});
   DrawFrame(w);
 }
@@ -119,7 +114,8 @@ void WindowService::DrawFrame(Window& w) {
 void WindowService::Absorb() {
   for (int row = 0; row < pc::kRows; ++row) {
     for (int col = 0; col < pc::kColumns; ++col) {
-      pc::Cell* owner = &desktop_.cells[static_cast<size_t>(row * pc::kColumns + col)];
+      pc::Cell* owner =
+          &desktop_.cells[static_cast<size_t>(row) * pc::kColumns + static_cast<size_t>(col)];
       for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
         const WindowDef& d = it->def;
         if (d.Hidden || col < d.X1 || col > d.X2 || row < d.Y1 || row > d.Y2) continue;
@@ -134,7 +130,8 @@ void WindowService::Absorb() {
 void WindowService::Compose() {
   for (int row = 0; row < pc::kRows; ++row) {
     for (int col = 0; col < pc::kColumns; ++col) {
-      pc::Cell cell = desktop_.cells[static_cast<size_t>(row * pc::kColumns + col)];
+      pc::Cell cell =
+          desktop_.cells[static_cast<size_t>(row) * pc::kColumns + static_cast<size_t>(col)];
       for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
         const WindowDef& d = it->def;
         if (d.Hidden || col < d.X1 || col > d.X2 || row < d.Y1 || row > d.Y2) continue;

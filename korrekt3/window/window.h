@@ -69,9 +69,6 @@ class WindowService {
   pc::Adapter GetDisplayAdapter() const;
 
   pc::Screen& screen() { return screen_; }
-  // Open windows, the bottom one first (for tests and for callers that
-  // need to know whether a handle is still open).
-  std::vector<WindowHandle> OpenWindows() const;
 
  private:
   // One open window: its clamped definition, its title and its own copy of

@@ -1,5 +1,6 @@
 #include "pc/headless/headless.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -283,7 +284,7 @@ bool HeadlessConsole::WaitTicksOrKey(uint32_t n) {
 void HeadlessConsole::Tone(int hz, int ms) {
   if (Finishing()) return;
   tones_.push_back(ToneRecord{now_, hz, ms});
-  now_ += static_cast<uint32_t>(ms * kTicksPerSecond / 1000.0 + 0.5);
+  now_ += static_cast<uint32_t>(std::lround(ms * kTicksPerSecond / 1000.0));
 }
 
 }  // namespace pc

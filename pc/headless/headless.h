@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "pc/console.h"
+#include "pc/files_fake.h"
 
 namespace pc {
 
 // Figures a test sets by hand.
 class FakeSystem : public System {
  public:
-  int64_t largest_free_block = 640 * 1024 * 1024LL;
+  int64_t largest_free_block = 640LL * 1024 * 1024;
   std::vector<std::pair<char, std::string>> drive_folders;  // letter, folder
   std::vector<std::pair<char, DriveFigures>> drives;        // letter, figures
   std::optional<EmsFigures> ems;
@@ -88,8 +89,10 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
 
   void SetSystem(System* system) { system_ = system ? system : &fake_system_; }
   FakeSystem& fake_system() { return fake_system_; }
-  // The real disk until a test hands in another (an in-memory one).
-  void SetFiles(Files* files) { files_ = files ? files : &DiskFiles(); }
+  // An empty in-memory disk of the console's own until a test hands in
+  // another (a scratch folder, a fake with faults); nullptr: the own one.
+  // The real disk is never taken unasked.
+  void SetFiles(Files* files) { files_ = files ? files : &own_files_; }
 
   // --- Console ---
   Screen& screen() override { return screen_; }
@@ -139,7 +142,8 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   Screen screen_;
   FakeSystem fake_system_;
   System* system_;
-  Files* files_ = &DiskFiles();
+  MemoryFiles own_files_;
+  Files* files_ = &own_files_;
   std::deque<Event> events_;
   uint32_t script_end_ = 0;  // arrival time of the next event added
   uint32_t now_ = 0;

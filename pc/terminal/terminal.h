@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/adapter_setting.h"  // ChooseAdapter, TerminalSettingWarnings
 #include "pc/console.h"
 #include "pc/settings.h"
 
@@ -41,19 +42,9 @@ std::unique_ptr<Console> OpenTerminalConsole(const TerminalOptions& options, std
 // also in a signal handler, and a no-op while no console holds the terminal.
 void GiveBackTerminalNow();
 
-// The adapter the settings above choose; nullptr stands for an unset
-// variable. TERM names no colours when it is empty, "dumb", a "vt" model
-// number ("vt100", not "vte") or
-// ends in "-m" or "-mono".
-Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* term);
-
 // Whether the terminal TERM names keeps a normal screen under an alternate
 // one: not when TERM is empty, "dumb", "linux" (the Linux console) or a
 // "vt" model number ("vt100"), nullptr standing for an unset variable.
 bool HasAlternateScreen(const char* term);
-
-// One line when PC_ADAPTER is set to no adapter, naming it and the adapter
-// used instead; else none.
-std::vector<std::string> TerminalSettingWarnings(const Settings& settings);
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -24,35 +25,6 @@
 #include "pc/terminal/terminal.h"
 
 namespace pc {
-
-namespace {
-// "vt100", "vt220": a terminal model by number (not "vte", a colour one).
-bool IsVtModel(std::string_view t) {
-  return t.size() > 2 && t.substr(0, 2) == "vt" && t[2] >= '0' && t[2] <= '9';
-}
-}  // namespace
-
-Adapter ChooseAdapter(const char* pc_adapter, const char* no_color, const char* term) {
-  Adapter forced;
-  if (pc_adapter && ParseAdapter(pc_adapter, forced)) return forced;
-  if (no_color && *no_color) return Adapter::MDA;
-  std::string_view t = term ? term : "";
-  auto ends_with = [&](std::string_view tail) {
-    return t.size() >= tail.size() && t.substr(t.size() - tail.size()) == tail;
-  };
-  if (t.empty() || t == "dumb" || IsVtModel(t) || ends_with("-m") || ends_with("-mono"))
-    return Adapter::MDA;
-  return Adapter::VGA;
-}
-
-std::vector<std::string> TerminalSettingWarnings(const Settings& settings) {
-  const char* forced = settings.Value("PC_ADAPTER");
-  Adapter adapter;
-  if (!forced || ParseAdapter(forced, adapter)) return {};
-  adapter = ChooseAdapter(nullptr, settings.Value("NO_COLOR"), settings.Value("TERM"));
-  return {std::string("PC_ADAPTER='") + forced +
-          "' is not MDA, HERCULES, CGA, EGA, MCGA or VGA; using " + AdapterLabel(adapter)};
-}
 
 bool HasAlternateScreen(const char* term) {
   std::string_view t = term ? term : "";
@@ -108,12 +80,15 @@ struct PreparedBytes {
     size_t n = std::min(text.size(), N);
     memcpy(bytes[next], text.data(), n);
     length[next] = static_cast<sig_atomic_t>(n);
+    // A handler that sees the new current must see its bytes whole: the
+    // compiler may not move the copy past the switch.
+    std::atomic_signal_fence(std::memory_order_release);
     current = next;
   }
 };
 
 // A whole screen of cells with their colours fits.
-constexpr size_t kEndBytes = 96 * 1024;
+constexpr size_t kEndBytes = size_t{96} * 1024;
 
 struct RestoreState {
   termios original{};
@@ -142,6 +117,7 @@ struct sigaction g_old_cont;
 template <size_t N>
 void SendPrepared(const PreparedBytes<N>& prepared) {
   int which = prepared.current;
+  std::atomic_signal_fence(std::memory_order_acquire);  // pairs with Set's
   WriteAll(STDOUT_FILENO, prepared.bytes[which], static_cast<size_t>(prepared.length[which]));
 }
 
@@ -325,6 +301,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   Clock& clock() override { return *this; }
   Speaker& speaker() override { return *this; }
   System& system() override { return system_; }
+  Files& files() override { return DiskFiles(); }
 
   void Present() override { Draw(true); }
 
@@ -459,7 +436,7 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   // Asked to finish: nothing more is drawn; the terminal is given back at the end.
   static bool Finishing() { return g_restore.finish_signal != 0; }
 
-  void Send(std::string_view bytes) {
+  void Send(std::string_view bytes) const {
     if (!released_ && !Finishing()) WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
   }
 

@@ -2,8 +2,8 @@
 # A newcomer's first steps, on a fresh clone of the committed tree: the two
 # commands at the top of the README, run as they are written (the demo in a
 # terminal, answered with Exit at the first word), then make install and
-# make uninstall into a staging folder. Also: every screen the README shows
-# is the screen its fixture holds.
+# make uninstall into a staging folder. (That every screen the README shows
+# is its fixture, readme_screens_test.sh checks, in make test.)
 # make check-readme runs it (make test leaves it out, so the nested make
 # test does not run it again); the nested builds take JOBS when it is set.
 # Usage: readme_test.sh BUILD_DIR SOURCE_DIR
@@ -17,20 +17,6 @@ source "$source_dir/tests/e2e/lib.sh"
 
 scratch=$(mktemp -d)
 trap 'tmux_kill; rm -rf "$scratch"' EXIT
-
-# --- the README's screens are the fixtures, verbatim ---
-for name in korrekt3 menu pqs_out; do
-  shown=$(awk -v mark="<!-- screen: $name -->" '
-    $0 == mark { found = 1; next }
-    found == 1 && /^```/ { found = 2; next }
-    found == 2 && /^```/ { exit }
-    found == 2 { print }' "$readme")
-  fixture="$source_dir/tests/e2e/screens/$name.txt"
-  if [ "$shown" != "$(cat "$fixture")" ]; then
-    diff -u "$fixture" - <<<"$shown" >&2 || true
-    fail "README's $name screen differs from $fixture"
-  fi
-done
 
 # --- the commands of the README's first lines ---
 # The first block of indented lines; each line a command, "# ..." a comment.

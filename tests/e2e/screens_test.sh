@@ -19,36 +19,46 @@ scratch=$(mktemp -d)
 trap 'tmux_kill; rm -rf "$scratch"' EXIT
 failed=0
 
-# The screen once it has stopped changing (the program waits for a key or
-# a tick by then), for a fixture being written.
-settled_capture() {
-  local last now tries=40
+# The screen once it has held still for still_for captures 0.1 s apart
+# (the program waits for a key or a tick by then); fails when it keeps
+# changing for 4 s.
+settled_capture() {  # [STILL_FOR]
+  local still_for=${1:-3} last now same=0 tries=40
   last=$(tmux_capture)
   while [ "$tries" -gt 0 ]; do
     sleep 0.1
     now=$(tmux_capture)
-    [ "$now" = "$last" ] && { printf '%s\n' "$now"; return 0; }
+    if [ "$now" = "$last" ]; then
+      same=$((same + 1))
+      ((same >= still_for)) && { printf '%s\n' "$now"; return 0; }
+    else
+      same=0
+    fi
     last=$now
     tries=$((tries - 1))
   done
   fail "the screen did not settle"
 }
 
-screen_is() { [ "$(tmux_capture)" = "$1" ]; }
-
-# The screen against its fixture, once the program has drawn all of it: a
-# program held up half-way through its drawing leaves a screen that holds
-# still for a while but is not yet the one it ends on.
+# The screen against its fixture, compared once it holds still, with the
+# difference shown when it is not the fixture. A program held up half-way
+# through its drawing leaves a screen that holds still for a moment: a
+# screen that differs is looked at once more after a full second of
+# stillness before it counts, so a wrong screen fails within seconds.
 check_screen() {  # NAME
-  local fixture="$fixtures/$1.txt"
+  local fixture="$fixtures/$1.txt" shown
   if [ "${UPDATE_SCREENS:-}" = 1 ]; then
-    printf '%s\n' "$(settled_capture)" >"$fixture"
+    printf '%s\n' "$(settled_capture 10)" >"$fixture"
     echo "wrote $fixture"
-  elif ! wait_until "$TMUX_WAIT" screen_is "$(cat "$fixture")" &&
-    ! diff -u "$fixture" - <<<"$(tmux_capture)" >&2; then
-    echo "FAIL: $1's screen differs from $fixture (UPDATE_SCREENS=1 rewrites it)" >&2
-    failed=1
+    return
   fi
+  shown=$(settled_capture)
+  [ "$shown" = "$(cat "$fixture")" ] && return
+  shown=$(settled_capture 10)
+  [ "$shown" = "$(cat "$fixture")" ] && return
+  diff -u "$fixture" - <<<"$shown" >&2 || true
+  echo "FAIL: $1's screen differs from $fixture (UPDATE_SCREENS=1 rewrites it)" >&2
+  failed=1
 }
 
 tmux_start

@@ -29,6 +29,7 @@ package_files() {
     diffutils) echo bin/cmp ;;
     mawk) echo bin/awk ;;
     clang) echo bin/clang++ ;;
+    clang-tidy) echo bin/run-clang-tidy ;;
     libgtest-dev) echo root/usr/include/gtest/gtest.h root/usr/lib/x86_64-linux-gnu/libgtest.a ;;
     libgmock-dev) echo root/usr/include/gmock/gmock.h root/usr/lib/x86_64-linux-gnu/libgmock.a ;;
     libbenchmark-dev)
@@ -40,7 +41,7 @@ package_files() {
   esac
 }
 all_packages=(make cmake ninja-build g++ gcc tmux python3-minimal procps git man-db groff-base util-linux bsdutils diffutils
-              mawk clang-format libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev scowl)
+              mawk clang-format libgtest-dev libgmock-dev libbenchmark-dev clang clang-tidy libclang-rt-dev scowl)
 
 # A made-up system in $scratch/sys holding every package but the ones
 # named; SETUP_CASE_* say who runs the script and what apt-get does.

@@ -135,15 +135,17 @@ TEST_F(DialogTest, LayoutWithNoSuggestions) {
   EXPECT_EQ(At(0, 1, 8).attr & 0xF0, band);
   EXPECT_EQ(At(0, 63, 8).attr & 0xF0, band);
   EXPECT_EQ(At(0, 16, 8).attr & 0xF0, band);
-  struct Label {
-    int column;
-    int length;
-  };
-  for (Label l :
-       {Label{13, 3}, Label{18, 6}, Label{26, 7}, Label{35, 4}, Label{41, 4}, Label{47, 4}}) {
-    EXPECT_EQ(At(0, l.column, 8).attr, kHot) << l.column;
-    EXPECT_EQ(AttrOf(0, l.column + 1, 8, l.length - 1), kBar) << l.column;
+  // Each key's label, from the dialog's one table of keys.
+  int labels = 0;
+  for (const DialogKeyRow& row : kDialogKeys) {
+    if (row.label.empty()) continue;
+    ++labels;
+    const int length = static_cast<int>(row.label.size());
+    EXPECT_EQ(Text(0, row.column, 8, length), row.label);
+    EXPECT_EQ(At(0, row.column, 8).attr, kHot) << row.label;
+    EXPECT_EQ(AttrOf(0, row.column + 1, 8, length - 1), kBar) << row.label;
   }
+  EXPECT_EQ(labels, 6);
 
   EXPECT_EQ(verdict.CorrectionFlags, FlagIgnore);
   EXPECT_EQ(console.screen().DumpText(), before.DumpText()) << "closing restores the screen";
@@ -154,6 +156,7 @@ TEST_F(DialogTest, GridOfOneAndOfTwelve) {
   for (int n : {1, 12}) {
     SCOPED_TRACE(n);
     std::vector<std::string> words;
+    words.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) words.push_back("word" + std::string(1, char('a' + i)));
     Suggest(words);
     console.RecordScreens(true);
@@ -378,7 +381,9 @@ TEST_F(DialogTest, Moving) {
               "  " + std::string(kMoveMessage) + "    ");
     EXPECT_EQ(Seen(moved).At(c.left + 3, c.top + 8).attr, kBar);
     EXPECT_EQ(Seen(moved).At(c.left + 1, c.top + 8).attr >> 4, kWindow >> 4);
-    EXPECT_EQ(Seen(moved + 1).RowText(c.top + 8).substr(c.left + 13, 3), "Add")
+    const DialogKeyRow& add = kDialogKeys[0];
+    EXPECT_EQ(Seen(moved + 1).RowText(c.top + 8).substr(c.left + add.column, add.label.size()),
+              add.label)
         << "Enter brings the action bar back";
     EXPECT_EQ(verdict.CorrectionFlags, FlagIgnore);
   }

@@ -235,7 +235,7 @@ TEST(DictionaryLoader, FindsTheBase) {
   settings.data_folder = folder.Path() + "/sub";
   EXPECT_EQ(FindDictionaryBase("elsewhere", settings, folder.files()), "elsewhere")
       << "the current folder first";
-  pc::FolderFiles sub(folder.Full("sub"));  // sub as the current folder
+  pc::FolderFiles sub(folder.Full("sub"), pc::DiskFiles());  // sub as the current folder
   EXPECT_EQ(FindDictionaryBase("elsewhere", settings, sub), folder.Path() + "/elsewhere");
   EXPECT_EQ(FindDictionaryBase("missing", settings, sub), "missing");
   EXPECT_EQ(FindDictionaryBase("./elsewhere", settings, sub), "./elsewhere");

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -500,6 +501,7 @@ TEST_F(DocumentPass, AFullDiskStopsThePassAndKeepsTheInput) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     rlimit limit{4096, 4096};
+    signal(SIGXFSZ, SIG_IGN);  // as the program's start-up does
     setrlimit(RLIMIT_FSIZE, &limit);
     s.InputName = "doc.txt";
     bool ok = CheckDocument(s, [](Session&, std::string_view) { return Accepted(); });
@@ -577,7 +579,7 @@ TEST_F(DocumentPass, ShowsThePieceThatHoldsTheWord) {
   }));
   // Row 2: the piece before, from its start; row 3: the word's own piece.
   EXPECT_EQ(screen.substr(81, 80), "  " + good47.substr(0, 74) + "    ");
-  EXPECT_EQ(screen.substr(2 * 81, 80), "  wonderfull news." + std::string(62, ' '));
+  EXPECT_EQ(screen.substr(size_t{2} * 81, 80), "  wonderfull news." + std::string(62, ' '));
   EXPECT_EQ(s.CurrentLineRow, 3);
   for (int col = 2; col < 12; ++col) EXPECT_EQ(console.screen().At(col, 2).attr, 0x70) << col;
   EXPECT_EQ(console.screen().At(12, 2).attr, 0x1F);

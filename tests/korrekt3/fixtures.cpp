@@ -54,15 +54,16 @@ TestDictionary DictionaryOf(const std::vector<std::string>& words) {
 }
 
 void WriteDictionary(const std::string& base, const TestDictionary& dictionary) {
-  std::array<uint32_t, 28 * 28> pointer{};
-  std::array<uint16_t, 28 * 28> size{};
-  std::array<uint16_t, 28 * 28> split{};
+  constexpr size_t kCells = size_t{28} * 28;
+  std::array<uint32_t, kCells> pointer{};
+  std::array<uint16_t, kCells> size{};
+  std::array<uint16_t, kCells> split{};
   std::string data(1, '\0');
   for (const auto& [cell, block] : dictionary.blocks) {
     int row = 0;
     int column = 0;
     if (!CellOf(cell, row, column)) continue;
-    const size_t at = static_cast<size_t>(28 * row + column);
+    const size_t at = 28 * static_cast<size_t>(row) + static_cast<size_t>(column);
     pointer[at] = static_cast<uint32_t>(data.size());
     size[at] = static_cast<uint16_t>(block.bytes.size());
     split[at] = block.break_offset;

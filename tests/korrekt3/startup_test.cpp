@@ -240,7 +240,7 @@ TEST_F(StartupTest, AWholeRunGivesTheScreenBack) {
   Run({"letter.txt"});
   // Only the checking line may stay on the bottom row.
   const std::string after = console.screen().DumpText();
-  EXPECT_EQ(after.substr(0, 24 * 81), found.substr(0, 24 * 81));
+  EXPECT_EQ(after.substr(0, size_t{24} * 81), found.substr(0, size_t{24} * 81));
   EXPECT_TRUE(console.screen().CursorVisible());
   EXPECT_EQ(session->TitleWindow, kNoWindow);
   EXPECT_TRUE(folder.Exists("letter.BAK"));  // the run went through to the end

@@ -90,19 +90,44 @@ TEST(SystemReport, LinesFromTheMachinesFigures) {
   }
 }
 
-TEST(SystemReport, ALineTooLongForTheBoxStopsAtTheScreenEdgeKeepingTheDrive) {
-  pc::HeadlessConsole console;
-  console.fake_system().drives = {{'C', {85899345920ULL, 270582939648ULL}}, {'D', {1, 2}}};
-  menu::Services s(console, pc::Settings{});
-  s.SetColors(15, 3);
-  menu::ShowSystemReport(s);
-  const pc::Screen& sc = console.screen();
-  // 77 characters from column 5: the drive's letter stays, only the full
-  // stop is lost, and nothing runs onto the next drive's row.
-  EXPECT_EQ(menu_test::TextAt(sc, 5, 14, 76),
-            "You have 85,899,345,920 bytes available of 270,582,939,648 on your 'C' drive");
-  EXPECT_EQ(menu_test::TextAt(sc, 1, 15, 4), " \xBA  ");
-  EXPECT_EQ(Interior(sc, 15), "You have 1 bytes available of 2 on your 'D' drive.");
+TEST(SystemReport, DriveRowsFitTheFrameInTheSmallestUnitThatFits) {
+  constexpr uint64_t kTB = 1ULL << 40;
+  const struct {
+    uint64_t free_bytes, total_bytes;
+    const char* line;
+  } rows[] = {
+      {1000, 655360, "You have 1,000 bytes available of 655,360 on your 'C' drive."},
+      // 72 characters, the most the frame holds, still in bytes; two more go to KB.
+      {999999999, 1000000000,
+       "You have 999,999,999 bytes available of 1,000,000,000 on your 'C' drive."},
+      {1000000000, 1000000000, "You have 976,562 KB available of 976,562 KB on your 'C' drive."},
+      {85899345920ULL, 270582939648ULL,
+       "You have 83,886,080 KB available of 264,241,152 KB on your 'C' drive."},
+      {256 * kTB, 256 * kTB,
+       "You have 268,435,456 MB available of 268,435,456 MB on your 'C' drive."},
+      // Rounded down; the unit is the line's, so a short free figure keeps bytes.
+      {kTB + (1 << 20) - 1, 256 * kTB,
+       "You have 1,048,576 MB available of 268,435,456 MB on your 'C' drive."},
+      {1, 256 * kTB, "You have 1 bytes available of 281,474,976,710,656 on your 'C' drive."},
+      {UINT64_MAX, UINT64_MAX,
+       "You have 16,777,215 TB available of 16,777,215 TB on your 'C' drive."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    pc::HeadlessConsole console;
+    console.fake_system().drives = {{'C', {row.free_bytes, row.total_bytes}}, {'D', {1, 2}}};
+    menu::Services s(console, pc::Settings{});
+    s.SetColors(15, 3);
+    menu::ShowSystemReport(s);
+    const pc::Screen& sc = console.screen();
+    EXPECT_EQ(Interior(sc, 14), row.line);
+    EXPECT_LE(std::string(row.line).size(), menu::kDriveLineWidth);
+    for (int r : {14, 15}) {
+      EXPECT_EQ(menu_test::CharAt(sc, 2, r), 0xBA) << r;
+      EXPECT_EQ(menu_test::CharAt(sc, 77, r), 0xBA) << "the frame stays whole, row " << r;
+    }
+    EXPECT_EQ(Interior(sc, 15), "You have 1 bytes available of 2 on your 'D' drive.");
+  }
 }
 
 }  // namespace

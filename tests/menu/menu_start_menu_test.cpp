@@ -69,9 +69,10 @@ TEST(StartMenu, ScreenAfterStartUp) {
   EXPECT_EQ(At(s, 5, 10, "You have no EMS."), "You have no EMS.");
   EXPECT_EQ(At(s, 5, 12, "You have 15,728,640 bytes of eXtended memory available."),
             "You have 15,728,640 bytes of eXtended memory available.");
-  EXPECT_EQ(
-      At(s, 5, 14, "You have 21,474,836,480 bytes available of 42,949,672,960 on your 'C' dr"),
-      "You have 21,474,836,480 bytes available of 42,949,672,960 on your 'C' dr");
+  // In bytes the line would run over the frame.
+  EXPECT_EQ(At(s, 5, 14, "You have 20,971,520 KB available of 41,943,040 KB on your 'C' drive.   "),
+            "You have 20,971,520 KB available of 41,943,040 KB on your 'C' drive.   ");
+  EXPECT_EQ(CharAt(s, 77, 14), 0xBA);
   EXPECT_EQ(At(s, 5, 15, "You have 1,000 bytes available of 2,000 on your 'D' drive."),
             "You have 1,000 bytes available of 2,000 on your 'D' drive.");
   EXPECT_EQ(TextAt(s, 5, 16, 20), std::string(20, ' '));
@@ -151,7 +152,7 @@ TEST(StartMenu, NoticesOfMissingProgramsThenTheBarAgain) {
   }
 }
 
-TEST(StartMenu, TheFirstChoiceErasesADriveLineLongerThanTheReportBox) {
+TEST(StartMenu, TheFirstChoiceErasesTheReportOfATodaysDisk) {
   ScratchFolder dir;
   pc::HeadlessConsole console;
   console.SetFiles(&dir.files());
@@ -161,8 +162,8 @@ TEST(StartMenu, TheFirstChoiceErasesADriveLineLongerThanTheReportBox) {
   EXPECT_EQ(menu::MenuMain(console, dir.Settings()), 0);
   auto returns = BarReturns(console);
   ASSERT_EQ(returns.size(), 1u);
-  EXPECT_EQ(CharAt(console.RecordedScreens()[0].screen, 80, 14), 'e')
-      << "the line reaches the screen's edge";
+  EXPECT_EQ(CharAt(console.RecordedScreens()[0].screen, 77, 14), 0xBA)
+      << "the drive's row stays inside the frame";
   EXPECT_TRUE(RowsBlank(returns[0]->screen, 8, 18, 2, 80));
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pc/folder_files.h"
 #include "tests/scratch_folder.h"
@@ -38,10 +39,50 @@ TEST(Settings, FromTheProcessAsGetenvSeesIt) {
   EXPECT_EQ(made.Value("PC_XMS"), nullptr);
 }
 
+TEST(Settings, CountsWithinTheirLimits) {
+  constexpr uint64_t kMost = UINT64_MAX;
+  const struct {
+    const char* text;
+    uint64_t least, most;
+    std::optional<uint64_t> count;
+  } rows[] = {
+      {"0", 0, kMost, 0},
+      {"18446744073709551615", 0, kMost, kMost},
+      {"18446744073709551616", 0, kMost, std::nullopt},     // one past the most there is
+      {"00000000000000000000001", 0, kMost, std::nullopt},  // more than 20 digits
+      {"", 0, kMost, std::nullopt},
+      {"-1", 0, kMost, std::nullopt},
+      {"+1", 0, kMost, std::nullopt},
+      {" 1", 0, kMost, std::nullopt},
+      {"1 ", 0, kMost, std::nullopt},
+      {"1k", 0, kMost, std::nullopt},
+      {"0", 1, 9, std::nullopt},
+      {"1", 1, 9, 1},
+      {"9", 1, 9, 9},
+      {"10", 1, 9, std::nullopt},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(ParseCount(row.text, row.least, row.most), row.count) << "'" << row.text << "'";
+  }
+}
+
+TEST(Settings, ACountSettingNotTakenIsWordedOnce) {
+  std::vector<std::string> warnings;
+  const Settings settings = Settings().Set("N", "12x").Set("M", "7");
+  EXPECT_EQ(CountSetting(settings, "N", 0, 100, "a count of bytes", "none", &warnings),
+            std::nullopt);
+  EXPECT_EQ(CountSetting(settings, "M", 0, 100, "a count of bytes", "none", &warnings), 7u);
+  EXPECT_EQ(CountSetting(settings, "M", 8, 100, "a count from 8 to 100", "8", &warnings),
+            std::nullopt);
+  EXPECT_EQ(CountSetting(settings, "UNSET", 0, 100, "a count", "none", &warnings), std::nullopt);
+  EXPECT_EQ(warnings, (std::vector<std::string>{"N='12x' is not a count of bytes; using none",
+                                                "M='7' is not a count from 8 to 100; using 8"}));
+}
+
 TEST(FolderFiles, TakesRelativeNamesInItsFolderAndGivesThemBackAsGiven) {
   suite_test::ScratchFolder folder;
   folder.Write("sub/Notes.TXT", "notes");
-  FolderFiles files(folder.Path());
+  FolderFiles files(folder.Path(), DiskFiles());
   EXPECT_TRUE(files.Exists("sub/notes.txt"));
   // The case the disk has, in the form the caller gave.
   EXPECT_EQ(files.Resolve("sub/notes.txt"), "sub/Notes.TXT");
@@ -61,7 +102,8 @@ TEST(FolderFiles, TakesRelativeNamesInItsFolderAndGivesThemBackAsGiven) {
       {"", "a.txt", "a.txt"},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(FolderFiles(row.folder).In(row.name), row.in) << row.folder << " " << row.name;
+    EXPECT_EQ(FolderFiles(row.folder, DiskFiles()).In(row.name), row.in)
+        << row.folder << " " << row.name;
   }
 }
 

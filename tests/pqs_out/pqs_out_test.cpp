@@ -199,7 +199,7 @@ TEST_F(PqsOut, OpeningFailuresNameWhatFailed) {
     std::string label;
     std::string name;
     int col;
-    std::string shown = "";  // the name's cells, when they differ from its bytes
+    std::string shown{};  // the name's cells, when they differ from its bytes
   };
   const Case cases[] = {
       {"missing.prn" + kFF + "OUT.TXT", false, false, "file not found:", "missing.prn", 28},

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,6 +248,8 @@ TEST_F(PqsTarget, FileTakenInPartIsNotLeftWithBytesTwice) {
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   rlimit small = old;
   small.rlim_cur = 3000;
+  // As the program's start-up does: the limit is a failed write, not a signal.
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
   pc::HeadlessConsole console;
@@ -255,6 +258,7 @@ TEST_F(PqsTarget, FileTakenInPartIsNotLeftWithBytesTwice) {
   opener.on_refusal = [&] { setrlimit(RLIMIT_FSIZE, &old); };
   int code = pqs::PqsOutMain(console, {"print.prn" + kFF + "OUT.TXT"}, opener);
   setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, previous);
 
   EXPECT_EQ(code, 0);
   EXPECT_EQ(opener.refusals, 1);

@@ -107,7 +107,7 @@ class EncodedCell : public ::testing::TestWithParam<Case> {};
 std::vector<std::string> NearMisses(const std::set<std::string>& words) {
   std::vector<std::string> misses;
   for (const std::string& w : words) {
-    for (std::string miss :
+    for (const std::string& miss :
          {w + "q", w.substr(0, w.size() - 1), w.substr(0, 2) + "q" + w.substr(2)}) {
       if (miss.size() >= 3 && miss.size() <= 25 && !words.count(miss)) misses.push_back(miss);
     }

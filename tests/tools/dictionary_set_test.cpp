@@ -75,6 +75,7 @@ TEST(DictionarySet, WritesTheTextsInTheirFormats) {
   EXPECT_EQ(SmallWordText({"be", "an"}), ",an,be,");
   EXPECT_EQ(SmallWordText({}), ",");
   std::vector<std::string> names;
+  names.reserve(40);
   for (int i = 0; i < 40; ++i)
     names.push_back("Name" + std::string(1, static_cast<char>('a' + i % 26)));
   const std::string text = ApplicationText(names);
@@ -94,6 +95,7 @@ TEST(DictionarySet, RefusesWhatPassesALimitAndFitsWhenAsked) {
     const char* message;  // empty: fits
   };
   std::vector<std::string> names;  // 2900 entries of 11 bytes, wrapped: over 32000
+  names.reserve(2900);
   for (int i = 0; i < 2900; ++i) {
     names.push_back(std::string{'X', static_cast<char>('a' + i % 26),
                                 static_cast<char>('a' + i / 26 % 26),

@@ -28,7 +28,7 @@ Run Kdict(const std::vector<std::string>& args, const pc::Settings& settings = {
 
 class Scratch {
  public:
-  Scratch() : path_(MakeFolder()), files_(path_) {}
+  Scratch() : path_(MakeFolder()), files_(path_, pc::DiskFiles()) {}
   ~Scratch() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

@@ -1,8 +1,9 @@
+#include "korrekt3/dialog/error_window.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "korrekt3/dictionary/error_window.h"
 #include "korrekt3/run/session.h"
 #include "pc/headless/headless.h"
 

@@ -1,4 +1,5 @@
-// The red error window of the dictionary engine.
+// The red error window in which the run and the dialog show what the
+// dictionary engine reported (the engine itself shows nothing).
 #pragma once
 
 #include <string_view>

@@ -1,7 +1,7 @@
-// The red error window of the dictionary engine: the title, the message
+// The red error window of the engine's failures: the title, the message
 // and the prompt centred in a framed window over rows 8 to 14, closed
 // again after one key.
-#include "korrekt3/dictionary/error_window.h"
+#include "korrekt3/dialog/error_window.h"
 
 #include <algorithm>
 
