@@ -22,13 +22,16 @@ SRC="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$(cd "${1:-$SRC/build}" && pwd)"
 [ -x /usr/bin/time ] || { echo "stress.sh: /usr/bin/time is missing (apt-get install time)" >&2; exit 2; }
 command -v script >/dev/null || { echo "stress.sh: script is missing (util-linux)" >&2; exit 2; }
-ninja -C "$BUILD" korrekt3 korrekt3_core pc dictionary >/dev/null
+LIBS=(korrekt3_run korrekt3_dialog korrekt3_dictionary korrekt3_window pc)
+ninja -C "$BUILD" korrekt3 dictionary "${LIBS[@]}" >/dev/null
+ARCHIVES=()
+for lib in "${LIBS[@]}"; do ARCHIVES+=("$BUILD/lib$lib.a"); done
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/suite-stress-XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 cp "$BUILD"/dict.[DIAs] "$WORK/"
 "${CXX:-c++}" -std=c++20 -O2 -I"$SRC" "$SRC/fuzz/stress_driver.cpp" \
-  "$BUILD/libkorrekt3_core.a" "$BUILD/libpc.a" -o "$WORK/stress_driver"
+  "${ARCHIVES[@]}" -o "$WORK/stress_driver"
 
 rows=()
 row() {
