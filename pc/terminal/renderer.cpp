@@ -70,6 +70,19 @@ void Renderer::Buffer::Forget() {
     for (Shown& c : row) c = Shown::Unknown;
 }
 
+void Renderer::Buffer::Redraw() {
+  for (auto& row : cell)
+    for (Cell& c : row) c.code = 0xFFFFFFFF;  // no character: differs from every cell
+}
+
+void Renderer::UseUnicode(bool use) {
+  if (use == unicode_) return;
+  unicode_ = use;
+  normal_.Redraw();
+  alt_.Redraw();
+  dirty_ = true;
+}
+
 void Renderer::MoveTo(std::string& out, int col, int row) {
   out += "\x1b[";
   AppendNumber(out, row + 1);

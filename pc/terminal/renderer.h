@@ -64,10 +64,7 @@ class Renderer {
   void UseAlternateScreen(bool use) { use_alternate_ = use; }
   // True: a cell that carries its Unicode character is drawn as that
   // character; false (the default): every cell by its CP437 glyph.
-  void UseUnicode(bool use) {
-    if (use != unicode_) dirty_ = true, normal_.Forget(), alt_.Forget();
-    unicode_ = use;
-  }
+  void UseUnicode(bool use);
 
   // The bytes that give the terminal up (colours reset, cursor shown, and
   // placed for whoever comes next), and the renderer's state after them.
@@ -90,6 +87,8 @@ class Renderer {
     Shown shown[kRows][kColumns] = {};
     Cell cell[kRows][kColumns];
     void Forget();
+    // The cells drawn stay ours but are sent again in the next frame.
+    void Redraw();
   };
 
   Buffer& Current() { return alternate_ ? alt_ : normal_; }
