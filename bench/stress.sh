@@ -7,7 +7,9 @@
 #     memory must not grow with the document or its lines) and each must
 #     come out byte for byte as it went in; the same in UTF-8, every third
 #     word with an accent (héllo, looked up as hello) and “quotes” — dashes
-#     between them, beside the ASCII figures; with STRESS_BASELINE naming an
+#     between them, beside the ASCII figures, and once more with a stray
+#     Windows-1252 byte in every line (known\x92s: the word and its "'s");
+#     with STRESS_BASELINE naming an
 #     earlier korrekt3, that one is timed on the 100 MB CR LF document too;
 #  2. a document of one million unrecognised words (200,000 different ones,
 #     each five times), every dialog answered with Ignore by a headless
@@ -59,6 +61,7 @@ known_document() {  # BYTES FILE END [utf8]
             s = (s * 69069 + 1) % 4294967296; word = w[s % n]
             if (utf8 != "" && i % 3 == 0) sub(/e/, "\303\251", word)
             if (utf8 != "" && i == 4) word = "\342\200\234" word "\342\200\235 \342\200\224"
+            if (utf8 == "stray" && i == 7) word = word "\222s"
             line = line (i ? " " : "") word
           }
           printf "%s%s", line, sep; size += length(line) + length(sep)
@@ -91,6 +94,7 @@ check_known "$BUILD/korrekt3" 100 $'\r\n' "CR LF lines"
 check_known "$BUILD/korrekt3" 100 $'\n' "LF lines"
 check_known "$BUILD/korrekt3" 100 "" "one single line"
 check_known "$BUILD/korrekt3" 100 $'\r\n' "UTF-8 with accents" "" utf8
+check_known "$BUILD/korrekt3" 100 $'\r\n' "UTF-8, a stray 0x92 a line" "" stray
 if [ -n "${STRESS_BASELINE:-}" ]; then
   check_known "$STRESS_BASELINE" 100 $'\r\n' "CR LF lines, the baseline" baseline
 fi

@@ -1,5 +1,6 @@
 #include "pc/keys.h"
 
+#include "pc/text.h"
 #include "pc/text_util.h"
 
 namespace pc {
@@ -39,6 +40,17 @@ uint8_t ScanOfChar(uint8_t c) {
 }  // namespace
 
 Key CharKey(uint8_t ascii) { return Key{ascii, ScanOfChar(ascii)}; }
+
+Key UnicodeKey(char32_t code) {
+  if (code < 0x80) return CharKey(static_cast<uint8_t>(code));
+  if (const uint8_t byte = Cp437FromUnicode(code); byte != 0) return Key{byte, 0};
+  return Key{kNoCp437Byte, 0, code};
+}
+
+char32_t KeyCharacter(Key key) {
+  if (key.Extended()) return 0;
+  return key.code != 0 ? key.code : Cp437TextToUnicode(key.ascii);
+}
 Key ExtendedKey(uint8_t scan_code) { return Key{0, scan_code}; }
 
 KeyName NameOf(Key key) {

@@ -12,12 +12,25 @@ namespace pc {
 struct Key {
   uint8_t ascii = 0;
   uint8_t scan = 0;
+  // A character the terminal sent that code page 437 has no byte for (€, Ł,
+  // an emoji): ascii is then kNoCp437Byte. 0 for every other key.
+  char32_t code = 0;
   uint16_t Word() const { return static_cast<uint16_t>(scan << 8 | ascii); }
   // E0h with a scan code is a grey key of the enhanced keyboard; E0h alone
   // is the character α (typed, or from a terminal's UTF-8).
   bool Extended() const { return ascii == 0 || (ascii == 0xE0 && scan != 0); }
   friend bool operator==(const Key&, const Key&) = default;
 };
+
+// The byte a key of a character outside code page 437 carries: the
+// stand-in ■, so that a program that reads bytes only sees a character it
+// does not know.
+inline constexpr uint8_t kNoCp437Byte = 0xFE;
+// The key of a character typed: its CP437 byte where it has one, else
+// kNoCp437Byte and the character.
+Key UnicodeKey(char32_t code);
+// The character a key types (0 for an extended key).
+char32_t KeyCharacter(Key key);
 
 // PC scan codes of the keys the programs use.
 namespace scan {

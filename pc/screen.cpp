@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "pc/text.h"
 #include "pc/text_util.h"
 
 namespace pc {
@@ -48,7 +49,11 @@ Cell Screen::At(int col, int row) const {
 }
 
 void Screen::Put(int col, int row, uint8_t ch, uint8_t attr) {
-  Put(col, row, Cell{ch, attr, writing_console_text_});
+  Put(col, row, Cell{ch, attr, writing_console_text_, 0});
+}
+
+void Screen::Put(int col, int row, uint8_t ch, char32_t code, uint8_t attr) {
+  Put(col, row, Cell{ch, attr, writing_console_text_, code});
 }
 
 void Screen::Put(int col, int row, const Cell& cell) {
@@ -210,6 +215,21 @@ std::string Screen::RowText(int row) const {
 std::string Screen::DumpText() const {
   std::string out;
   for (int row = 0; row < kRows; ++row) out += RowText(row) + "\n";
+  return out;
+}
+
+std::string Screen::RowUtf8(int row) const {
+  std::string line;
+  for (int col = 0; col < kColumns; ++col) {
+    const Cell cell = At(col, row);
+    AppendUtf8(line, cell.code != 0 ? cell.code : Cp437ToUnicode(cell.ch));
+  }
+  return line;
+}
+
+std::string Screen::DumpUtf8() const {
+  std::string out;
+  for (int row = 0; row < kRows; ++row) out += RowUtf8(row) + "\n";
   return out;
 }
 

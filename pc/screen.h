@@ -1,5 +1,8 @@
 // The PC text screen: 80x25 cells of a code page 437 character and an
-// attribute byte, the cursor, the video mode and the blink switch.
+// attribute byte, the cursor, the video mode and the blink switch. A cell
+// may carry the Unicode character it stands for as well, where its CP437
+// glyph is only the nearest form (’ shown as ', Ł as L): a terminal that
+// draws Unicode shows that character, one with the PC's look the glyph.
 //
 // This is the video memory itself; both back ends share it. The terminal
 // back end draws it (diffed) when the program waits; the headless back end
@@ -27,6 +30,7 @@ struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
   bool foreign = false;  // the terminal's own, not the program's (above)
+  char32_t code = 0;     // the character ch stands for; 0: ch's glyph itself
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -48,6 +52,8 @@ class Screen {
   Cell At(int col, int row) const;
   // Put makes the cell the program's.
   void Put(int col, int row, uint8_t ch, uint8_t attr);
+  // The same with the character the cell stands for (0: ch's glyph).
+  void Put(int col, int row, uint8_t ch, char32_t code, uint8_t attr);
   // Puts back a cell as it was read, whose-ever it was (a closing window).
   void Put(int col, int row, const Cell& cell);
   void PutChar(int col, int row, uint8_t ch);  // keeps the cell's attribute
@@ -119,6 +125,10 @@ class Screen {
   // (a 0 byte shows as a blank), and the attributes as two hex digits each.
   std::string RowText(int row) const;
   std::string DumpText() const;
+  // The same as a terminal that draws Unicode shows it, in UTF-8: each
+  // cell's character, or its CP437 glyph.
+  std::string RowUtf8(int row) const;
+  std::string DumpUtf8() const;
   std::string DumpAttrs() const;
 
  private:

@@ -246,6 +246,32 @@ uint8_t Cp437FromUnicode(char32_t code) {
   return 0;
 }
 
+// ---- Windows-1252 ----
+
+namespace {
+// 80h-9Fh; 0 where the code page leaves the byte free.
+constexpr uint16_t k1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+}  // namespace
+
+char32_t Cp1252ToUnicode(uint8_t byte) {
+  if (byte >= 0x80 && byte < 0xA0 && k1252[byte - 0x80] != 0) return k1252[byte - 0x80];
+  return byte;
+}
+
+uint8_t Cp1252FromUnicode(char32_t code) {
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<uint8_t>(code);
+  for (int i = 0; i < 32; ++i)
+    if (k1252[i] == code) return static_cast<uint8_t>(0x80 + i);
+  // The five free bytes read as themselves and are written back so.
+  if (code >= 0x80 && code < 0xA0 && k1252[code - 0x80] == 0) return static_cast<uint8_t>(code);
+  return 0;
+}
+
 // ---- Showing text ----
 
 uint8_t DisplayCell(char32_t code) {
@@ -284,6 +310,120 @@ std::string Utf8ToCells(std::string_view utf8) {
     }
   }
   return cells;
+}
+
+namespace {
+
+struct Range {
+  char32_t first;
+  char32_t last;
+};
+
+template <size_t N>
+bool InRanges(const Range (&ranges)[N], char32_t code) {
+  const Range* end = ranges + N;
+  const Range* r =
+      std::lower_bound(ranges, end, code, [](const Range& e, char32_t c) { return e.last < c; });
+  return r != end && r->first <= code;
+}
+
+// Two columns on a terminal: the East Asian wide and full-width characters
+// and the emoji shown as pictures. Wider than the standard's list where in
+// doubt: a character counted wide is only shown by a stand-in.
+constexpr Range kWide[] = {
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
+    {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
+    {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
+    {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},   {0x26CE, 0x26CE},
+    {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},
+    {0x26FA, 0x26FA},   {0x26FD, 0x26FD},   {0x2705, 0x2705},   {0x270A, 0x270B},
+    {0x2728, 0x2728},   {0x274C, 0x274C},   {0x274E, 0x274E},   {0x2753, 0x2755},
+    {0x2757, 0x2757},   {0x2795, 0x2797},   {0x27B0, 0x27B0},   {0x27BF, 0x27BF},
+    {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},   {0x2E80, 0x303E},
+    {0x3041, 0x4DBF},   {0x4E00, 0xA4CF},   {0xA960, 0xA97F},   {0xAC00, 0xD7A3},
+    {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6},   {0x16FE0, 0x16FE4}, {0x17000, 0x18CFF}, {0x1B000, 0x1B2FF},
+    {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF}, {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A},
+    {0x1F200, 0x1F251}, {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F7E0, 0x1F7EB},
+    {0x1F90C, 0x1F9FF}, {0x1FA70, 0x1FAFF}, {0x20000, 0x3FFFD},
+};
+
+// Characters that take no column: they join the one before them.
+constexpr Range kJoining[] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489},   {0x1AB0, 0x1AFF},   {0x1DC0, 0x1DFF},   {0x200B, 0x200F},
+    {0x2028, 0x202E}, {0x2060, 0x2064},   {0x20D0, 0x20FF},   {0xFE00, 0xFE0F},   {0xFE20, 0xFE2F},
+    {0xFEFF, 0xFEFF}, {0x1F3FB, 0x1F3FF}, {0xE0000, 0xE007F}, {0xE0100, 0xE01EF},
+};
+
+// The characters a terminal draws in one column, left to right, as
+// themselves: Latin, Greek, Cyrillic, Armenian, Georgian, the general
+// punctuation, currency, letter-like symbols, arrows, mathematics, boxes and
+// shapes. Others (right-to-left scripts, the marks of the Indic scripts)
+// show by their CP437 cell, so that no cell is drawn out of its column.
+constexpr Range kDrawable[] = {
+    {0x00A0, 0x02FF}, {0x0370, 0x0482}, {0x048A, 0x052F}, {0x0531, 0x058F},
+    {0x10A0, 0x10FF}, {0x1E00, 0x1FFF}, {0x2010, 0x2027}, {0x2030, 0x205E},
+    {0x2070, 0x209F}, {0x20A0, 0x20C0}, {0x2100, 0x218F}, {0x2190, 0x23FF},
+    {0x2500, 0x25FF}, {0x2C60, 0x2C7F}, {0xA720, 0xA7FF}, {0xFB00, 0xFB06},
+};
+
+CellChar CellOf(char32_t code) {
+  if (code < 0x80) return {static_cast<uint8_t>(code), 0};
+  const uint8_t cell = DisplayCell(code);
+  if (IsWide(code) || Cp437ToUnicode(cell) == code || !InRanges(kDrawable, code)) return {cell, 0};
+  return {cell, code};
+}
+
+}  // namespace
+
+bool IsWide(char32_t code) { return code >= 0x1100 && InRanges(kWide, code); }
+
+bool JoinsPrevious(char32_t code) { return code >= 0x0300 && InRanges(kJoining, code); }
+
+std::vector<CellChar> TextCells(std::string_view utf8) {
+  std::vector<CellChar> cells;
+  cells.reserve(utf8.size());
+  char32_t last = 0;  // the character the last cell stands for, 0 for none
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<uint8_t>(utf8[i]);
+    if (b < 0x80) {
+      cells.push_back({b, 0});
+      last = b;
+      ++i;
+      continue;
+    }
+    const Utf8Char c = DecodeUtf8(utf8.data() + i, utf8.size() - i);
+    if (c.length == 0) {
+      cells.push_back({kStandIn, 0});
+      last = 0;
+      ++i;
+      continue;
+    }
+    i += c.length;
+    if (last != 0 && JoinsPrevious(c.code)) {
+      if (const char32_t letter = ComposeLetter(last, c.code); letter != 0) {
+        cells.back() = CellOf(letter);
+        last = letter;
+      }
+      continue;
+    }
+    cells.push_back(CellOf(c.code));
+    last = c.code;
+  }
+  return cells;
+}
+
+size_t CellBytes(std::string_view utf8) {
+  if (utf8.empty()) return 0;
+  const Utf8Char first = DecodeUtf8(utf8.data(), utf8.size());
+  size_t at = first.length == 0 ? 1 : first.length;
+  if (first.length == 0) return at;
+  while (at < utf8.size()) {
+    const Utf8Char c = DecodeUtf8(utf8.data() + at, utf8.size() - at);
+    if (c.length == 0 || !JoinsPrevious(c.code)) break;
+    at += c.length;
+  }
+  return at;
 }
 
 bool IsCombiningMark(char32_t code) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 
@@ -70,6 +71,15 @@ char32_t Cp437TextToUnicode(uint8_t byte);
 // control-range pictures are never typed as characters). NBSP gives FFh.
 uint8_t Cp437FromUnicode(char32_t code);
 
+// ---- Windows-1252 ----
+
+// The character a byte of a Windows-1252 text stands for: 80h-9Fh as that
+// code page has them (the five it leaves free as themselves), A0h-FFh as in
+// Latin-1.
+char32_t Cp1252ToUnicode(uint8_t byte);
+// The byte 80h-FFh (or 00h-7Fh) of code, 0 when Windows-1252 has none.
+uint8_t Cp1252FromUnicode(char32_t code);
+
 // ---- Showing text on the 80x25 screen ----
 
 // The one screen cell that shows a character: its own CP437 glyph where one
@@ -92,6 +102,30 @@ bool IsCombiningMark(char32_t code);
 // The Latin letter a base letter and one combining mark make (a, U+0308 ->
 // ä), 0 when they make none.
 char32_t ComposeLetter(char32_t base, char32_t mark);
+
+// What one screen cell shows of a text: the CP437 cell, and the character
+// itself when the cell's glyph is not that character (0: the glyph is all).
+// A terminal that draws Unicode shows code; one with the PC's look, and
+// the screen dumps, show cell.
+struct CellChar {
+  uint8_t cell = ' ';
+  char32_t code = 0;
+  friend bool operator==(const CellChar&, const CellChar&) = default;
+};
+// The cells of a UTF-8 text, one for each character: a combining mark, a
+// variation selector or a joiner takes no cell of its own but joins the
+// character before it (shown by the letter they make together where there
+// is one, else by the base letter). A character that takes two columns (East
+// Asian wide, most emoji) is shown by the one-cell stand-in kStandIn, so
+// that every character keeps to one column; so is a byte that starts no
+// valid character.
+std::vector<CellChar> TextCells(std::string_view utf8);
+// The bytes of utf8 that one cell of TextCells covers, from its start.
+size_t CellBytes(std::string_view utf8);
+// Characters that join the one before them on the screen (above).
+bool JoinsPrevious(char32_t code);
+// Characters that take two columns on a terminal.
+bool IsWide(char32_t code);
 
 // ---- Letters of words ----
 

@@ -83,6 +83,13 @@ int Fail(std::FILE* err, const std::string& message) {
   return kFailed;
 }
 
+// A KORREKT3_ENCODING it does not know is named, as korrekt3 names it.
+void WarnOfEncodingSetting(const pc::Settings& settings, std::FILE* err) {
+  if (auto warning = korrekt3::EncodingSettingWarning(settings.Value("KORREKT3_ENCODING"))) {
+    std::fprintf(err, "kdict: %s\n", warning->c_str());
+  }
+}
+
 std::string CellName(int row, int column) {
   char first = 0;
   char second = 0;
@@ -398,6 +405,7 @@ int List(const std::vector<std::string>& args, const pc::Settings& settings, pc:
   // The encoding as the spell checker decides it: from a first reading of
   // the whole file, unless the setting names one.
   korrekt3::Encoding encoding = korrekt3::Encoding::Cp437;
+  WarnOfEncodingSetting(settings, err);
   if (const auto given = korrekt3::ParseEncodingSetting(settings.Value("KORREKT3_ENCODING"))) {
     encoding = *given;
   } else {
@@ -453,6 +461,7 @@ int Suggest(const std::vector<std::string>& args, const pc::Settings& settings, 
   if (o.rest.empty()) return UsageError(err, "suggest needs at least one WORD");
   korrekt3::DictionaryEngine engine;
   if (!LoadForChecking(engine, o, settings, files, err)) return kFailed;
+  WarnOfEncodingSetting(settings, err);
   const auto given = korrekt3::ParseEncodingSetting(settings.Value("KORREKT3_ENCODING"));
   korrekt3::SuggestionList list;
   bool failed = false;
@@ -479,7 +488,8 @@ int Suggest(const std::vector<std::string>& args, const pc::Settings& settings, 
       for (uint16_t i = 0; i < list.count && i < list.slots.size(); ++i) {
         std::string suggestion(list.slots[i].data());
         korrekt3::FitReplacement(suggestion, key);
-        text += " " + korrekt3::EncodeCells(encoding, suggestion, whole ? found.apostrophe : 0);
+        text += " " + korrekt3::EncodeText(encoding, suggestion, whole ? found.apostrophe : 0)
+                          .value_or(suggestion);
       }
     }
     std::fprintf(out, "%s\n", text.c_str());

@@ -9,6 +9,7 @@
 
 #include "korrekt3/dialog/edit_field.h"
 #include "korrekt3/dialog/error_window.h"
+#include "pc/text.h"
 #include "pc/text_util.h"
 
 namespace korrekt3 {
@@ -21,7 +22,22 @@ constexpr int kColumns = 3;  // of the suggestion grid
 constexpr int kLabelWidth = 20;
 constexpr int kFieldColumn = 43;
 constexpr size_t kWordLimit = 26;
+// The bytes of a typed replacement at most: the field's characters, four
+// bytes each.
+constexpr size_t kReplacementBytes = 4 * kLabelWidth;
 constexpr char kMoveMessage[] = "Use Arrow Keys To Move Window;  Press <ENTER> To Continue";
+
+// The suggestions as the dialog offers them, fitted to the word: each
+// whole, also where a possessive ending takes it past the list's letters.
+struct FittedList {
+  explicit FittedList(const SuggestionList& list) : count(list.count) {
+    for (size_t i = 0; i < slots.size() && i < list.slots.size(); ++i) {
+      slots[i] = pc::UpToNul(std::string_view(list.slots[i].data(), list.slots[i].size()));
+    }
+  }
+  std::array<std::string, kSuggestionSlots + 1> slots;
+  uint16_t count = 0;
+};
 
 // One dialog's own copy of what it was lent: the suggestions are fitted
 // to the word here, not in the caller's list.
@@ -32,8 +48,9 @@ struct DialogState {
   const DialogSettings& settings;
   DictionaryEngine& dictionary;
   const uint16_t& line_row;
-  SuggestionList list;
+  FittedList list;
   std::string replacement;
+  std::function<bool(char32_t)> can_hold;
 };
 
 // One dialog's window, where its layout now stands (corners may lie past
@@ -57,16 +74,10 @@ struct DialogView {
   bool moving = false;      // row 8 holds the Move message
 };
 
-std::string_view Entry(const SuggestionList& list, int i) {
-  const auto& slot = list.slots[static_cast<size_t>(i)];
-  return pc::UpToNul(std::string_view(slot.data(), slot.size()));
-}
+std::string_view Entry(const FittedList& list, int i) { return list.slots[static_cast<size_t>(i)]; }
 
-void SetEntry(SuggestionList& list, int i, std::string_view text) {
-  auto& slot = list.slots[static_cast<size_t>(i)];
-  size_t n = std::min(text.size(), slot.size() - 1);
-  std::copy_n(text.begin(), n, slot.begin());
-  std::fill(slot.begin() + n, slot.end(), '\0');
+void SetEntry(FittedList& list, int i, std::string_view text) {
+  list.slots[static_cast<size_t>(i)] = text;
 }
 
 // Every write of the layout comes through here: what lies past the screen
@@ -82,20 +93,35 @@ void Put(DialogState& s, const DialogWindow& dw, int column, int row, std::strin
   s.windows.WriteAt(column, row, text, length);  // clipped at the interior's edge
 }
 
+// Put for a UTF-8 text, length characters of it.
+void PutChars(DialogState& s, const DialogWindow& dw, int column, int row, std::string_view text,
+              int length) {
+  if (!dw.visible || row < 1 || row > dw.shown_rows || column > dw.shown_columns) return;
+  s.windows.WriteCharsAt(column, row, text, length);
+}
+
+// The first n characters of a UTF-8 text, and how many it has.
+std::string_view FirstCharacters(std::string_view text, size_t n) {
+  size_t at = 0;
+  for (size_t i = 0; i < n && at < text.size(); ++i) at += pc::CellBytes(text.substr(at));
+  return text.substr(0, at);
+}
+int Characters(std::string_view text) { return static_cast<int>(pc::TextCells(text).size()); }
+
 bool RowShown(const DialogWindow& dw, int row) { return dw.visible && row <= dw.shown_rows; }
 
 void WriteLabel(DialogState& s, const DialogWindow& dw, int row, int column, std::string_view text,
                 uint16_t hot, uint16_t normal) {
-  text = pc::UpToNul(text).substr(0, kLabelWidth);
+  text = FirstCharacters(pc::UpToNul(text), kLabelWidth);
   SetColours(s.windows, normal);
   if (text.empty()) {
     Put(s, dw, column, row, "", kLabelWidth);
     return;
   }
-  Put(s, dw, column, row, text, static_cast<int>(text.size()));
+  PutChars(s, dw, column, row, text, Characters(text));
   if (hot != normal) {
     SetColours(s.windows, hot);
-    Put(s, dw, column, row, text.substr(0, 1), 1);
+    PutChars(s, dw, column, row, FirstCharacters(text, 1), 1);
   }
 }
 
@@ -297,22 +323,22 @@ Typed TypeReplacement(DialogState& s, const DialogWindow& dw, DialogView& v) {
   WriteLabel(s, dw, 1, kFieldColumn, "", d.SuggestionColour, d.SuggestionColour);
   v.field_shown = false;
   s.windows.GotoXY(kFieldColumn, 1);
-  std::array<char, kWordLimit + 1> buffer{};
-  const std::string_view word = pc::UpToNul(v.word).substr(0, kWordLimit);
-  std::copy(word.begin(), word.end(), buffer.begin());
+  std::string text(FirstCharacters(pc::UpToNul(v.word), kWordLimit));
   FieldOptions options;
   options.column = kFieldColumn;
   options.row = 1;
   options.shown = !dw.visible ? 0 : std::clamp(dw.shown_columns - kFieldColumn + 1, 0, kLabelWidth);
   options.refuse = [&s] { Beep(s); };
   options.stop = [&s] { return Finishing(s); };
+  options.can_hold = s.can_hold;
+  options.byte_limit = kReplacementBytes;
   // The entry reads whole keys from the same input as the action keys.
-  if (!EditField(s.windows, s.dos, buffer, kLabelWidth, options)) {
+  if (!EditText(s.windows, s.dos, text, kLabelWidth, options)) {
     return Typed::Finish;
   }
-  s.replacement.assign(buffer.data(), std::strlen(buffer.data()));
-  const bool cut_word = pc::UpToNul(v.word).size() > kLabelWidth;
-  if (cut_word && s.replacement == pc::UpToNul(v.word).substr(0, kLabelWidth)) {
+  s.replacement = text;
+  const bool cut_word = Characters(pc::UpToNul(v.word)) > kLabelWidth;
+  if (cut_word && s.replacement == FirstCharacters(pc::UpToNul(v.word), kLabelWidth)) {
     s.replacement.clear();
   }
   return s.replacement.empty() ? Typed::Nothing : Typed::Replacement;
@@ -322,13 +348,20 @@ Typed TypeReplacement(DialogState& s, const DialogWindow& dw, DialogView& v) {
 
 Verdict ShowCorrectionDialog(const DialogContext& context, std::string_view documentWord,
                              std::string_view shown_word, std::string_view addForm) {
-  DialogState s{context.windows,    context.console,          context.dos,         context.settings,
-                context.dictionary, context.current_line_row, context.suggestions, {}};
+  DialogState s{context.windows,
+                context.console,
+                context.dos,
+                context.settings,
+                context.dictionary,
+                context.current_line_row,
+                FittedList(context.suggestions),
+                {},
+                context.can_hold};
   const DialogSettings& d = s.settings;
   if (d.ContextProcedure) d.ContextProcedure();
   DialogWindow dw = OpenDialogWindow(s);
 
-  SuggestionList& list = s.list;
+  FittedList& list = s.list;
   DialogView v;
   // The word as the document shows it (its accents), which can differ from
   // the lookup form it is judged by.

@@ -46,6 +46,8 @@ struct DialogContext {
   // The screen row of the word's line, read after ContextProcedure ran
   // (which may move it): the dialog places itself clear of it.
   const uint16_t& current_line_row;
+  // The characters the document can hold, which Type takes (unset: all).
+  std::function<bool(char32_t)> can_hold = {};
 };
 
 // What a key of the dialog stands for.
@@ -95,7 +97,7 @@ enum class Decision : uint8_t { Ignore, Chosen, Exit, Add, Typed, Bypass };
 // replacement (for Chosen and Typed).
 Verdict VerdictOf(Decision decision, std::string replacement = {});
 
-// Shows the dialog for documentWord (shown_word: as the screen shows it);
+// Shows the dialog for documentWord (shown_word: as written, in UTF-8);
 // addForm is the lower-case lookup form that Add stores. Returns one flag
 // and, for Chosen or Typed, the replacement.
 Verdict ShowCorrectionDialog(const DialogContext& context, std::string_view documentWord,

@@ -14,7 +14,6 @@ namespace {
 
 constexpr size_t kMaxLookupWord = 100;
 constexpr size_t kMaxFoundWord = 25;
-constexpr size_t kMaxReplacement = 26;
 
 // A final "'s" or a final apostrophe goes; the text is lower case already.
 void RemoveEnding(std::string& word) {
@@ -292,7 +291,8 @@ void FitReplacement(std::string& text, std::string_view model) {
   } else if (m >= 2 && model[m - 1] == '\'') {
     text += '\'';
   }
-  if (text.size() > kMaxReplacement) text.resize(kMaxReplacement);
+  // Not cut: a cut would write a word the user never chose (or half a
+  // UTF-8 character).
 }
 
 }  // namespace korrekt3

@@ -67,7 +67,7 @@ using ErrorReport = std::function<void(std::string_view message)>;
 Verdict CheckWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
                   const DecisionRequest& ask, const ErrorReport& report);
 
-// Gives text (at most 26 characters) the case pattern and possessive ending
+// Gives text (never cut) the case pattern and possessive ending
 // of the model word it replaces.
 void FitReplacement(std::string& text, std::string_view model_word);
 

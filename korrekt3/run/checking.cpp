@@ -28,8 +28,15 @@ bool LoadDictionaries(Session& s, const std::string& base_name, const std::strin
 bool SaveUserDictionary(Session& s) { return SaveUserDictionary(s.Dictionary, ErrorWindow(s)); }
 
 Verdict ShowCorrectionDialog(Session& s, std::string_view documentWord, std::string_view addForm) {
-  const DialogContext context{s.windows,     s.console,    s.dos,           s.Dialog,
-                              s.Suggestions, s.Dictionary, s.CurrentLineRow};
+  const Encoding encoding = s.Pass.TextEncoding;
+  const DialogContext context{s.windows,
+                              s.console,
+                              s.dos,
+                              s.Dialog,
+                              s.Suggestions,
+                              s.Dictionary,
+                              s.CurrentLineRow,
+                              [encoding](char32_t code) { return CanHold(encoding, code); }};
   return ShowCorrectionDialog(context, documentWord, ShownWord(s, documentWord), addForm);
 }
 

@@ -42,25 +42,26 @@ bool KeepChecking(uint16_t correction_flags) {
   return (correction_flags & kGoOnFlags) != 0 || (correction_flags & FlagExit) == 0;
 }
 
-void ReplaceWord(PassState& pass, std::string_view replacement) {
+Replaced ReplaceWord(PassState& pass, std::string_view replacement) {
   RingLine& line = pass.Current();
   const FoundWord& word = pass.Word;
-  // The word as shown, given back unchanged: its own bytes stay (a letter
-  // the screen shows by its plain form is not lost).
-  if (replacement == std::string_view(word.shown, word.characters)) return;
+  // The word as shown, given back unchanged: its own bytes stay (a stray
+  // byte, a letter written in another form).
+  if (replacement == std::string_view(word.shown, word.shown_length)) return Replaced::Made;
   const Encoding encoding = pass.TextEncoding;
-  const std::string bytes = EncodeCells(encoding, replacement, word.apostrophe);
+  const std::optional<std::string> encoded = EncodeText(encoding, replacement, word.apostrophe);
+  if (!encoded || encoded->size() > kReplacementBytes) return Replaced::NotHeld;
+  const std::string& bytes = *encoded;
   char* text = line.text.data();
   const int d = static_cast<int>(bytes.size()) - word.length;
   // The length rule counts characters, which in UTF-8 can change while the
   // bytes do not (and the other way round).
   const int d_characters = CountCharacters(encoding, bytes) - word.characters;
-  if (d_characters != 0 &&
+  if (pass.Settings.line_ends == LineEnds::CrLf && d_characters != 0 &&
       CountCharacters(encoding, std::string_view(text, line.length)) + d_characters >
           kReplacedLineLimit) {
-    return;
+    return Replaced::TooLong;
   }
-  if (line.length + d > kLineBytes) return;
   if (d != 0) {
     // The rest of the piece with its terminator.
     char* rest = text + word.start + word.length;
@@ -71,6 +72,7 @@ void ReplaceWord(PassState& pass, std::string_view replacement) {
   pass.Scan.byte = static_cast<uint16_t>(pass.Scan.byte + d);
   pass.Scan.column = static_cast<uint16_t>(pass.Scan.column + d_characters);
   std::copy(bytes.begin(), bytes.end(), text + word.start);
+  return Replaced::Made;
 }
 
 void OpenCheckingWindow(Session& s) {
@@ -95,6 +97,27 @@ void WriteField(WindowService& windows, int row, int column, std::string_view te
   windows.WriteAt(column, row, text.substr(0, static_cast<size_t>(std::max(width, 0))), width);
 }
 
+void WriteField(WindowService& windows, int row, int column, std::span<const pc::CellChar> cells,
+                int width, uint16_t attribute) {
+  SetColours(windows, attribute);
+  windows.WriteCellsAt(column, row, cells, width);
+}
+
+namespace {
+
+// The row under the context lines, where a replacement not made is told.
+int NoteRow(const Session& s) { return s.Config.TextTop + s.Pass.SlotsInUse + 1; }
+
+void ShowNote(Session& s, std::string_view note) {
+  const int w = ContextWidth(s.Config);
+  WriteField(s.windows, NoteRow(s), s.Config.TextLeft + 1, note.substr(0, static_cast<size_t>(w)),
+             w, s.Config.TextColour);
+  s.Pass.NoteShown = true;
+  s.Pass.NoteFresh = true;
+}
+
+}  // namespace
+
 void ShowContext(Session& s) {
   if (s.CheckingWindow != kNoWindow) s.windows.CloseWindow(s.CheckingWindow);
   PassState& p = s.Pass;
@@ -103,35 +126,58 @@ void ShowContext(Session& s) {
   const uint16_t slots = p.SlotsInUse;
   const int column = c.TextLeft + 1;
   const FoundWord& word = p.Word;
-  // Columns count characters: each takes one cell.
-  const auto cells_of = [&p](const RingLine& line) {
-    return DisplayCells(p.TextEncoding,
-                        pc::UpToNul(std::string_view(line.text.data(), line.length)));
+  // Columns count cells: a character each, a letter with its marks one.
+  const auto cells_of = [&p](std::string_view text) {
+    return pc::TextCells(ToUtf8(p.TextEncoding, pc::UpToNul(text)));
   };
-
-  const std::string current = cells_of(p.Current());
+  const RingLine& line = p.Current();
+  const std::vector<pc::CellChar> current =
+      cells_of(std::string_view(line.text.data(), line.length));
+  const std::string_view before(line.text.data(), std::min<size_t>(word.start, line.length));
+  const int word_column = static_cast<int>(cells_of(before).size());
+  const int word_cells = std::max(
+      static_cast<int>(
+          cells_of(std::string_view(line.text.data() + before.size(),
+                                    std::min<size_t>(word.length, line.length - before.size())))
+              .size()),
+      1);
   int k = 0;
-  if (static_cast<int>(current.size()) > w) k = std::max(word.column + word.characters + 5 - w, 0);
+  if (static_cast<int>(current.size()) > w) k = std::max(word_column + word_cells + 5 - w, 0);
 
   int row = c.TextTop + 1;
   uint16_t slot = static_cast<uint16_t>((p.CurrentSlot + 1) % slots);
   for (uint16_t i = 0; i < slots; ++i, ++row, slot = static_cast<uint16_t>((slot + 1) % slots)) {
-    const std::string cells = slot == p.CurrentSlot ? current : cells_of(p.Ring[slot]);
-    const size_t from = slot == p.CurrentSlot ? static_cast<size_t>(k) : 0;
-    WriteField(s.windows, row, column,
-               from < cells.size() ? std::string_view(cells).substr(from) : std::string_view(), w,
-               c.TextColour);
+    if (slot == p.CurrentSlot) {
+      const std::span<const pc::CellChar> shown(current);
+      WriteField(s.windows, row, column,
+                 static_cast<size_t>(k) < shown.size() ? shown.subspan(static_cast<size_t>(k))
+                                                       : std::span<const pc::CellChar>(),
+                 w, c.TextColour);
+    } else {
+      const RingLine& other = p.Ring[slot];
+      WriteField(s.windows, row, column,
+                 cells_of(std::string_view(other.text.data(), other.length)), w, c.TextColour);
+    }
   }
   const int current_row = c.TextTop + slots;
-  WriteField(s.windows, current_row, column + word.column - k,
-             std::string_view(word.shown, word.characters), word.characters, c.HighlightColour);
+  const size_t from = std::min(static_cast<size_t>(word_column), current.size());
+  WriteField(s.windows, current_row, column + word_column - k,
+             std::span<const pc::CellChar>(current).subspan(
+                 from, std::min(static_cast<size_t>(word_cells), current.size() - from)),
+             word_cells, c.HighlightColour);
   s.CurrentLineRow = static_cast<uint16_t>(current_row);
+  // A note stays for the dialog after the replacement it tells of.
+  if (p.NoteShown && !p.NoteFresh) {
+    WriteField(s.windows, NoteRow(s), column, std::string_view(), w, c.TextColour);
+    p.NoteShown = false;
+  }
+  p.NoteFresh = false;
 }
 
 std::string_view ShownWord(const Session& s, std::string_view documentWord) {
   const FoundWord& word = s.Pass.Word;
   if (s.Pass.Asking && documentWord == std::string_view(word.key, word.key_length)) {
-    return std::string_view(word.shown, word.characters);
+    return std::string_view(word.shown, word.shown_length);
   }
   return documentWord;
 }
@@ -149,13 +195,18 @@ PassSettings PassSettingsFrom(const pc::Settings& settings) {
 PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool()>& rewind,
                    const ByteSink& write, const WordCheck& check) {
   PassState& p = s.Pass;
-  p.Ring = {};
+  for (RingLine& line : p.Ring) {
+    line.length = 0;
+    line.text[0] = 0;
+  }
   p.SlotsInUse = SlotsInUse(s.Config);
   p.CurrentSlot = static_cast<uint16_t>(p.SlotsInUse - 1);
   p.Scan = {};
   p.Word = {};
   p.Asking = false;
   p.Stopping = false;
+  p.NotReplaced = p.NotEncoded = 0;
+  p.NoteShown = p.NoteFresh = false;
   if (p.Settings.encoding) {
     p.TextEncoding = *p.Settings.encoding;
   } else {
@@ -186,7 +237,19 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
         p.Stopping = true;
         break;
       }
-      if (!verdict.ReplacementWord.empty()) ReplaceWord(p, verdict.ReplacementWord);
+      if (!verdict.ReplacementWord.empty()) {
+        switch (ReplaceWord(p, verdict.ReplacementWord)) {
+          case Replaced::Made: break;
+          case Replaced::TooLong:
+            ++p.NotReplaced;
+            ShowNote(s, "Not replaced: the line would pass 239 characters (DOS line ends).");
+            break;
+          case Replaced::NotHeld:
+            ++p.NotEncoded;
+            ShowNote(s, "Not replaced: the document's encoding has no room for its characters.");
+            break;
+        }
+      }
       if (s.CheckingWindow == kNoWindow) OpenCheckingWindow(s);
     }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@
 #include "korrekt3/run/line_reader.h"
 #include "korrekt3/run/next_word.h"
 #include "pc/settings.h"
+#include "pc/text.h"
 
 namespace korrekt3 {
 
@@ -30,14 +32,23 @@ struct Session;
 class WindowService;
 
 inline constexpr uint16_t kRingSlots = 25;
-// A replacement that would make a piece longer than this (in characters)
-// is dropped.
+// In the DOS form (every piece a line of its own) a replacement that would
+// make a line longer than this (in characters) is not made, and the user is
+// told. In the default form every replacement is made.
 inline constexpr uint16_t kReplacedLineLimit = 239;
+// The most bytes of one replacement in the document's encoding (the entry
+// and the suggestions stay well below it).
+inline constexpr uint16_t kReplacementBytes = 4 * kWordCapacity;
+// A piece holds at most one word for every two characters, and each may be
+// replaced by a longer text: room for all of them.
+inline constexpr size_t kRingLineBytes =
+    kLineBytes + (kLineCapacity / 2 + 1) * size_t{kReplacementBytes};
+static_assert(kRingLineBytes < 0xFFFF, "a piece's length is 16 bits");
 
 // One slot of the ring: a piece of a line as read, with the replacements
 // made in it.
 struct RingLine {
-  std::array<char, kLineBufferSize> text{};
+  std::array<char, kRingLineBytes + 1> text{};
   uint16_t length = 0;  // bytes
 };
 
@@ -62,6 +73,11 @@ struct PassState {
   FoundWord Word;                           // the current word
   bool Asking = false;                      // the current word is with the word check
   bool Stopping = false;                    // the user chose Exit
+  uint32_t NotReplaced = 0;                 // replacements the DOS form could not make
+  uint32_t NotEncoded = 0;                  // replacements the encoding could not hold
+  // A note under the context lines: shown, and shown since the last dialog.
+  bool NoteShown = false;
+  bool NoteFresh = false;
 
   RingLine& Current() { return Ring[CurrentSlot]; }
 };
@@ -77,11 +93,13 @@ bool CheckDocument(Session& s, const WordCheck& check, std::string* stop = nullp
 
 // After a word was not accepted: false when the user chose Exit alone.
 bool KeepChecking(uint16_t correction_flags);
-// Puts replacement (screen cells, as the dialog holds it) in place of the
-// current word of the current piece, in the document's encoding, unless
-// that would make the piece longer than kReplacedLineLimit characters and
-// change its length. The scan position then stands after the inserted text.
-void ReplaceWord(PassState& pass, std::string_view replacement);
+// Puts replacement (UTF-8, as the dialog holds it) in place of the current
+// word of the current piece, in the document's encoding. The scan position
+// then stands after the inserted text. Not made in the DOS form when it
+// would change the line's length and bring it past kReplacedLineLimit
+// characters, nor when the encoding cannot hold a character of it.
+enum class Replaced { Made, TooLong, NotHeld };
+Replaced ReplaceWord(PassState& pass, std::string_view replacement);
 
 // The pass between opening the files and renaming them: reads the input
 // through read (once to decide its encoding when the settings leave that
@@ -92,18 +110,22 @@ using ByteSink = std::function<bool(const char*, size_t)>;
 PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool()>& rewind,
                    const ByteSink& write, const WordCheck& check);
 
-// What the dialog shows for documentWord: the current word's screen cells
-// while the pass asks about it, else documentWord itself.
+// What the dialog shows for documentWord: the current word as written (in
+// UTF-8) while the pass asks about it, else documentWord itself.
 std::string_view ShownWord(const Session& s, std::string_view documentWord);
 
 // The "Checking..." line at the bottom of the screen.
 void OpenCheckingWindow(Session& s);
 // Draws the recent lines with the current word highlighted; sets
-// s.CurrentLineRow.
+// s.CurrentLineRow. Each character takes one cell, a letter and its
+// combining marks one together.
 void ShowContext(Session& s);
 // Exactly width characters of text (blanks after its end) at column, row
 // of the current window in attribute; those colours stay in force there.
 void WriteField(WindowService& windows, int row, int column, std::string_view text, int width,
                 uint16_t attribute);
+// The same for cells of a document's text.
+void WriteField(WindowService& windows, int row, int column, std::span<const pc::CellChar> cells,
+                int width, uint16_t attribute);
 
 }  // namespace korrekt3

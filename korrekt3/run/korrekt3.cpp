@@ -1,6 +1,8 @@
 #include "korrekt3/run/korrekt3.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "korrekt3/dictionary/engine.h"
 #include "korrekt3/run/config.h"
@@ -63,6 +65,16 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args, std::vector<st
     for (std::string& line : UnstoredNotes(s.Dictionary)) notes.push_back(std::move(line));
     return kExitFailed;
   }
+  // Each was told under the context lines; the count stays after the screen.
+  if (const uint32_t n = s.Pass.NotReplaced; n != 0) {
+    notes.push_back(std::to_string(n) + (n == 1 ? " replacement was" : " replacements were") +
+                    " not made: the line would pass 239 characters with DOS line ends "
+                    "(KORREKT3_LINE_ENDS=crlf)");
+  }
+  if (const uint32_t n = s.Pass.NotEncoded; n != 0) {
+    notes.push_back(std::to_string(n) + (n == 1 ? " replacement was" : " replacements were") +
+                    " not made: the document's encoding has no room for its characters");
+  }
   const bool saved = SaveUserDictionary(s);
   if (!saved) notes.push_back(s.Dictionary.ErrorText);
   // Every word the dialog took and the file did not is named.
@@ -107,7 +119,11 @@ int Korrekt3Program(const std::vector<std::string>& args, const pc::Settings& se
     case pc::Asked::Version: return pc::WriteAnswer("korrekt3", kVersion, out, err);
     case pc::Asked::Nothing: break;
   }
-  return pc::RunOnConsole("korrekt3", open, pc::ConsoleSettingWarnings(settings), err,
+  std::vector<std::string> warnings = pc::ConsoleSettingWarnings(settings);
+  if (auto warning = EncodingSettingWarning(settings.Value("KORREKT3_ENCODING"))) {
+    warnings.push_back(std::move(*warning));
+  }
+  return pc::RunOnConsole("korrekt3", open, warnings, err,
                           [&](pc::Console& console, std::vector<std::string>& notes) {
                             return Korrekt3Main(console, settings, args, notes);
                           });

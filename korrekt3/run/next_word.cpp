@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "pc/text.h"
@@ -51,21 +52,26 @@ struct Character {
   char32_t code = 0;
 };
 
-Character LookWide(const char* text, uint16_t at, uint16_t length) {
-  const auto c = static_cast<unsigned char>(text[at]);
-  const pc::Utf8Char u = pc::DecodeUtf8(text + at, static_cast<size_t>(length - at));
-  if (u.length == 0) return {Kind::Separator, 1, c};  // no character: separates words
+// What a character above 127 is to the cutter.
+Character Classify(char32_t code, uint8_t bytes) {
   // U+02BC is a letter too, but in a word it is its apostrophe.
-  if (pc::IsApostrophe(u.code)) return {Kind::InnerApostrophe, u.length, u.code};
+  if (pc::IsApostrophe(code)) return {Kind::InnerApostrophe, bytes, code};
   // The characters a Western letter is full of, without the tables: the
   // letters of Latin-1 and Latin Extended-A, the quotes and dashes.
-  if (u.code >= 0xC0 && u.code <= 0x17F && u.code != 0xD7 && u.code != 0xF7) {
-    return {Kind::Letter, u.length, u.code};
+  if (code >= 0xC0 && code <= 0x17F && code != 0xD7 && code != 0xF7) {
+    return {Kind::Letter, bytes, code};
   }
-  if (u.code >= 0x2000 && u.code <= 0x206F) return {Kind::Separator, u.length, u.code};
-  if (pc::IsLetter(u.code)) return {Kind::Letter, u.length, u.code};
-  if (pc::IsCombiningMark(u.code)) return {Kind::Mark, u.length, u.code};
-  return {Kind::Separator, u.length, u.code};
+  if (code >= 0x2000 && code <= 0x206F) return {Kind::Separator, bytes, code};
+  if (pc::IsLetter(code)) return {Kind::Letter, bytes, code};
+  if (pc::IsCombiningMark(code)) return {Kind::Mark, bytes, code};
+  return {Kind::Separator, bytes, code};
+}
+
+// A byte above 127 in UTF-8 or Windows-1252: decode to know. A stray byte
+// in UTF-8 is the Windows-1252 character of that byte.
+Character LookWide(Encoding encoding, const char* text, uint16_t at, uint16_t length) {
+  const DocumentChar c = CharAt(encoding, text + at, static_cast<size_t>(length - at));
+  return Classify(c.code, c.bytes);
 }
 
 inline Character Look(Encoding encoding, const char* text, uint16_t at, uint16_t length) {
@@ -73,21 +79,22 @@ inline Character Look(Encoding encoding, const char* text, uint16_t at, uint16_t
   const Kind kind = kByteKinds[c];
   if (kind != Kind::Wide) return {kind, 1, c};
   if (encoding == Encoding::Cp437) return {Kind::Separator, 1, c};
-  return LookWide(text, at, length);
+  return LookWide(encoding, text, at, length);
 }
 
 // Fills key and shown of a word that holds characters above 127; false
 // when one of its letters has no plain form.
-bool FoldWord(const char* text, uint16_t start, uint16_t end, FoundWord& word) {
-  uint16_t characters = 0;
+bool FoldWord(Encoding encoding, const char* text, uint16_t start, uint16_t end, FoundWord& word) {
   uint16_t key_length = 0;
+  size_t shown_length = 0;
   bool foldable = true;
   word.apostrophe = 0;
-  for (uint16_t at = start; at < end; ++characters) {
-    const Character c = Look(Encoding::Utf8, text, at, end);
+  std::string utf8;
+  for (uint16_t at = start; at < end;) {
+    const Character c = Look(encoding, text, at, end);
     if (c.code < 0x80) {
       word.key[key_length++] = static_cast<char>(c.code);
-      word.shown[characters] = static_cast<char>(c.code);
+      word.shown[shown_length++] = static_cast<char>(c.code);
     } else {
       std::string_view plain = c.kind == Kind::InnerApostrophe ? "'" : "";
       if (c.kind == Kind::Letter) {
@@ -97,12 +104,18 @@ bool FoldWord(const char* text, uint16_t start, uint16_t end, FoundWord& word) {
       if (key_length + plain.size() < kKeyBufferSize) {
         for (char p : plain) word.key[key_length++] = p;
       }
-      word.shown[characters] = static_cast<char>(pc::DisplayCell(c.code));
+      utf8.clear();
+      pc::AppendUtf8(utf8, c.code);
+      if (shown_length + utf8.size() < kWrittenBufferSize) {
+        std::memcpy(word.shown + shown_length, utf8.data(), utf8.size());
+        shown_length += utf8.size();
+      }
       if (c.kind == Kind::InnerApostrophe && word.apostrophe == 0) word.apostrophe = c.code;
     }
     at = static_cast<uint16_t>(at + c.bytes);
   }
   word.key_length = key_length;
+  word.shown_length = static_cast<uint16_t>(shown_length);
   return foldable;
 }
 
@@ -110,7 +123,7 @@ bool FoldWord(const char* text, uint16_t start, uint16_t end, FoundWord& word) {
 
 bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition& scan,
               FoundWord& word) {
-  const bool utf8 = encoding == Encoding::Utf8;
+  const bool wide = encoding != Encoding::Cp437;
   while (scan.byte < length) {
     if (!scan.inside_run) {
       // Up to the next letter; plain bytes without a decode.
@@ -120,8 +133,8 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
         const Kind kind = kByteKinds[static_cast<unsigned char>(text[at])];
         if (kind == Kind::Letter) break;
         size_t bytes = 1;
-        if (kind == Kind::Wide && utf8) {
-          const Character c = LookWide(text, static_cast<uint16_t>(at), length);
+        if (kind == Kind::Wide && wide) {
+          const Character c = LookWide(encoding, text, static_cast<uint16_t>(at), length);
           if (c.kind == Kind::Letter) break;
           bytes = c.bytes;
         }
@@ -145,9 +158,9 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
         ++characters;
         continue;
       }
-      if (kByteKinds[b] != Kind::Wide || !utf8) break;
+      if (kByteKinds[b] != Kind::Wide || !wide) break;
       const auto here = static_cast<uint16_t>(at);
-      const Character c = LookWide(text, here, length);
+      const Character c = LookWide(encoding, text, here, length);
       if (c.kind == Kind::Separator) break;
       const auto next = static_cast<uint16_t>(here + c.bytes);
       if (c.kind == Kind::InnerApostrophe &&
@@ -168,9 +181,10 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
       std::memcpy(word.key, text + start, characters);
       std::memcpy(word.shown, word.key, characters);
       word.key_length = characters;
+      word.shown_length = characters;
       word.apostrophe = 0;
     } else if (!pass_over) {
-      pass_over = !FoldWord(text, start, scan.byte, word);
+      pass_over = !FoldWord(encoding, text, start, scan.byte, word);
     }
     if (pass_over) continue;
     word.start = start;
@@ -178,7 +192,7 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
     word.column = column;
     word.characters = characters;
     word.key[word.key_length] = 0;
-    word.shown[characters] = 0;
+    word.shown[word.shown_length] = 0;
     return true;
   }
   scan.inside_run = false;
@@ -197,7 +211,7 @@ uint16_t NextWord(const char* line, uint16_t line_length, uint16_t& scan_positio
     current_word[0] = 0;
     return 0;
   }
-  for (uint16_t i = 0; i <= word.length; ++i) current_word[i] = word.shown[i];
+  for (uint16_t i = 0; i <= word.length; ++i) current_word[i] = word.shown[i];  // ASCII here
   word_start = word.start;
   return word.length;
 }
@@ -209,15 +223,20 @@ uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, 
   for (uint16_t end = length; end > 0;) {
     auto start = static_cast<uint16_t>(end - 1);
     if (utf8) {
-      while (start > 0 && end - start < 4 &&
-             (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
-        --start;
+      // The start of a valid sequence that ends here; else the last byte
+      // stands alone (a stray byte, a character of its own).
+      for (uint16_t back = 1; back < 4 && back < end; ++back) {
+        const auto from = static_cast<uint16_t>(end - 1 - back);
+        if ((static_cast<unsigned char>(text[from + 1]) & 0xC0) != 0x80) break;
+        const pc::Utf8Char u = pc::DecodeUtf8(text + from, static_cast<size_t>(end - from));
+        if (u.length == end - from) {
+          start = from;
+          break;
+        }
       }
     }
     const Character c = Look(encoding, text, start, end);
-    // A byte that ends no character read from its start stands alone, and
-    // a lone byte that is no character separates words.
-    if (start + c.bytes != end || c.kind == Kind::Separator) {
+    if (c.kind == Kind::Separator) {
       inside_run = false;
       return end;
     }
@@ -228,9 +247,9 @@ uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, 
 }
 
 bool SeparatesWords(Encoding encoding, unsigned char b) {
-  // A byte above 127 in UTF-8 may begin a letter; the piece then ends at
-  // the last separator instead.
-  if (b >= 0x80 && encoding == Encoding::Utf8) return false;
+  // A byte above 127 in UTF-8 or Windows-1252 may be or begin a letter;
+  // the piece then ends at the last separator instead.
+  if (b >= 0x80 && encoding != Encoding::Cp437) return false;
   return !pc::IsAsciiLetter(static_cast<char>(b)) && b != '\'';
 }
 

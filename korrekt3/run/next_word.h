@@ -5,7 +5,9 @@
 // apostrophe never starts a word). In a code page 437 document the letters
 // are A-Z and a-z and every other byte, digits, hyphens and bytes above 127
 // included, separates words: "re-enter" gives "re" and "enter", "A4" gives
-// "A", "'tis" gives "tis".
+// "A", "'tis" gives "tis". In UTF-8 and Windows-1252 the letters of every
+// script are letters (a stray byte of a UTF-8 document as its Windows-1252
+// character), a combining mark belongs to the letter before it.
 //
 // A run longer than 32 letters and apostrophes is no word anybody can check
 // (the lookup works on at most 32 characters): it is passed over whole and
@@ -44,8 +46,11 @@ struct FoundWord {
   // kept, e-acute as e) and every apostrophe as "'".
   char key[kKeyBufferSize] = {};
   uint16_t key_length = 0;
-  // What the screen shows: one code page 437 cell a character.
-  char shown[kWordBufferSize] = {};
+  // The word as written, in UTF-8 (a stray byte of a UTF-8 document and
+  // the characters of the one-byte code pages decoded): what the dialog
+  // shows and the entry starts from.
+  char shown[kWrittenBufferSize] = {};
+  uint16_t shown_length = 0;
   // The apostrophe the word is written with when it is no "'" (U+2019 or
   // U+02BC); 0 for none. A replacement is written with the same one.
   char32_t apostrophe = 0;

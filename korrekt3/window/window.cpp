@@ -143,14 +143,14 @@ void WindowService::Compose() {
   }
 }
 
-void WindowService::PutTop(int col, int row, uint8_t ch, uint8_t attr) {
+void WindowService::PutTop(int col, int row, uint8_t ch, uint8_t attr, char32_t code) {
   Window* w = Top();
   if (!w) {
-    screen_.Put(col, row, ch, attr);
+    screen_.Put(col, row, ch, code, attr);
     return;
   }
-  CellOf(*w, col, row) = {ch, attr};
-  if (!w->def.Hidden) screen_.Put(col, row, ch, attr);
+  CellOf(*w, col, row) = {ch, attr, false, code};
+  if (!w->def.Hidden) screen_.Put(col, row, ch, code, attr);
 }
 
 void WindowService::PlaceCursor() {
@@ -264,6 +264,31 @@ WindowDef WindowService::GetWindowDef(WindowHandle handle) const {
 // ---- writing into the current window ----
 
 void WindowService::WriteAt(int column, int row, std::string_view text, int length) {
+  text = pc::UpToNul(text);
+  WriteCells(column, row, length, [text](int i) {
+    return pc::CellChar{i < static_cast<int>(text.size())
+                            ? static_cast<uint8_t>(text[static_cast<size_t>(i)])
+                            : static_cast<uint8_t>(' '),
+                        0};
+  });
+}
+
+void WindowService::WriteCharsAt(int column, int row, std::string_view utf8, int length) {
+  const std::vector<pc::CellChar> cells = pc::TextCells(pc::UpToNul(utf8));
+  WriteCells(column, row, length, [&cells](int i) {
+    return i < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(i)] : pc::CellChar{};
+  });
+}
+
+void WindowService::WriteCellsAt(int column, int row, std::span<const pc::CellChar> cells,
+                                 int length) {
+  WriteCells(column, row, length, [cells](int i) {
+    return i < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(i)] : pc::CellChar{};
+  });
+}
+
+void WindowService::WriteCells(int column, int row, int length,
+                               const std::function<pc::CellChar(int)>& cell_at) {
   const Window* w = Top();
   int lo = 1, max_x = pc::kColumns, max_y = pc::kRows, origin_x = -1, origin_y = -1;
   uint8_t attr = desktop_.attr;
@@ -284,12 +309,9 @@ void WindowService::WriteAt(int column, int row, std::string_view text, int leng
   // frame; only a write that starts on the frame may draw on it.
   const bool on_frame = lo == 0 && (column == 0 || column == max_x || row == 0 || row == max_y);
   const int last_x = on_frame ? max_x : max_x - (lo == 0 ? 1 : 0);
-  text = pc::UpToNul(text);
   for (int i = 0; i < length && column + i <= last_x; ++i) {
-    uint8_t ch = i < static_cast<int>(text.size())
-                     ? static_cast<uint8_t>(text[static_cast<size_t>(i)])
-                     : ' ';
-    PutTop(origin_x + column + i, origin_y + row, ch, attr);
+    const pc::CellChar c = cell_at(i);
+    PutTop(origin_x + column + i, origin_y + row, c.cell, attr, c.code);
   }
 }
 
@@ -377,7 +399,8 @@ void WindowService::ScrollTop() {
   for (int r = 0; r < height; ++r)
     for (int c = 0; c < width; ++c)
       PutTop(left + c, top + r, r + 1 < height ? CellOf(w, left + c, top + r + 1).ch : ' ',
-             r + 1 < height ? CellOf(w, left + c, top + r + 1).attr : attr);
+             r + 1 < height ? CellOf(w, left + c, top + r + 1).attr : attr,
+             r + 1 < height ? CellOf(w, left + c, top + r + 1).code : 0);
 }
 
 void WindowService::WriteText(std::string_view text) {

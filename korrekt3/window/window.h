@@ -12,11 +12,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pc/screen.h"
+#include "pc/text.h"
 #include "pc/text_util.h"
 
 namespace korrekt3 {
@@ -53,6 +56,12 @@ class WindowService {
   // Exactly length characters; past the text's end (or its first 0 byte)
   // blanks. Current colours; cursor unmoved; clipped at the right edge.
   void WriteAt(int column, int row, std::string_view text, int length);
+  // The same for a UTF-8 text: length cells, one a character as
+  // pc::TextCells makes them (the terminal draws the character itself where
+  // it can).
+  void WriteCharsAt(int column, int row, std::string_view utf8, int length);
+  // The same for cells made already.
+  void WriteCellsAt(int column, int row, std::span<const pc::CellChar> cells, int length);
   void GotoXY(int column, int row);
   int WhereX() const;
   int WhereY() const;
@@ -112,7 +121,8 @@ class WindowService {
   void Compose();
   // Puts one cell of the current window (screen coordinates) on its layer and,
   // when that layer is the top, on the screen.
-  void PutTop(int col, int row, uint8_t ch, uint8_t attr);
+  void PutTop(int col, int row, uint8_t ch, uint8_t attr, char32_t code = 0);
+  void WriteCells(int column, int row, int length, const std::function<pc::CellChar(int)>& cell_at);
   void ScrollTop();
   void PlaceCursor();
 

@@ -145,6 +145,17 @@ bool HeadlessConsole::Type(std::string_view script) {
         parsed.push_back(e);
         continue;
       }
+      if (name.substr(0, 2) == "U+") {
+        // A character as a UTF-8 keyboard sends it.
+        char* end_of_number = nullptr;
+        const std::string digits(name.substr(2));
+        const unsigned long code = std::strtoul(digits.c_str(), &end_of_number, 16);
+        if (digits.empty() || *end_of_number != 0 || code == 0 || code > 0x10FFFF) return false;
+        e.key = UnicodeKey(static_cast<char32_t>(code));
+        e.at = end;
+        parsed.push_back(e);
+        continue;
+      }
       auto it = NamedKeys().find(name);
       if (it == NamedKeys().end()) return false;
       e.key = it->second;

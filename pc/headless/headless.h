@@ -51,7 +51,8 @@ class HeadlessConsole : public Console, private Keyboard, private Clock, private
   // Characters and named keys: "abc{Enter}{Esc}{Down}{Ctrl+Left}{F2}{Pause:18}".
   // Names: Enter Esc Tab ShiftTab Backspace Space Up Down Left Right Home End
   // PgUp PgDn Ins Del F1..F12 Ctrl+Home Ctrl+End Ctrl+PgUp Ctrl+PgDn
-  // Ctrl+Left Ctrl+Right; {Pause:N} waits N ticks; {Signal:N} delivers
+  // Ctrl+Left Ctrl+Right; {U+20AC} is a character as a UTF-8 keyboard
+  // sends it (pc::UnicodeKey); {Pause:N} waits N ticks; {Signal:N} delivers
   // signal N (SIGHUP 1, SIGTERM 15) when the program reaches it in its key
   // reads; {{ is a brace.
   // Returns false (and adds nothing) on a name it does not know.

@@ -269,11 +269,10 @@ Parsed ParseUtf8(std::string_view b) {
     if (valid == b.size()) return NeedMore();  // the rest of the character is still on its way
     return MakeDrop(valid > 0 ? valid : 1);    // the wrong byte starts afresh
   }
-  // A key carries one CP437 byte: a character the code page cannot draw
-  // (€, ő, CJK) has no key to stand for it and is dropped.
-  uint8_t ch = c.code >= 0x80 ? pc::Cp437FromUnicode(c.code) : 0;
-  if (ch == 0) return MakeDrop(c.length);
-  return MakeKey(Key{ch, 0}, c.length);
+  // A character code page 437 has no byte for (€, ő, CJK) comes with the
+  // character itself.
+  if (c.code < 0xA0) return MakeDrop(c.length);  // C1 controls are no keys
+  return MakeKey(UnicodeKey(c.code), c.length);
 }
 
 Parsed ParsePlain(unsigned char c) {

@@ -1,6 +1,7 @@
 #include "pc/terminal/renderer.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "pc/terminal/cp437.h"
 #include "pc/text_util.h"
@@ -15,6 +16,19 @@ int AnsiOf(int pc_colour) { return (pc_colour & 2) | (pc_colour & 1) << 2 | (pc_
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 }  // namespace
+
+bool DrawsUnicode(const char* term, const char* lc_all, const char* lc_ctype, const char* lang) {
+  const std::string_view t = term ? term : "";
+  if (t.empty() || t == "dumb" || t == "linux" ||
+      (t.size() > 2 && t.substr(0, 2) == "vt" && t[2] >= '0' && t[2] <= '9')) {
+    return false;
+  }
+  const char* locale = lc_all && *lc_all ? lc_all : lc_ctype && *lc_ctype ? lc_ctype : lang;
+  if (!locale) return false;
+  std::string lower = locale;
+  for (char& c : lower) c = AsciiLower(c);
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
 
 std::string AttributeSgr(uint8_t attr, bool blinking, bool monochrome) {
   std::string out = "\x1b[0";
@@ -54,6 +68,19 @@ std::string AttributeSgr(uint8_t attr, bool blinking, bool monochrome) {
 void Renderer::Buffer::Forget() {
   for (auto& row : shown)
     for (Shown& c : row) c = Shown::Unknown;
+}
+
+void Renderer::Buffer::Redraw() {
+  for (auto& row : cell)
+    for (Cell& c : row) c.code = 0xFFFFFFFF;  // no character: differs from every cell
+}
+
+void Renderer::UseUnicode(bool use) {
+  if (use == unicode_) return;
+  unicode_ = use;
+  normal_.Redraw();
+  alt_.Redraw();
+  dirty_ = true;
 }
 
 void Renderer::MoveTo(std::string& out, int col, int row) {
@@ -133,13 +160,20 @@ void Renderer::DrawCells(std::string& out, const Screen& screen, Buffer& buffer)
           out += sgr;
           sgr_attr_ = cell.attr;
         }
-        AppendCp437Utf8(out, cell.ch);
+        if (unicode_ && cell.code != 0) {
+          AppendUtf8(out, cell.code);
+        } else {
+          AppendCp437Utf8(out, cell.ch);
+        }
         shown = Shown::Drawn;
         buffer.cell[r][c] = cell;
+        // A terminal may count a character's columns otherwise than we do:
+        // the next cell is placed afresh.
+        if (unicode_ && cell.code != 0) at_col_ = at_row_ = -1;
       }
       // At the right edge the terminal's cursor waits to wrap: its place
       // is no longer known.
-      if (++at_col_ >= cols_) at_col_ = at_row_ = -1;
+      if (at_col_ >= 0 && ++at_col_ >= cols_) at_col_ = at_row_ = -1;
     }
   }
   // Rows and columns past the terminal are not on it; drawing them when

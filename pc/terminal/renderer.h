@@ -44,6 +44,11 @@ enum class LetGo : uint8_t {
   Suspend,  // stopped by job control: the terminal as it was, until resumed
 };
 
+// True when the terminal draws the characters of a document as themselves:
+// a terminal with a UTF-8 locale (LC_ALL, else LC_CTYPE, else LANG) that is
+// not the Linux console or a vt model, which keep the PC's look.
+bool DrawsUnicode(const char* term, const char* lc_all, const char* lc_ctype, const char* lang);
+
 class Renderer {
  public:
   // The bytes that bring the terminal, of cols x rows cells, from what it
@@ -57,6 +62,9 @@ class Renderer {
   bool OnAlternateScreen() const { return alternate_; }
   // False for a terminal that has no alternate screen.
   void UseAlternateScreen(bool use) { use_alternate_ = use; }
+  // True: a cell that carries its Unicode character is drawn as that
+  // character; false (the default): every cell by its CP437 glyph.
+  void UseUnicode(bool use);
 
   // The bytes that give the terminal up (colours reset, cursor shown, and
   // placed for whoever comes next), and the renderer's state after them.
@@ -79,6 +87,8 @@ class Renderer {
     Shown shown[kRows][kColumns] = {};
     Cell cell[kRows][kColumns];
     void Forget();
+    // The cells drawn stay ours but are sent again in the next frame.
+    void Redraw();
   };
 
   Buffer& Current() { return alternate_ ? alt_ : normal_; }
@@ -96,6 +106,7 @@ class Renderer {
   Buffer alt_;
   bool alternate_ = false;
   bool use_alternate_ = true;
+  bool unicode_ = false;
   bool clear_alt_ = false;  // the alternate screen is to be cleared
   bool dirty_ = true;       // look at every cell in the next frame
   uint64_t generation_ = 0;

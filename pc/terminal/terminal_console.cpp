@@ -275,6 +275,9 @@ class TerminalConsole : public Console, private Keyboard, private Clock, private
   TerminalConsole(const TerminalOptions& options, Adapter adapter)
       : options_(options), screen_(adapter), system_(options.settings), start_ms_(MonotonicMs()) {
     renderer_.UseAlternateScreen(HasAlternateScreen(options.settings.Value("TERM")));
+    renderer_.UseUnicode(
+        term::DrawsUnicode(options.settings.Value("TERM"), options.settings.Value("LC_ALL"),
+                           options.settings.Value("LC_CTYPE"), options.settings.Value("LANG")));
     ReadSize();
     UpdateRestoreBytes();
     static bool exit_hook = (atexit(OnExit), true);

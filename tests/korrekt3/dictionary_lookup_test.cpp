@@ -216,7 +216,11 @@ TEST(DictionaryLookup, FitReplacement) {
       {"at", "A", "AT"},
       {"at", "I'", "AT'"},
       {"", "Dog's", ""},
-      {"abcdefghijklmnopqrstuvwxy", "X'S", "ABCDEFGHIJKLMNOPQRSTUVWXY'"},
+      // Never cut: the ending goes on past 26 letters, a typed text keeps
+      // every character.
+      {"abcdefghijklmnopqrstuvwxy", "X'S", "ABCDEFGHIJKLMNOPQRSTUVWXY'S"},
+      {"\u0141\u00F3d\u017A \u0141\u00F3d\u017A \u0141\u00F3d\u017A", "x",
+       "\u0141\u00F3d\u017A \u0141\u00F3d\u017A \u0141\u00F3d\u017A"},
   };
   for (const auto& c : cases) {
     std::string text = c.text;

@@ -28,9 +28,11 @@ struct Document {
   int dialogs = 0;
 };
 
-// A letter as typed in the entry (a code page 437 cell) and as written.
+// A letter as typed in the entry (a code page 437 cell, or {U+...} for a
+// character a UTF-8 keyboard sends) and as written; nothing written for one
+// the document cannot hold (refused with a beep).
 struct Typed {
-  char cell;
+  std::string key;
   std::string written;
 };
 
@@ -59,6 +61,11 @@ class RandomDocuments {
   Document Make() {
     Document d;
     exited_ = false;
+    strays_ = 0;
+    // A UTF-8 letter with a byte of an older program in it stays UTF-8
+    // while such bytes are fewer than its characters of two bytes or more.
+    // A DOS letter has a byte above 127 that is no UTF-8.
+    d.bytes += utf8_ ? "caf\u00E9\n" : "\x82\n";
     const int lines = static_cast<int>(random_() % 12);
     for (int l = 0; l < lines; ++l) {
       // Mostly short lines, some of several thousand characters.
@@ -66,7 +73,11 @@ class RandomDocuments {
       const size_t line_start = d.bytes.size();
       while (d.bytes.size() - line_start < size) {
         // A line starts with a word, so byte 26 never stands at its start.
-        if (d.bytes.size() > line_start) d.bytes += Pick(a_.separators);
+        if (d.bytes.size() > line_start) {
+          const std::string& separator = Pick(a_.separators);
+          const bool stray = utf8_ && separator == "\x80";
+          d.bytes += stray && strays_++ > 0 ? std::string(" ") : separator;
+        }
         AddWord(d);
       }
       if (l + 1 < lines || random_() % 2) d.bytes += Pick(a_.line_ends);
@@ -120,19 +131,19 @@ class RandomDocuments {
         }
         [[fallthrough]];
       default: {
-        // The same length or at least two shorter: a replacement that
-        // changes a full piece by one would be dropped, by the length rule.
+        // Any length the field takes, shorter or longer than the word: every
+        // replacement is made, whatever the piece it lands in.
         const size_t characters = Characters(word, utf8_);
-        const size_t n = random_() % 2 ? characters : 1 + random_() % (characters - 2);
+        const size_t n = random_() % 3 == 0 ? characters : 1 + random_() % 20;
         std::string cells;
         for (size_t i = 0; i < n; ++i) {
           if (with_apostrophe && i == 1 && n >= 3) {
             // Typed as "'", written as the word's own apostrophe.
             cells += '\'';
             span.replacement += a_.apostrophe;
-          } else if (!a_.typed.empty() && random_() % 4 == 0) {
+          } else if (i > 0 && !a_.typed.empty() && random_() % 4 == 0) {
             const Typed& t = a_.typed[random_() % a_.typed.size()];
-            cells += t.cell;
+            cells += t.key;
             span.replacement += t.written;
           } else {
             const char letter = static_cast<char>('a' + random_() % 26);
@@ -151,6 +162,7 @@ class RandomDocuments {
   std::mt19937 random_;
   unsigned counter_ = 0;
   bool exited_ = false;
+  int strays_ = 0;
 };
 
 std::string Expected(const Document& d) {
@@ -194,7 +206,9 @@ TEST(DocumentProperty, OnlyTheReplacedWordsChangeInACodePage437Document) {
       {" ", "  ", "\t", ", ", ". ", "-", "0", "\"", "\x01", "\x7F", "\x1A", "\x80", "\xE9", "\xFF",
        "\r", " \r "},
       {"\n", "\r\n", "\r", "\n\n", "\r\n\r\n"},
-      {},
+      // What code page 437 cannot hold is refused, never written as
+      // something else.
+      {{"\x82", "\x82"}, {"{U+20AC}", ""}, {"{U+0141}", ""}},
       "",
       ""};
   RunRounds(cp437, false, 17, 80);
@@ -205,9 +219,18 @@ TEST(DocumentProperty, OnlyTheReplacedWordsChangeInAUtf8Document) {
       {"star", "caf\u00E9", "na\u00EFve", "don\u2019t", "M\u00FCller's", "DON\u02BCT", "a", "I",
        "\u65E5\u672C\u8A9E", "\u041F\u0440\u0438\u0432\u0435\u0442", "Boston"},
       {" ", "\t", ", ", "\u2014", " \u2013 ", "\u201C", "\u201D ", " \u2019 ", "\u2018", "\u2026",
-       "\u00A0", "\x01", "\x7F", "\x1A", "\r", "0"},
+       "\u00A0", "\x01", "\x7F", "\x1A", "\r", "0", "\x80"},
       {"\n", "\r\n", "\r", "\n\n"},
-      {{'\x82', "\u00E9"}, {'\x81', "\u00FC"}, {'\xA4', "\u00F1"}, {'\xE1', "\u00DF"}},
+      {{"\x82", "\u00E9"},
+       {"\x81", "\u00FC"},
+       {"\xA4", "\u00F1"},
+       {"\xE1", "\u00DF"},
+       {"{U+20AC}", "\u20AC"},
+       {"{U+0141}", "\u0141"},
+       {"{U+0153}", "\u0153"},
+       {"{U+2019}", "\u2019"},
+       {"{U+0416}", "\u0416"},
+       {"{U+1F600}", "\U0001F600"}},
       "\u00E9",
       "\u2019"};
   RunRounds(utf8, true, 23, 80);

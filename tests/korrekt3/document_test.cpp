@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -199,11 +200,12 @@ TEST_F(DocumentPass, ChecksALongLineWithoutCuttingAWord) {
        paragraph5000,
        {{"teh", {FlagTyped, "th"}}},
        ReplaceAll(paragraph5000, "teh", "th")},
-      {"a replacement past 239 characters of its piece is dropped",
+      // The line is written back whole: its pieces' lengths are no limit.
+      {"a replacement past 239 characters of its piece is made",
        LineEnds::AsRead,
        paragraph5000,
        {{"teh", {FlagTyped, "thee"}}},
-       paragraph5000},
+       ReplaceAll(paragraph5000, "teh", "thee")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -269,19 +271,59 @@ TEST_F(DocumentPass, PutsTheChosenWordsIn) {
   }
 }
 
-TEST_F(DocumentPass, DropsAReplacementThatWouldPass239Characters) {
+// Only the DOS form, where every piece is a line of its own, keeps lines to
+// 239 characters; a replacement it does not make is told under the context
+// lines at the next dialog and counted.
+TEST_F(DocumentPass, OnlyTheDosFormKeepsALineTo239Characters) {
   // 2 + 1 + pad + 1 + 2 characters; "ab" gets a replacement 4 longer.
   struct Case {
     size_t pad;
+    LineEnds ends;
     bool replaced;
-  } cases[] = {{229, true}, {230, false}};
+  } cases[] = {{229, LineEnds::CrLf, true},
+               {230, LineEnds::CrLf, false},
+               {229, LineEnds::AsRead, true},
+               {230, LineEnds::AsRead, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.pad);
+    SCOPED_TRACE(::testing::Message() << c.pad << (c.ends == LineEnds::CrLf ? " crlf" : ""));
     const std::string pad(c.pad, '-');
     WriteBytes("doc.txt", "ab " + pad + " cd\n");
-    ASSERT_TRUE(Run("doc.txt", {{"ab", {FlagTyped, "abcdef"}}, {"cd", {FlagTyped, "CD"}}}));
-    EXPECT_EQ(ReadBytes("doc.txt"), (c.replaced ? "abcdef " : "ab ") + pad + " CD\n");
-    EXPECT_EQ(seen, (std::vector<std::string>{"ab", "cd"}));
+    // One pass a session, as in a run.
+    pc::HeadlessConsole fresh;
+    fresh.SetFiles(&folder_.files());
+    Session one(fresh);
+    one.Pass.Settings.line_ends = c.ends;
+    one.InputName = "doc.txt";
+    std::string at_cd;
+    ASSERT_TRUE(CheckDocument(one, [&](Session& session, std::string_view word) {
+      ShowContext(session);
+      if (word == "ab") return Decided(FlagTyped, "abcdef");
+      at_cd = fresh.screen().RowText(session.CurrentLineRow);  // the row under the line
+      return Decided(FlagTyped, "CD");
+    }));
+    const std::string end = c.ends == LineEnds::CrLf ? "\r\n" : "\n";
+    EXPECT_EQ(ReadBytes("doc.txt"), (c.replaced ? "abcdef " : "ab ") + pad + " CD" + end);
+    EXPECT_EQ(one.Pass.NotReplaced, c.replaced ? 0u : 1u);
+    EXPECT_EQ(at_cd.find("  Not replaced: the line would pass 239 characters (DOS line ends)."),
+              c.replaced ? std::string::npos : 0u)
+        << at_cd;
+  }
+}
+
+// The sweep that found the drop: a word lengthened or shortened at every
+// place from 16 characters before a piece's end to one after it.
+TEST_F(DocumentPass, EveryReplacementIsMadeWhereverThePieceEnds) {
+  for (int start = 225; start < 243; ++start) {
+    for (const char* replacement : {"software", "softw"}) {
+      SCOPED_TRACE(::testing::Message() << start << " " << replacement);
+      const std::string filler = (start % 2 ? " " : "") + Repeat("a ", start / 2);
+      const std::string line = filler + "sofware" + Repeat(" a", 150) + " sofware end";
+      WriteBytes("doc.txt", line + "\nsofware\n");
+      ASSERT_TRUE(Run("doc.txt", {{"sofware", {FlagTyped, replacement}}}));
+      EXPECT_EQ(ReadBytes("doc.txt"),
+                ReplaceAll(line, "sofware", replacement) + "\n" + replacement + "\n");
+      EXPECT_EQ(s.Pass.NotReplaced, 0u);
+    }
   }
 }
 
@@ -602,8 +644,11 @@ TEST_F(DocumentPass, ShowsAUtf8LineACellACharacter) {
   EXPECT_EQ(screen.substr(81, 80), "  caf\x82 \"wr\x94ld\" \xFE" + std::string(64, ' '));
   for (int x = 8; x < 13; ++x) EXPECT_EQ(console.screen().At(x, 1).attr, 0x70) << x;
   EXPECT_EQ(console.screen().At(13, 1).attr, 0x1F);
-  // The dialog shows the word as written, one cell a character.
-  EXPECT_EQ(shown, "wr\x94ld");
+  // A terminal that draws Unicode shows the quotes themselves; the wide
+  // character keeps to one cell as the stand-in.
+  EXPECT_EQ(console.screen().RowUtf8(1).find("  caf\u00E9 \u201Cwr\u00F6ld\u201D \u25A0 "), 0u);
+  // The dialog shows the word as written.
+  EXPECT_EQ(shown, "wr\u00F6ld");
   EXPECT_EQ(ShownWord(s, "other"), "other");
 }
 
@@ -637,24 +682,36 @@ TEST_F(DocumentPass, TheEncodingIsTheDocumentsOrTheSettings) {
        "caf\xC3\xA9 th\xC3\xA9\n",
        {"cafe", "teh"}},
       {"ASCII is UTF-8", std::nullopt, "teh\n", "th\xC3\xA9\n", {"teh"}},
-      {"one byte above 127 that is no UTF-8: code page 437",
+      // The stray byte is a word of its own (e-acute in Windows-1252) and
+      // is written back as it came.
+      {"UTF-8 with a stray byte stays UTF-8",
        std::nullopt,
        "caf\xC3\xA9 teh \xE9\n",
-       "caf\xC3\xA9 th\x82 \xE9\n",
+       "caf\xC3\xA9 th\xC3\xA9 \xE9\n",
+       {"cafe", "teh", "e"}},
+      {"more stray bytes than UTF-8: code page 437",
+       std::nullopt,
+       "caf\xC3\xA9 teh \xE9\xE9\n",
+       "caf\xC3\xA9 th\x82 \xE9\xE9\n",
        {"caf", "teh"}},
       {"the setting says code page 437",
        Encoding::Cp437,
        "caf\xC3\xA9 teh\n",
        "caf\xC3\xA9 th\x82\n",
        {"caf", "teh"}},
-      {"the setting says UTF-8", Encoding::Utf8, "teh \xE9\n", "th\xC3\xA9 \xE9\n", {"teh"}},
+      {"the setting says UTF-8", Encoding::Utf8, "teh \xE9\n", "th\xC3\xA9 \xE9\n", {"teh", "e"}},
+      {"the setting says Windows-1252",
+       Encoding::Cp1252,
+       "caf\xE9 \x93teh\x94\n",
+       "caf\xE9 \x93th\xE9\x94\n",
+       {"cafe", "teh"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     s.Pass.Settings.encoding = c.setting;
     WriteBytes("doc.txt", c.in);
-    // The user types "th" and e-acute, the cell 82h of the keyboard.
-    ASSERT_TRUE(Run("doc.txt", {{"teh", {FlagTyped, "th\x82"}}}));
+    // The user types "th" and e-acute.
+    ASSERT_TRUE(Run("doc.txt", {{"teh", {FlagTyped, "th\u00E9"}}}));
     EXPECT_EQ(ReadBytes("doc.txt"), c.out);
     EXPECT_EQ(seen, c.seen);
   }
@@ -748,9 +805,8 @@ TEST(DocumentRun, KeysDecideWhatReachesTheFile) {
        "blix"},
       {"a replacement that reaches 239 characters", "zorp " + pad228 + " blix\n",
        "T{Ctrl+End}stars{Enter}T{Ctrl+End}star{Enter}", "stars " + pad228 + " star\n"},
-      {"one that would pass 239 is dropped, the next word still asked",
-       "zorp " + pad229 + " blix\n", "T{Ctrl+End}stars{Enter}T{Ctrl+End}star{Enter}",
-       "zorp " + pad229 + " star\n"},
+      {"one that passes 239 as well: the line is written whole", "zorp " + pad229 + " blix\n",
+       "T{Ctrl+End}stars{Enter}T{Ctrl+End}star{Enter}", "stars " + pad229 + " star\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -886,6 +942,174 @@ TEST(DocumentRun, AUtf8LetterKeepsEveryByteButTheCorrection) {
   EXPECT_NE(shown.find("We don't know the caf\x82 \"Zum L\x94wen\" - it's the na\x8Bve"),
             std::string::npos)
       << shown;
+}
+
+// A whole headless run with settings: what reaches the file, the beeps and
+// the lines for standard error.
+struct RunOutcome {
+  std::string out;
+  size_t beeps = 0;
+  std::vector<std::string> notes;
+};
+RunOutcome WholeRun(const std::vector<std::string>& words, const std::string& in,
+                    const std::string& keys,
+                    const std::vector<std::pair<const char*, const char*>>& settings = {}) {
+  testing::ScratchFolder folder;
+  testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf(words));
+  folder.Write("letter.txt", in);
+  pc::HeadlessConsole console;
+  console.SetFiles(&folder.files());
+  EXPECT_TRUE(console.Type(keys)) << keys;
+  pc::Settings run = folder.Settings();
+  for (const auto& [name, value] : settings) run.Set(name, value);
+  RunOutcome o;
+  EXPECT_EQ(Korrekt3Main(console, run, {"letter.txt"}, o.notes), 0);
+  EXPECT_EQ(console.ExhaustedReads(), 0) << "a dialog more than expected";
+  EXPECT_EQ(console.PendingEvents(), 0u) << "a dialog fewer than expected";
+  EXPECT_EQ(folder.Read("letter.BAK"), in);
+  o.out = folder.Read("letter.txt");
+  o.beeps = console.Tones().size();
+  return o;
+}
+
+// Characters a UTF-8 keyboard sends reach the letter in its encoding; one
+// the encoding cannot hold is refused with the beep, never left out quietly.
+TEST(DocumentRun, TypedCharactersReachTheFileInItsEncoding) {
+  const std::pair<const char*, const char*> cp1252{"KORREKT3_ENCODING", "cp1252"};
+  struct Case {
+    const char* what;
+    std::string in, keys, out;
+    size_t beeps;
+    std::vector<std::pair<const char*, const char*>> settings;
+  } cases[] = {
+      {"\u2019", "The wrold.\n", "T{Ctrl+Home}don{U+2019}t{Enter}", "The don\u2019t.\n", 0, {}},
+      {"\u0141",
+       "The wrold.\n",
+       "T{Ctrl+Home}{U+0141}{U+00F3}d{U+017A}{Enter}",
+       "The \u0141\u00F3d\u017A.\n",
+       0,
+       {}},
+      {"\u0153", "The wrold.\n", "T{Ctrl+Home}c{U+0153}ur{Enter}", "The c\u0153ur.\n", 0, {}},
+      {"\u20AC and an emoji",
+       "The wrold.\n",
+       "T{Ctrl+Home}5 {U+20AC}{U+1F600}{Enter}",
+       "The 5 \u20AC\U0001F600.\n",
+       0,
+       {}},
+      {"\u20AC refused in code page 437",
+       "The wrold caf\x82.\n",
+       "T{Ctrl+Home}5{U+20AC}{U+0141}\x82{Enter}",
+       "The 5\x82 caf\x82.\n",
+       2,
+       {}},
+      {"Windows-1252 holds \u0153 and \u20AC",
+       "The wrold caf\xE9.\n",
+       "T{Ctrl+Home}c{U+0153}ur {U+20AC}{Enter}",
+       "The c\x9Cur \x80 caf\xE9.\n",
+       0,
+       {cp1252}},
+      {"but not \u0141",
+       "The wrold caf\xE9.\n",
+       "T{Ctrl+Home}a{U+0141}b{Enter}",
+       "The ab caf\xE9.\n",
+       1,
+       {cp1252}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunOutcome o = WholeRun({"the", "cafe", "caf"}, c.in, c.keys, c.settings);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.beeps, c.beeps);
+  }
+}
+
+// Editing a word changes only what the user deletes or types: a letter and
+// its combining marks move and delete as one.
+TEST(DocumentRun, EditingKeepsTheLettersNotTouched) {
+  const std::string ogonek = "Mia\u0328skoo", precomposed = "Mi\u0105skoo";
+  struct Case {
+    const char* what;
+    std::string word, keys, out;
+  } cases[] = {
+      {"a letter of Latin Extended-A", precomposed, "T{End}{Backspace}{Enter}", "Mi\u0105sko"},
+      {"a combining mark stays with its letter", ogonek, "T{End}{Backspace}{Enter}",
+       "Mia\u0328sko"},
+      {"and is deleted with it", ogonek, "T{Home}{Right}{Right}{Del}{Enter}", "Miskoo"},
+      {"and moved over with it", ogonek, "T{Home}{Right}{Right}{Right}X{Enter}", "Mia\u0328Xskoo"},
+      {"a mark typed joins the letter before it", "Mistake", "T{End}{Backspace}{U+0301}{Enter}",
+       "Mistak\u0301"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunOutcome o = WholeRun({"dear", "family"}, "Dear " + c.word + " family.\n", c.keys);
+    EXPECT_EQ(o.out, "Dear " + c.out + " family.\n");
+  }
+}
+
+// The DOS form of a document with a replacement put in wherever its line
+// stays within 239 characters; not_made counts the others.
+std::string DosFormReplaced(const std::string& in, const std::string& word,
+                            const std::string& replacement, int& not_made) {
+  const auto letter = [](char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '\'';
+  };
+  const std::string dos = CrLfForm(in);
+  std::string out;
+  for (size_t from = 0; from < dos.size();) {
+    const size_t end = dos.find("\r\n", from);
+    std::string line = dos.substr(from, end - from);
+    for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+      if ((at > 0 && letter(line[at - 1])) ||
+          (at + word.size() < line.size() && letter(line[at + word.size()]))) {
+        continue;
+      }
+      if (line.size() - word.size() + replacement.size() > kReplacedLineLimit) {
+        ++not_made;
+        continue;
+      }
+      line.replace(at, word.size(), replacement);
+    }
+    out += line + "\r\n";
+    from = end + 2;
+  }
+  return out;
+}
+
+// The sweep in whole runs: a word lengthened or shortened at every place
+// from 16 characters before a piece's end to one after it, chosen or typed
+// at its first occurrence and remembered for the others, in both forms.
+TEST(DocumentRun, EveryCorrectionIsMadeWhereverThePieceEnds) {
+  using Setting = std::pair<const char*, const char*>;
+  const std::vector<Setting> dos{{"KORREKT3_LINE_ENDS", "crlf"}}, none;
+  int dos_not_made = 0;  // the DOS form does keep its rule somewhere
+  for (int start = 225; start < 243; ++start) {
+    for (const char* word : {"sofware", "softwware"}) {
+      for (const char* keys : {"{Enter}", "T{Ctrl+Home}software{Enter}"}) {
+        for (const bool crlf : {false, true}) {
+          SCOPED_TRACE(::testing::Message()
+                       << start << " " << word << " " << keys << (crlf ? " crlf" : ""));
+          const std::string filler = (start % 2 ? " " : "") + Repeat("a ", start / 2);
+          const std::string in = filler + word + Repeat(" a", 150) + " " + word + " end\n" +
+                                 Repeat("a ", 100) + word + "\n";
+          const RunOutcome o = WholeRun({"software", "end"}, in, keys, crlf ? dos : none);
+          int not_made = 0;
+          const std::string expected = crlf ? DosFormReplaced(in, word, "software", not_made)
+                                            : ReplaceAll(in, word, "software");
+          EXPECT_EQ(o.out, expected);
+          std::vector<std::string> notes;
+          if (not_made > 0) {
+            notes.push_back(std::to_string(not_made) +
+                            (not_made == 1 ? " replacement was" : " replacements were") +
+                            " not made: the line would pass 239 characters with DOS line ends "
+                            "(KORREKT3_LINE_ENDS=crlf)");
+          }
+          EXPECT_EQ(o.notes, notes);
+          dos_not_made += not_made;
+        }
+      }
+    }
+  }
+  EXPECT_GT(dos_not_made, 0);
 }
 
 TEST(DocumentRun, RefusesABackupNameBeforeWritingAnything) {

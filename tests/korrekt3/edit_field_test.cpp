@@ -216,6 +216,51 @@ TEST(EditField, ShownCellsOnly) {
   }
 }
 
+// The text as characters: a letter with its marks is one, what the options
+// refuse beeps, and the field shows one cell a character.
+TEST(EditText, EditsCharactersNotBytes) {
+  struct Case {
+    const char* name;
+    std::string start;
+    uint16_t width;
+    std::string keys, result;
+    int refused;
+  } cases[] = {
+      {"a mark goes with its letter", "a\u0301bc", 20, "{Right}{Del}{Enter}", "a\u0301c", 0},
+      {"backspace takes both", "xa\u0301", 20, "{End}{Backspace}{Enter}", "x", 0},
+      {"a mark typed joins the letter", "ab", 20, "{End}{U+0308}{Enter}", "ab\u0308", 0},
+      {"a mark with no letter before it is refused", "ab", 20, "{U+0308}{Enter}", "ab", 1},
+      {"characters beyond code page 437", "", 20, "{U+0141}{U+20AC}{U+1F600}{Enter}",
+       "\u0141\u20AC\U0001F600", 0},
+      {"what the text may not hold is refused", "", 20, "a{U+0416}b{Enter}", "ab", 1},
+      {"past the byte limit too", "", 20, "abcdefgh{U+00E9}{Enter}", "abcdefgh", 1},
+      {"the width counts characters", "\u00E9\u00E9\u00E9", 3, "{End}x{Enter}",
+       "\u00E9\u00E9\u00E9", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Field field;
+    ASSERT_TRUE(field.console.Type(c.keys));
+    std::string text = c.start;
+    int refused = 0;
+    FieldOptions options;
+    options.refuse = [&refused] { ++refused; };
+    options.can_hold = [](char32_t code) { return code != U'\u0416'; };
+    options.byte_limit = 9;
+    EXPECT_TRUE(EditText(field.windows, field.console.keyboard(), text, c.width, options));
+    EXPECT_EQ(text, c.result);
+    EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(field.console.PendingEvents(), 0u);
+  }
+  // One cell a character, drawn as the character.
+  Field field;
+  ASSERT_TRUE(field.console.Type("{Enter}"));
+  std::string text = "\u2019e\u0301\u0141";
+  EditText(field.windows, field.console.keyboard(), text, 5);
+  EXPECT_EQ(field.console.screen().RowUtf8(kRow - 1).find("\u2019\u00E9\u0141  "),
+            static_cast<size_t>(kColumn - 1));
+}
+
 TEST(EditField, NarrowBufferNarrowsTheField) {
   Field field;
   ASSERT_TRUE(field.console.Type("{End}xyz{Enter}"));

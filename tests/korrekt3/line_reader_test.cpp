@@ -334,7 +334,7 @@ TEST(NextWord, CutsWordsAsTheCheckerSeesThem) {
 }
 
 // Every word of a UTF-8 line as "column:key|shown", the key being what the
-// dictionary looks up and shown the screen's cells.
+// dictionary looks up and shown the word as written, in UTF-8.
 std::vector<std::string> Utf8Words(const std::string& text) {
   std::vector<std::string> out;
   ScanPosition scan;
@@ -342,9 +342,9 @@ std::vector<std::string> Utf8Words(const std::string& text) {
   const auto n = static_cast<uint16_t>(text.size());
   while (NextWord(Encoding::Utf8, text.data(), n, scan, word)) {
     EXPECT_EQ(word.key[word.key_length], 0);
-    EXPECT_EQ(word.shown[word.characters], 0);
+    EXPECT_EQ(word.shown[word.shown_length], 0);
     out.push_back(std::to_string(word.column) + ":" + std::string(word.key, word.key_length) + "|" +
-                  std::string(word.shown, word.characters));
+                  std::string(word.shown, word.shown_length));
   }
   return out;
 }
@@ -356,28 +356,30 @@ TEST(NextWord, CutsAndFoldsUtf8Words) {
     std::vector<std::string> words;
   } cases[] = {
       {"don\u2019t it\u2019s dogs\u2019 \u02BCtis",
-       {"0:don't|don't", "6:it's|it's", "11:dogs|dogs", "18:tis|tis"}},
-      {"can\u02BCt rock\u2019n\u2019roll", {"0:can't|can't", "6:rock'n'roll|rock'n'roll"}},
+       {"0:don't|don\u2019t", "6:it's|it\u2019s", "11:dogs|dogs", "18:tis|tis"}},
+      {"can\u02BCt rock\u2019n\u2019roll",
+       {"0:can't|can\u02BCt", "6:rock'n'roll|rock\u2019n\u2019roll"}},
       {"caf\u00E9 na\u00EFve M\u00FCller's r\u00E9sum\u00E9",
-       {"0:cafe|caf\x82", "5:naive|na\x8Bve", "11:Muller's|M\x81ller's", "20:resume|r\x82sum\x82"}},
+       {"0:cafe|caf\u00E9", "5:naive|na\u00EFve", "11:Muller's|M\u00FCller's",
+        "20:resume|r\u00E9sum\u00E9"}},
       {"Stra\u00DFe \u0152uvre Erd\u0151s",
-       {"0:Strasse|Stra\xE1"
-        "e",
-        "7:OEuvre|Ouvre", "13:Erdos|Erdos"}},
+       {"0:Strasse|Stra\u00DFe", "7:OEuvre|\u0152uvre", "13:Erdos|Erd\u0151s"}},
       // Letters with no plain form: the word is passed over whole.
       {"\u041F\u0440\u0438\u0432\u0435\u0442 \u65E5\u672C ok", {"10:ok|ok"}},
       {"Moskva-\u041C\u043E\u0441\u043A\u0432\u0430 ab\u0434", {"0:Moskva|Moskva"}},
-      // Bytes that are no character separate words, one column each.
+      // A stray byte is its Windows-1252 character: € and ¯ separate words,
+      // À is a letter, ’ an apostrophe.
       {"ab\x80"
        "cd ab\xC0\xAF"
        "cd",
-       {"0:ab|ab", "3:cd|cd", "6:ab|ab", "10:cd|cd"}},
+       {"0:ab|ab", "3:cd|cd", "6:abA|ab\u00C0", "10:cd|cd"}},
+      {"don\x92t caf\xE9", {"0:don't|don\u2019t", "6:cafe|caf\u00E9"}},
       {"\u201Cquoted\u201D \u2014 a\u00A0b\u2026", {"1:quoted|quoted", "11:a|a", "13:b|b"}},
       // A combining accent belongs to its letter.
-      {"cafe\u0301 x", {"0:cafe|cafe\xFE", "6:x|x"}},
+      {"cafe\u0301 x", {"0:cafe|cafe\u0301", "6:x|x"}},
       // The length limit counts characters.
       {Repeat(e, 32) + " " + Repeat(e, 33) + " z",
-       {"0:" + std::string(32, 'e') + "|" + std::string(32, '\x82'), "67:z|z"}},
+       {"0:" + std::string(32, 'e') + "|" + Repeat(e, 32), "67:z|z"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8Words(c.line), c.words) << c.line;
 

@@ -273,6 +273,42 @@ TEST(Korrekt3Program, ADocumentInAnotherRunIsRefusedOnStandardErrorToo) {
   EXPECT_EQ(folder.Read("letter.txt"), "star\n");
 }
 
+// The settings of the pass speak on standard error once the terminal is
+// given back: an encoding it does not know (then the bytes decide), and the
+// replacements the DOS form did not make.
+TEST(Korrekt3Program, TheEncodingSettingAndTheDosFormSpeakOnStandardError) {
+  const std::string pad(232, '-');  // the line is 239 characters
+  struct Case {
+    const char* what;
+    const char* encoding;
+    const char* line_ends;
+    std::string in, out, err;
+  } cases[] = {
+      {"an unknown encoding", "ebcdic", nullptr, "zorp caf\u00E9\n", "stars caf\u00E9\n",
+       "korrekt3: KORREKT3_ENCODING='ebcdic' is not utf-8, cp437 or cp1252; the document's "
+       "bytes decide\n"},
+      {"a known one", "latin1", nullptr, "zorp caf\xE9\n", "stars caf\xE9\n", ""},
+      {"a replacement the DOS form did not make", nullptr, "crlf", "zorp " + pad + " a\n",
+       "zorp " + pad + " a\r\n",
+       "korrekt3: 1 replacement was not made: the line would pass 239 characters with DOS line "
+       "ends (KORREKT3_LINE_ENDS=crlf)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    testing::WriteDictionary(folder.Full("dict"),
+                             testing::DictionaryOf({"star", "stay", "cafe", "caf"}));
+    folder.Write("letter.txt", c.in);
+    pc::Settings settings = folder.Settings();
+    settings.Set("KORREKT3_ENCODING", c.encoding).Set("KORREKT3_LINE_ENDS", c.line_ends);
+    const ProgramOutcome o = RunKorrekt3Program({"letter.txt"}, "T{Ctrl+Home}stars{Enter}", true,
+                                                settings, &folder.files());
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(folder.Read("letter.txt"), c.out);
+  }
+}
+
 TEST(Korrekt3Program, TheHelpNamesItsOptionsAndExitCodes) {
   const ProgramOutcome o = RunKorrekt3Program({"--help"}, "");
   for (const char* text :

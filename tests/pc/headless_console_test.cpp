@@ -24,9 +24,24 @@ TEST(HeadlessConsole, TypeParsesCharactersAndNamedKeys) {
 }
 
 TEST(HeadlessConsole, UnknownNameAddsNothing) {
+  for (const char* script : {"x{Nope}", "x{U+}", "x{U+12G}", "x{U+110000}"}) {
+    HeadlessConsole c;
+    EXPECT_FALSE(c.Type(script)) << script;
+    EXPECT_EQ(c.PendingEvents(), 0u) << script;
+  }
+}
+
+// A character as a UTF-8 keyboard sends it: its CP437 byte where it has
+// one, else the stand-in byte with the character.
+TEST(HeadlessConsole, TypesCharactersByTheirCodePoints) {
   HeadlessConsole c;
-  EXPECT_FALSE(c.Type("x{Nope}"));
-  EXPECT_EQ(c.PendingEvents(), 0u);
+  ASSERT_TRUE(c.Type("{U+E9}{U+20AC}{U+1F600}{U+41}"));
+  auto& kb = c.keyboard();
+  EXPECT_EQ(kb.ReadKey(), (Key{0x82, 0}));
+  EXPECT_EQ(kb.ReadKey(), (Key{pc::kNoCp437Byte, 0, U'\u20AC'}));
+  const Key emoji = kb.ReadKey();
+  EXPECT_EQ(pc::KeyCharacter(emoji), U'\U0001F600');
+  EXPECT_EQ(kb.ReadKey(), pc::CharKey('A'));
 }
 
 TEST(HeadlessConsole, KeysArriveOnTheVirtualClock) {

@@ -93,6 +93,41 @@ TEST_F(RendererTest, SendsOnlyChangedCellsWithMovesAndColoursWhereNeeded) {
   EXPECT_EQ(Next(), "");
 }
 
+// A cell that carries its character is drawn as that character where the
+// terminal draws Unicode, placed afresh after it; elsewhere by its glyph.
+TEST_F(RendererTest, ACharacterIsDrawnAsItselfWhereTheTerminalDrawsUnicode) {
+  screen.Put(10, 5, '\'', U'\u2019', 0x07);
+  screen.Put(11, 5, 's', 0x07);
+  EXPECT_EQ(Next(), "\x1b[?25l\x1b[6;11H\x1b[0;37;40m's\x1b[1;1H\x1b[?25h")
+      << "the PC's look by default";
+  renderer.UseUnicode(true);
+  EXPECT_EQ(Next(), "\x1b[?25l\x1b[6;11H\u2019\x1b[6;12Hs\x1b[1;1H\x1b[?25h")
+      << "drawn again, as themselves";
+}
+
+TEST(DrawsUnicode, AUtf8LocaleOnATerminalWithoutThePcsLook) {
+  struct Case {
+    const char *term, *lc_all, *lc_ctype, *lang;
+    bool unicode;
+  } cases[] = {
+      {"xterm-256color", nullptr, nullptr, "C.UTF-8", true},
+      {"tmux-256color", nullptr, "en_US.utf8", "C", true},
+      {"xterm", "", nullptr, "de_DE.UTF-8", true},  // an empty LC_ALL counts as unset
+      {"xterm", "C", nullptr, "en_US.UTF-8", false},
+      {"xterm", nullptr, nullptr, nullptr, false},
+      {"xterm", nullptr, nullptr, "en_US.ISO-8859-1", false},
+      {"linux", nullptr, nullptr, "C.UTF-8", false},
+      {"vt220", nullptr, nullptr, "C.UTF-8", false},
+      {"vte-256color", nullptr, nullptr, "C.UTF-8", true},
+      {"dumb", nullptr, nullptr, "C.UTF-8", false},
+      {nullptr, nullptr, nullptr, "C.UTF-8", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DrawsUnicode(c.term, c.lc_all, c.lc_ctype, c.lang), c.unicode)
+        << (c.term ? c.term : "no TERM") << " " << (c.lang ? c.lang : "no LANG");
+  }
+}
+
 TEST_F(RendererTest, CellsGivenBackAreLeftOrBlanked) {
   screen.SetCursorVisible(false);
   screen.PutText(0, 2, "ab", 0x1F);

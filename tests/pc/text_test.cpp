@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 namespace {
@@ -320,6 +321,52 @@ TEST(DisplayText, Utf8NamesShownRightOthersAsTheyAre) {
             "a\xfe"
             "b\xfe");
   EXPECT_EQ(Utf8ToCells("\xe0\x80\xaf"), "\xfe\xfe\xfe");
+}
+
+TEST(Cp1252, EveryByteComesBackFromItsCharacter) {
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(Cp1252FromUnicode(Cp1252ToUnicode(static_cast<uint8_t>(b))), b) << b;
+  }
+  EXPECT_EQ(Cp1252ToUnicode(0x92), U'\u2019');
+  EXPECT_EQ(Cp1252ToUnicode(0x80), U'\u20AC');
+  EXPECT_EQ(Cp1252ToUnicode(0xE9), U'\u00E9');
+  EXPECT_EQ(Cp1252FromUnicode(U'\u0141'), 0);
+}
+
+// One cell a character: the CP437 cell, and the character itself where the
+// cell's glyph is only its nearest form and a terminal draws it in one
+// column.
+TEST(TextCells, OneCellACharacterThatKeepsToItsColumn) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<CellChar> cells;
+  } cases[] = {
+      {"ASCII", "a'", {{'a', 0}, {'\'', 0}}},
+      {"a CP437 glyph is the character", "\u00E9\u2500", {{0x82, 0}, {0xC4, 0}}},
+      {"quotes and dashes",
+       "\u2019\u201C\u2014",
+       {{'\'', U'\u2019'}, {'"', U'\u201C'}, {'-', U'\u2014'}}},
+      {"Latin, Greek, Cyrillic, currency",
+       "\u0141\u03BB\u0416\u20AC",
+       {{'L', U'\u0141'}, {kStandIn, U'\u03BB'}, {kStandIn, U'\u0416'}, {kStandIn, U'\u20AC'}}},
+      {"a letter and its mark: one cell",
+       "e\u0301a\u0328x",
+       {{0x82, 0}, {'a', U'\u0105'}, {'x', 0}}},
+      {"a mark with no letter made: the base", "q\u0301", {{'q', 0}}},
+      {"joiners and selectors take no cell", "a\u200Db\uFE0F", {{'a', 0}, {'b', 0}}},
+      {"two columns wide: one stand-in",
+       "\u65E5\U0001F600\uFF21",
+       {{kStandIn, 0}, {kStandIn, 0}, {'A', 0}}},
+      {"right to left: its cell only", "\u05D0", {{kStandIn, 0}}},
+      {"a byte that starts no character", "a\x80", {{'a', 0}, {kStandIn, 0}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextCells(c.text), c.cells) << c.what;
+  }
+  EXPECT_EQ(CellBytes("e\u0301x"), 3u);
+  EXPECT_EQ(CellBytes("\x80x"), 1u);
+  EXPECT_EQ(CellBytes(""), 0u);
 }
 
 TEST(Letters, FoldForTheLookup) {

@@ -225,6 +225,20 @@ TEST(KdictList, FlagsOnlyTheMisspellingOfAUtf8Letter) {
   const std::vector<std::string> words = Lines(run.out);
   EXPECT_NE(std::find(words.begin(), words.end(), "caf"), words.end()) << run.out;
 
+  // The same setting as korrekt3's: cp1252 reads the stray bytes of a letter
+  // as letters, a value it does not know is named and the bytes decide.
+  scratch.Write("old.txt", "caf\xE9 na\xEFve\n");
+  run = scratch.Kdict({"list", "--dict", "t", "old.txt"},
+                      pc::Settings().Set("KORREKT3_ENCODING", "latin1"));
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.err, "");
+  run = scratch.Kdict({"list", "--dict", "t", "letter.txt"},
+                      pc::Settings().Set("KORREKT3_ENCODING", "ebcdic"));
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"recieved"}));
+  EXPECT_EQ(run.err,
+            "kdict: KORREKT3_ENCODING='ebcdic' is not utf-8, cp437 or cp1252; the document's "
+            "bytes decide\n");
+
   run = scratch.Kdict(
       {"suggest", "--dict", "t", "caf\u00E9", "Na\u00EFve", "does\u2019nt", "caf\xE9"});
   EXPECT_EQ(run.code, 0) << run.err;
