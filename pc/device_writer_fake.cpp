@@ -48,6 +48,7 @@ class FakePrintQueues::PendingJob : public DeviceWriter {
     }
     if (!job_) {
       ++queues_.tries_refused_;
+      if (queues_.on_refused_try_) queues_.on_refused_try_(queues_.tries_refused_);
       return 0;
     }
     return job_->Write(data, count);

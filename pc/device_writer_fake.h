@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,8 +59,11 @@ class FakePrintQueues : public PrintQueues {
   void SetDefault(const std::string& queue) { default_ = queue; }
   // The scheduler answers nothing while false.
   void SetReachable(bool reachable) { reachable_ = reachable; }
-  // Every write of the first job opened is refused from then on and loses it.
+  // Every write of the next job started is refused and loses it.
   void LoseNextJob(const std::string& reason) { lose_with_ = reason; }
+  // Called with the count after each try to get a job in that failed, so a
+  // test can change the scheduler while a writer waits for it.
+  void OnRefusedTry(std::function<void(int tries)> step) { on_refused_try_ = std::move(step); }
   const std::vector<Job>& jobs() const { return jobs_; }
   // Times a writer tried to get its job into the scheduler and could not.
   int tries_refused() const { return tries_refused_; }
@@ -81,6 +85,7 @@ class FakePrintQueues : public PrintQueues {
   std::string lose_with_;
   std::vector<Job> jobs_;
   int tries_refused_ = 0;
+  std::function<void(int)> on_refused_try_;
 };
 
 }  // namespace pc
