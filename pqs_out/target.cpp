@@ -13,7 +13,8 @@ namespace pqs {
 namespace {
 
 const char* SettingOf(const pc::Settings& settings, const std::string& port) {
-  const char* value = settings.Value("PQS_" + port);
+  const std::string name = "PQS_" + port;
+  const char* value = settings.Value(name);
   return value && *value ? value : nullptr;
 }
 
