@@ -30,8 +30,8 @@ bool FakeDevice::Finish() {
   return true;
 }
 
-// A job the scheduler could not take yet: each write asks again, and once
-// it is taken the writes go to it.
+// A job not in the scheduler yet: each write asks, and once it is taken
+// the writes go to it.
 class FakePrintQueues::PendingJob : public DeviceWriter {
  public:
   PendingJob(FakePrintQueues& queues, std::string queue, std::string title)
@@ -53,7 +53,8 @@ class FakePrintQueues::PendingJob : public DeviceWriter {
     }
     return job_->Write(data, count);
   }
-  bool Finish() override { return job_ && job_->Finish(); }
+  // Nothing sent is nothing to print: no job.
+  bool Finish() override { return job_ ? job_->Finish() : lost_.empty(); }
   std::string Lost() const override { return job_ ? job_->Lost() : lost_; }
 
  private:
@@ -94,12 +95,9 @@ std::unique_ptr<DeviceWriter> FakePrintQueues::Start(const std::string& queue,
 std::unique_ptr<DeviceWriter> FakePrintQueues::Open(const std::string& queue,
                                                     const std::string& title, const DeviceWait&,
                                                     std::string& reason) {
-  switch (Ask(queue, reason)) {
-    case Answer::Taken: return Start(queue, title);
-    case Answer::NotNow: return std::make_unique<PendingJob>(*this, queue, title);
-    case Answer::Refused: break;
-  }
-  return nullptr;
+  // As the scheduler's: asked at once, the job made at the first byte.
+  if (Ask(queue, reason) == Answer::Refused) return nullptr;
+  return std::make_unique<PendingJob>(*this, queue, title);
 }
 
 std::string FakePrintQueues::DefaultQueue(const DeviceWait&, std::string& reason) {

@@ -65,7 +65,7 @@ class FakePrintQueues : public PrintQueues {
   // test can change the scheduler while a writer waits for it.
   void OnRefusedTry(std::function<void(int tries)> step) { on_refused_try_ = std::move(step); }
   const std::vector<Job>& jobs() const { return jobs_; }
-  // Times a writer tried to get its job into the scheduler and could not.
+  // Times a write tried to get its job into the scheduler and could not.
   int tries_refused() const { return tries_refused_; }
 
   std::unique_ptr<DeviceWriter> Open(const std::string& queue, const std::string& title,

@@ -117,7 +117,9 @@ class Scheduler {
 
 // One raw job. Until the scheduler has taken it (it answers, the queue
 // accepts), each write asks again and is refused; then the bytes stream
-// into its one document.
+// into its one document. The job is made at the first byte: the
+// scheduler refuses a job without one, and an empty print file prints
+// nothing anyway.
 class CupsJob : public DeviceWriter {
  public:
   CupsJob(Scheduler scheduler, std::string queue, std::string title, DeviceWait wait)
@@ -131,7 +133,8 @@ class CupsJob : public DeviceWriter {
   CupsJob(const CupsJob&) = delete;
   CupsJob& operator=(const CupsJob&) = delete;
 
-  Outcome Start(std::string& reason) {
+  // Asks whether the queue takes jobs now, on a connection kept for the job.
+  Outcome Ask(std::string& reason) {
     patience_ = {wait_.wait_ms, wait_.keep_waiting};
     http_ = scheduler_.Connect(patience_, reason);
     if (!http_) return Outcome::NotNow;
@@ -139,13 +142,7 @@ class CupsJob : public DeviceWriter {
     name_ = queue_;
     if (name_.empty()) outcome = Scheduler::Default(http_.get(), name_, reason);
     if (outcome == Outcome::Taken) outcome = scheduler_.Accepting(http_.get(), name_, reason);
-    if (outcome == Outcome::Taken) outcome = Create(reason);
-    if (outcome != Outcome::Taken) {
-      http_.reset();
-      return outcome;
-    }
-    // From here on a wait is ended by the user only.
-    patience_ = {-1, wait_.keep_waiting};
+    if (outcome != Outcome::Taken) http_.reset();
     return outcome;
   }
 
@@ -169,11 +166,8 @@ class CupsJob : public DeviceWriter {
   }
 
   bool Finish() override {
-    if (lost_.empty() && job_id_ == 0) {
-      std::string reason;
-      if (Start(reason) != Outcome::Taken) lost_ = reason;
-    }
     if (!lost_.empty()) return false;
+    if (job_id_ == 0) return true;  // nothing was sent: nothing to print
     patience_.waited_ms = 0;
     if (cupsFinishDocument(http_.get(), name_.c_str()) > IPP_STATUS_OK_CONFLICTING) {
       lost_ = std::string("the print scheduler did not take the job: ") + cupsLastErrorString();
@@ -186,6 +180,20 @@ class CupsJob : public DeviceWriter {
   std::string Lost() const override { return lost_; }
 
  private:
+  // Asks again unless the connection of the last answer is still there,
+  // then makes the job.
+  Outcome Start(std::string& reason) {
+    Outcome outcome = http_ ? Outcome::Taken : Ask(reason);
+    if (outcome == Outcome::Taken) outcome = Create(reason);
+    if (outcome != Outcome::Taken) {
+      http_.reset();
+      return outcome;
+    }
+    // From here on a wait is ended by the user only.
+    patience_ = {-1, wait_.keep_waiting};
+    return outcome;
+  }
+
   Outcome Create(std::string& reason) {
     int id = cupsCreateJob(http_.get(), name_.c_str(), title_.c_str(), 0, nullptr);
     if (id <= 0) {
@@ -246,7 +254,7 @@ CupsQueues::CupsQueues(std::string server) : port_(ippPort()) {
 std::unique_ptr<DeviceWriter> CupsQueues::Open(const std::string& queue, const std::string& title,
                                                const DeviceWait& wait, std::string& reason) {
   auto job = std::make_unique<CupsJob>(Scheduler(host_, port_), queue, title, wait);
-  if (job->Start(reason) == Outcome::Refused) return nullptr;
+  if (job->Ask(reason) == Outcome::Refused) return nullptr;
   return job;
 }
 

@@ -55,6 +55,14 @@ tmux_wait_for "EXIT=0" 1 || fail "cups:office: exit 0 expected; $(cat err)"
 tmux_wait_for "100%" 1 || fail "no 100%"
 arrived office every.prn || fail "the job in office is not the print file"
 
+# --- an empty print file: nothing to print, no job (the scheduler refuses
+# a job without a byte)
+: >empty.prn
+PQS_FILE=empty.prn pqs PQS_LPT1=cups:office
+tmux_wait_for "EXIT=" || fail "pqs_out did not end"
+tmux_wait_for "EXIT=0" 1 || fail "empty print file: exit 0 expected; $(cat err)"
+[[ -z $(lpstat -W all -o office | sed 1d) ]] || fail "a job for an empty print file"
+
 # --- LPT1 without a setting: the default destination
 if [[ -e /dev/lp0 ]]; then
   echo "this machine has /dev/lp0: LPT1's default destination is left to the unit tests"

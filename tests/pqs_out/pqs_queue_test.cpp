@@ -154,12 +154,13 @@ TEST_F(PqsQueue, AJobThatDoesNotEndWholeIsCancelledInTheScheduler) {
   }
 }
 
-TEST_F(PqsQueue, AnEmptyPrintFileIsAnEmptyJobFinished) {
+// The scheduler refuses a job without a byte; an empty print file prints
+// nothing anyway.
+TEST_F(PqsQueue, AnEmptyPrintFileSendsNoJob) {
   WriteFile("print.prn", "");
   queues_.Add("office");
   EXPECT_EQ(RunOn("LPT1", Ports("cups:office")).code, 0);
-  ASSERT_EQ(queues_.jobs().size(), 1u);
-  EXPECT_EQ(queues_.jobs()[0].record->end, FakeDevice::End::Finished);
+  EXPECT_TRUE(queues_.jobs().empty());
 }
 
 // Without a setting, LPT1 and PRN are the parallel port where the machine
