@@ -136,6 +136,12 @@ class PosixWriter : public DeviceWriter {
 
 }  // namespace
 
+std::optional<FileId> DescriptorId(int fd) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
+  return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 std::unique_ptr<DeviceWriter> FileWriter(const File& file, const DeviceWait& wait) {
   if (file.Fd() < 0) return nullptr;
   int fd = ::fcntl(file.Fd(), F_DUPFD_CLOEXEC, 0);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "pc/files.h"
@@ -53,5 +54,9 @@ std::unique_ptr<DeviceWriter> FileWriter(const File& file, const DeviceWait& wai
 // writer that refuses until it opens.
 std::unique_ptr<DeviceWriter> PortWriter(Files& files, const std::string& path,
                                          const DeviceWait& wait);
+
+// The file an open descriptor is (a print file, to tell it from its
+// target); nullopt when the system cannot say.
+std::optional<FileId> DescriptorId(int fd);
 
 }  // namespace pc

@@ -1,7 +1,5 @@
 #include "pqs_out/target.h"
 
-#include <sys/stat.h>
-
 #include <utility>
 
 #include "pc/files.h"
@@ -54,12 +52,8 @@ std::vector<std::string> PortSettingWarnings(const pc::Settings& settings) {
 
 bool PosixTargetOpener::Create(const std::string& name, int guard_fd) {
   created_.Close();
-  struct stat print_file;
   const pc::FileInfo target = files_.Info(name, true);
-  if (guard_fd >= 0 && target.kind != pc::FileInfo::Kind::Missing &&
-      ::fstat(guard_fd, &print_file) == 0 &&
-      target.id == pc::FileId{static_cast<uint64_t>(print_file.st_dev),
-                              static_cast<uint64_t>(print_file.st_ino)}) {
+  if (target.kind != pc::FileInfo::Kind::Missing && pc::DescriptorId(guard_fd) == target.id) {
     return false;
   }
   // A FIFO a spooler reads, or a device named as a file, may be written;

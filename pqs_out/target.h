@@ -14,8 +14,6 @@
 // CUPS_SERVER names the scheduler, as for the system's own print commands.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
