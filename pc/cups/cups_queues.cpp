@@ -92,9 +92,8 @@ class Scheduler {
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri.data(), static_cast<int>(uri.size()), "ipp", nullptr,
                      "localhost", port_, "/printers/%s", queue.c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.data());
-    static const char* const kWanted[] = {"printer-is-accepting-jobs", "printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
-                  kWanted);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-is-accepting-jobs");
     ipp_t* response = cupsDoRequest(http, request, "/");
     Outcome outcome = Outcome::Taken;
     if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
@@ -241,10 +240,13 @@ class CupsJob : public DeviceWriter {
 CupsQueues::CupsQueues(std::string server) : port_(ippPort()) {
   cupsSetPasswordCB2(NoPassword, nullptr);
   if (server.empty()) server = cupsServer();
-  // "host:port"; a socket's path or a bracketed address keeps its colons.
+  // "host:port" or "[address]:port"; a socket's path keeps its colons.
   const size_t colon = server.rfind(':');
-  if (server[0] != '/' && colon != std::string::npos &&
-      server.find(']', colon) == std::string::npos && server.find(':') == colon) {
+  const bool bracketed = !server.empty() && server[0] == '[';
+  if (!server.empty() && server[0] != '/' && colon != std::string::npos &&
+      colon + 1 < server.size() &&
+      server.find_first_not_of("0123456789", colon + 1) == std::string::npos &&
+      (bracketed ? server[colon - 1] == ']' : server.find(':') == colon)) {
     port_ = std::atoi(server.c_str() + colon + 1);
     server.resize(colon);
   }
