@@ -44,8 +44,13 @@ std::vector<std::string> PortSettingWarnings(const pc::Settings& settings) {
   for (std::string_view port : kDeviceNames) {
     const std::string name = "PQS_" + std::string(port);
     const char* value = settings.Value(name);
-    if (value && !*value)
-      lines.push_back(name + " is empty; using " + DevicePath(std::string(port), settings));
+    if (!value || *value) continue;
+    std::string line = name + " is empty; using " + DevicePath(std::string(port), settings);
+    // An empty setting is no setting: the parallel port may fall back.
+    if (port == "LPT1" || (port == "PRN" && !SettingOf(settings, "LPT1"))) {
+      line += ", or the default destination where it is missing";
+    }
+    lines.push_back(line);
   }
   return lines;
 }
