@@ -25,6 +25,8 @@ const char kHelp[] =
     "AUX) or a file, with a progress bar; the two names are joined by the byte\n"
     "FFh, as the programs that start pqs_out pass them:\n"
     "  pqs_out report.prn$'\\xff'LPT1\n"
+    "A port's setting names its device, or a CUPS queue: PQS_LPT1=cups:QUEUE\n"
+    "(cups: alone, or LPT1 where there is no /dev/lp0: the default destination).\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
