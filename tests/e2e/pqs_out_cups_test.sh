@@ -3,7 +3,7 @@
 # (cups_lib.sh): a print file of every byte value arrives byte for byte
 # through a port set to cups:QUEUE, and through LPT1 without a setting
 # where the machine has no /dev/lp0; a queue that rejects jobs and a
-# scheduler that does not answer bring up the prompt (N retries, Y gives
+# scheduler that does not answer or cannot be reached bring up the prompt (N retries, Y gives
 # up, nothing is left in the queue); Esc during the copy cancels the job
 # in the scheduler; a queue that does not exist cannot be output to, with
 # the scheduler's words on standard error.
@@ -113,6 +113,12 @@ kill -CONT "$CUPS_PID"
 tmux_wait_for "EXIT=" || fail "pqs_out did not end after the scheduler answered"
 tmux_wait_for "EXIT=0" 1 || fail "retry: exit 0 expected; $(cat err)"
 cups_queue_empty office || fail "a job is left: $(lpstat -o office)"
+
+# --- a scheduler that cannot be reached at all: the prompt as well
+pqs CUPS_SERVER="$scratch/no-such.sock" PQS_LPT1=cups:office
+tmux_wait_for "Printer is not accepting characters . . . . Quit?" || fail "no prompt while unreachable"
+tmux_send y
+tmux_wait_for "EXIT=1" || fail "cancel: exit 1 expected"
 
 # --- Esc during the copy cancels the job in the scheduler
 before=$(jobs_of office)
