@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "pc/cups/cups_queues.h"
 #include "pc/files.h"
 #include "pqs_out/command_line.h"
 #include "pqs_out/frame.h"
@@ -24,6 +25,8 @@ const char kHelp[] =
     "AUX) or a file, with a progress bar; the two names are joined by the byte\n"
     "FFh, as the programs that start pqs_out pass them:\n"
     "  pqs_out report.prn$'\\xff'LPT1\n"
+    "A port's setting names its device, or a CUPS queue: PQS_LPT1=cups:QUEUE\n"
+    "(cups: alone, or LPT1 where there is no /dev/lp0: the default destination).\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
@@ -77,8 +80,12 @@ class SignalGuard {
 
 class Redirector {
  public:
-  Redirector(pc::Console& console, TargetOpener& opener)
-      : console_(console), screen_(console.screen()), frame_(screen_), opener_(opener) {}
+  Redirector(pc::Console& console, TargetOpener& opener, std::vector<std::string>* notes)
+      : console_(console),
+        screen_(console.screen()),
+        frame_(screen_),
+        opener_(opener),
+        notes_(notes) {}
 
   int Run(const std::vector<std::string>& args) {
     screen_.SetCursorVisible(false);
@@ -113,6 +120,21 @@ class Redirector {
     return false;
   }
 
+  // The system's own words for a failure, for standard error once the
+  // terminal is given back: the row of the frame holds only the label.
+  void Note(const std::string& line) {
+    if (notes_ && !line.empty()) notes_->push_back(line);
+  }
+
+  // A target that cannot take the job any more (a print queue that lost
+  // it) is one that cannot be output to.
+  int Lost(const std::string& why) {
+    Note(why);
+    frame_.ShowFailure("can't output to:", target_name_, 29);
+    Pause(console_, 5);
+    return kExitNotDone;
+  }
+
   bool OpenFiles(const CommandLine& line) {
     print_file_name_ = line.print_file;
     // The first open only tells whether the file is there.
@@ -129,8 +151,12 @@ class Redirector {
     if (!line.device && !opener_.Create(line.target, print_file_.Fd())) {
       return Fail("  can't create:", line.target, 28);
     }
-    target_ = opener_.Open(line.target, line.device);
-    if (!target_) return Fail("can't output to:", line.target, 29);
+    target_name_ = line.target;
+    target_ = opener_.OpenJob(line.target, line.device, line.print_file);
+    if (!target_) {
+      Note(opener_.Reason());
+      return Fail("can't output to:", line.target, 29);
+    }
     std::optional<int64_t> size = print_file_.Size();
     if (!size) return Fail(" error opening:", line.print_file, 28);
     length_ = *size;
@@ -147,6 +173,7 @@ class Redirector {
         buffer.resize(chunk);
       }
       if (chunk == 0) {
+        if (!target_->Finish()) return Lost(target_->Lost());
         Pause(console_, 1);
         return kExitDone;
       }
@@ -175,6 +202,7 @@ class Redirector {
             Pause(console_, 2);
             return kExitNotDone;
           }
+          if (!target_->Lost().empty()) return Lost(target_->Lost());
         } else if (message_shown_) {
           frame_.Draw();
           frame_.DrawProgress(percent_);
@@ -198,8 +226,10 @@ class Redirector {
   pc::Screen& screen_;
   Frame frame_;
   TargetOpener& opener_;
+  std::vector<std::string>* notes_;
   pc::File print_file_;
   std::string print_file_name_;
+  std::string target_name_;
   std::unique_ptr<Target> target_;
   int64_t length_ = 0;
   int percent_ = 0;
@@ -222,18 +252,22 @@ int Percentage(int64_t position, int64_t length) {
   return percent > 100 ? 100 : static_cast<int>(percent);
 }
 
-int PqsOutMain(pc::Console& console, const std::vector<std::string>& args, TargetOpener& opener) {
+int PqsOutMain(pc::Console& console, const std::vector<std::string>& args, TargetOpener& opener,
+               std::vector<std::string>* notes) {
   SignalGuard signals;
-  Redirector redirector(console, opener);
+  Redirector redirector(console, opener, notes);
   return redirector.Run(args);
 }
 
 int PqsOutMain(pc::Console& console, const pc::Settings& settings,
-               const std::vector<std::string>& args) {
+               const std::vector<std::string>& args, std::vector<std::string>* notes) {
+  const char* server = settings.Value("CUPS_SERVER");
+  pc::CupsQueues queues(server ? server : "");
   // A key typed while a write waits for the printer is answered at once.
-  PosixTargetOpener opener(settings, 1000, console.files(),
-                           [&console] { return !console.keyboard().PeekKey(); });
-  return PqsOutMain(console, args, opener);
+  PosixTargetOpener opener(
+      settings, 1000, console.files(), [&console] { return !console.keyboard().PeekKey(); },
+      &queues);
+  return PqsOutMain(console, args, opener, notes);
 }
 
 int PqsOutProgram(const std::vector<std::string>& args, const pc::Settings& settings,
@@ -253,8 +287,8 @@ int PqsOutProgram(const std::vector<std::string>& args, const pc::Settings& sett
   std::vector<std::string> warnings = pc::ConsoleSettingWarnings(settings);
   for (std::string& line : PortSettingWarnings(settings)) warnings.push_back(std::move(line));
   return pc::RunOnConsole("pqs_out", open, warnings, err,
-                          [&](pc::Console& console, std::vector<std::string>&) {
-                            return PqsOutMain(console, settings, args);
+                          [&](pc::Console& console, std::vector<std::string>& notes) {
+                            return PqsOutMain(console, settings, args, &notes);
                           });
 }
 

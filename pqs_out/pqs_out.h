@@ -27,12 +27,15 @@ int PqsOutProgram(const std::vector<std::string>& args, const pc::Settings& sett
 
 // args are the program's arguments (without its name); DOS would have seen
 // them joined by single blanks. The result is the exit code: 0, 1, or 2
-// after the banner. settings name the ports' devices (target.h).
+// after the banner. settings name the ports' devices and the print
+// scheduler (target.h). notes, when given, get the system's own words for
+// a target that could not be output to, for standard error.
 int PqsOutMain(pc::Console& console, const pc::Settings& settings,
-               const std::vector<std::string>& args);
+               const std::vector<std::string>& args, std::vector<std::string>* notes = nullptr);
 
 // The same with the targets opened by opener (tests hand in a fake printer).
-int PqsOutMain(pc::Console& console, const std::vector<std::string>& args, TargetOpener& opener);
+int PqsOutMain(pc::Console& console, const std::vector<std::string>& args, TargetOpener& opener,
+               std::vector<std::string>* notes = nullptr);
 
 // The chunk the print file is sent in: 16, 128, 1024 or 2048 bytes by its
 // length; a device takes one byte at a time.

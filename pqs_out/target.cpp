@@ -1,14 +1,5 @@
 #include "pqs_out/target.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <initializer_list>
 #include <utility>
 
 #include "pc/files.h"
@@ -19,149 +10,31 @@ namespace pqs {
 
 namespace {
 
-constexpr int kErrorPauseMs = 55;  // one tick
+const char* SettingOf(const pc::Settings& settings, const std::string& port) {
+  const std::string name = "PQS_" + port;
+  const char* value = settings.Value(name);
+  return value && *value ? value : nullptr;
+}
 
 std::string Setting(const pc::Settings& settings, const std::string& port,
                     const std::string& fallback) {
-  const std::string name = "PQS_" + port;
-  const char* value = settings.Value(name);
-  return value && *value ? std::string(value) : fallback;
+  const char* value = SettingOf(settings, port);
+  return value ? std::string(value) : fallback;
 }
-
-// Opens a port's device (or spool file) for writing, without waiting; -1
-// with the reason in error when it does not open.
-int OpenPort(pc::Files& files, const std::string& path, pc::FileError& error) {
-  pc::File port = files.Create(path, pc::Make::Append, 0666, pc::Accept::Device);
-  if (!port.IsOpen()) {
-    error = port.error();
-    return -1;
-  }
-  int fd = ::fcntl(port.Fd(), F_DUPFD_CLOEXEC, 0);
-  port.Close();
-  if (fd < 0) error = pc::FileError::Refused;
-  return fd;
-}
-
-// A device or FIFO that is there but cannot take a job now (no spooler
-// reading yet, busy, off line, out of paper) opens later.
-bool NotReady(const pc::FileInfo& info, pc::FileError error) {
-  if (info.kind != pc::FileInfo::Kind::Fifo && info.kind != pc::FileInfo::Kind::Device)
-    return false;
-  return error == pc::FileError::NotRegular || error == pc::FileError::Busy ||
-         error == pc::FileError::Io || error == pc::FileError::NoSpace;
-}
-
-class PosixTarget : public Target {
- public:
-  PosixTarget(int fd, int wait_ms, const std::function<bool()>& keep_waiting)
-      : fd_(fd), wait_ms_(wait_ms), keep_waiting_(keep_waiting) {
-    Opened();
-  }
-  // A device not ready yet, opened by reopen (-1: still not) at the first
-  // write that finds it ready.
-  PosixTarget(std::function<int()> reopen, int wait_ms, const std::function<bool()>& keep_waiting)
-      : reopen_(std::move(reopen)), wait_ms_(wait_ms), keep_waiting_(keep_waiting) {}
-  ~PosixTarget() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  size_t Write(const uint8_t* data, size_t count) override {
-    if (fd_ < 0) {
-      fd_ = reopen_();
-      if (fd_ < 0) {
-        Breathe();
-        return 0;
-      }
-      Opened();
-    }
-    if (!seekable_) return Send(data, count);
-    // Start where the last whole write ended, and cut off what a refused
-    // one left behind, so the file never holds a chunk's bytes twice. A
-    // file written in order is already there: no seek for it.
-    if (!in_place_ && ::lseek(fd_, committed_, SEEK_SET) != committed_) return 0;
-    in_place_ = true;
-    if (Send(data, count) == count) {
-      committed_ += static_cast<off_t>(count);
-      return count;
-    }
-    while (::ftruncate(fd_, committed_) != 0 && errno == EINTR) {
-    }
-    in_place_ = false;
-    return 0;
-  }
-
- private:
-  void Opened() {
-    struct stat st {};
-    seekable_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
-    if (!seekable_) return;
-    const off_t size = st.st_size;
-    // A port set to a plain file gets each job after the last one.
-    if (fcntl(fd_, F_GETFL) & O_APPEND) committed_ = size;
-    in_place_ = ::lseek(fd_, 0, SEEK_CUR) == committed_;
-  }
-
-  // A full disk or a device error answers at once; a breath here keeps the
-  // retry loop at the prompt from spinning the processor.
-  void Breathe() const { ::poll(nullptr, 0, std::min(wait_ms_, kErrorPauseMs)); }
-
-  // Waits up to wait_ms for room, a tick at a time, while keep_waiting agrees.
-  bool WaitForRoom() {
-    pollfd p{fd_, POLLOUT, 0};
-    for (int waited = 0; waited < wait_ms_; waited += kErrorPauseMs) {
-      int ready;
-      do {
-        ready = ::poll(&p, 1, std::min(kErrorPauseMs, wait_ms_ - waited));
-      } while (ready < 0 && errno == EINTR);
-      if (ready > 0) return (p.revents & POLLOUT) != 0;
-      if (ready < 0) return false;
-      if (keep_waiting_ && !keep_waiting_()) return false;
-    }
-    return false;
-  }
-
-  // Writes as much as the target takes, waiting at most wait_ms for it to
-  // take more whenever it is full.
-  size_t Send(const uint8_t* data, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-      ssize_t n = ::write(fd_, data + done, count - done);
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        if (WaitForRoom()) continue;
-      } else {
-        Breathe();
-      }
-      break;  // an error, nothing taken, or no room in time: refused
-    }
-    return done;
-  }
-
-  int fd_ = -1;
-  std::function<int()> reopen_;
-  int wait_ms_;
-  std::function<bool()> keep_waiting_;
-  bool seekable_ = false;
-  bool in_place_ = true;  // the file's offset is at committed_
-  off_t committed_ = 0;
-};
 
 }  // namespace
 
-std::string DevicePath(const std::string& device_name, const pc::Settings& settings) {
+std::string DevicePath(const std::string& device_name, const pc::Settings& settings,
+                       const std::string& devices) {
   const std::string name = pc::AsciiUpper(device_name);
-  if (name == "PRN") return Setting(settings, "PRN", DevicePath("LPT1", settings));
-  if (name == "AUX") return Setting(settings, "AUX", DevicePath("COM1", settings));
+  if (name == "PRN") return Setting(settings, "PRN", DevicePath("LPT1", settings, devices));
+  if (name == "AUX") return Setting(settings, "AUX", DevicePath("COM1", settings, devices));
   if (name.size() == 4 && name[3] >= '1') {
     int n = name[3] - '1';
     if (name.compare(0, 3, "LPT") == 0 && n < 3)
-      return Setting(settings, name, "/dev/lp" + std::to_string(n));
+      return Setting(settings, name, devices + "/lp" + std::to_string(n));
     if (name.compare(0, 3, "COM") == 0 && n < 4)
-      return Setting(settings, name, "/dev/ttyS" + std::to_string(n));
+      return Setting(settings, name, devices + "/ttyS" + std::to_string(n));
   }
   return {};
 }
@@ -171,20 +44,21 @@ std::vector<std::string> PortSettingWarnings(const pc::Settings& settings) {
   for (std::string_view port : kDeviceNames) {
     const std::string name = "PQS_" + std::string(port);
     const char* value = settings.Value(name);
-    if (value && !*value)
-      lines.push_back(name + " is empty; using " + DevicePath(std::string(port), settings));
+    if (!value || *value) continue;
+    std::string line = name + " is empty; using " + DevicePath(std::string(port), settings);
+    // An empty setting is no setting: the parallel port may fall back.
+    if (port == "LPT1" || (port == "PRN" && !SettingOf(settings, "LPT1"))) {
+      line += ", or the default destination where it is missing";
+    }
+    lines.push_back(line);
   }
   return lines;
 }
 
 bool PosixTargetOpener::Create(const std::string& name, int guard_fd) {
   created_.Close();
-  struct stat print_file;
   const pc::FileInfo target = files_.Info(name, true);
-  if (guard_fd >= 0 && target.kind != pc::FileInfo::Kind::Missing &&
-      ::fstat(guard_fd, &print_file) == 0 &&
-      target.id == pc::FileId{static_cast<uint64_t>(print_file.st_dev),
-                              static_cast<uint64_t>(print_file.st_ino)}) {
+  if (target.kind != pc::FileInfo::Kind::Missing && pc::DescriptorId(guard_fd) == target.id) {
     return false;
   }
   // A FIFO a spooler reads, or a device named as a file, may be written;
@@ -195,37 +69,56 @@ bool PosixTargetOpener::Create(const std::string& name, int guard_fd) {
   return true;
 }
 
-std::unique_ptr<Target> PosixTargetOpener::Open(const std::string& name, bool device) {
+bool PosixTargetOpener::DefaultParallel(const std::string& name) const {
+  const std::string upper = pc::AsciiUpper(name);
+  if (SettingOf(settings_, "LPT1")) return false;
+  return upper == "LPT1" || (upper == "PRN" && !SettingOf(settings_, "PRN"));
+}
+
+std::unique_ptr<Target> PosixTargetOpener::OpenQueue(const std::string& name,
+                                                     const std::string& queue,
+                                                     const std::string& job) {
+  const std::string shown = queue.empty() ? "the default destination" : "cups:" + queue;
+  if (!queues_) {
+    reason_ = name + ": no print scheduler to send " + shown + " to";
+    return nullptr;
+  }
+  std::string why;
+  std::unique_ptr<Target> target = queues_->Open(queue, job, wait_, why);
+  if (!target) reason_ = name + " (" + shown + "): " + why;
+  return target;
+}
+
+std::unique_ptr<Target> PosixTargetOpener::OpenJob(const std::string& name, bool device,
+                                                   const std::string& job) {
+  reason_.clear();
   if (!device) {
     if (!created_.IsOpen() || created_name_ != name) return nullptr;
-    int fd = ::fcntl(created_.Fd(), F_DUPFD_CLOEXEC, 0);
+    std::unique_ptr<Target> target = pc::FileWriter(created_, wait_);
     created_.Close();
-    if (fd < 0) return nullptr;
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    return std::make_unique<PosixTarget>(fd, wait_ms_, keep_waiting_);
+    return target;
   }
-  std::string path = DevicePath(name, settings_);
+  const std::string path = DevicePath(name, settings_, devices_);
   if (path.empty()) return nullptr;
-  // A port's setting may name its device (or a spool file) through a link.
-  if (files_.Info(path, true).kind == pc::FileInfo::Kind::Missing) return nullptr;
-  const std::string real = files_.RealPath(path);
+  if (path.starts_with(kQueuePrefix)) {
+    return OpenQueue(name, path.substr(kQueuePrefix.size()), job);
+  }
+  // A machine without a parallel port prints through the scheduler, as
+  // every other program on it does; without one either, there is nothing
+  // to output to.
+  if (DefaultParallel(name) && files_.Info(path, true).kind == pc::FileInfo::Kind::Missing) {
+    if (!queues_) return nullptr;
+    std::string why;
+    const std::string queue = queues_->DefaultQueue(wait_, why);
+    if (queue.empty()) {
+      reason_ = name + ": no " + path + " and no default destination (" + why + ")";
+      return nullptr;
+    }
+    return OpenQueue(name, queue, job);
+  }
   // A port is never emptied; one set to a plain file (a spool file) is
   // written at its end, so no earlier job is overwritten or left half in it.
-  const std::string target = real.empty() ? path : real;
-  pc::FileError error = pc::FileError::None;
-  int fd = OpenPort(files_, target, error);
-  if (fd < 0 && NotReady(files_.Info(target, true), error)) {
-    pc::Files& files = files_;
-    return std::make_unique<PosixTarget>(
-        [&files, target] {
-          pc::FileError ignored;
-          return OpenPort(files, target, ignored);
-        },
-        wait_ms_, keep_waiting_);
-  }
-  if (fd < 0) return nullptr;
-  return std::make_unique<PosixTarget>(fd, wait_ms_, keep_waiting_);
+  return pc::PortWriter(files_, path, wait_);
 }
 
 }  // namespace pqs

@@ -34,6 +34,8 @@ build header gmock/gmock.h libgmock-dev
 build lib libgmock.a|libgmock.so libgmock-dev
 build header benchmark/benchmark.h libbenchmark-dev
 build lib cmake/benchmark/benchmarkConfig.cmake libbenchmark-dev
+build header cups/cups.h libcups2-dev
+build lib libcups.so libcups2-dev
 test cmd cc gcc
 test cmd tmux tmux
 test cmd python3 python3-minimal
@@ -47,6 +49,8 @@ test cmd script bsdutils
 test cmd cmp diffutils
 test cmd awk mawk
 test cmd clang-format clang-format
+test file /usr/sbin/cupsd cups-daemon
+test file /usr/sbin/lpadmin cups-client
 ci cmd clang++ clang
 ci cmd run-clang-tidy|run-clang-tidy-14 clang-tidy
 ci lib llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a libclang-rt-dev

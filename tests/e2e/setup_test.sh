@@ -37,11 +37,15 @@ package_files() {
         root/usr/lib/x86_64-linux-gnu/cmake/benchmark/benchmarkConfig.cmake ;;
     libclang-rt-dev) echo root/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a ;;
     scowl) echo root/usr/share/dict/scowl/english-words.70 ;;
+    libcups2-dev) echo root/usr/include/cups/cups.h root/usr/lib/x86_64-linux-gnu/libcups.so ;;
+    cups-daemon) echo root/usr/sbin/cupsd ;;
+    cups-client) echo root/usr/sbin/lpadmin ;;
     *) return 1 ;;
   esac
 }
 all_packages=(make cmake ninja-build g++ gcc tmux python3-minimal procps git man-db groff-base util-linux bsdutils diffutils
-              mawk clang-format libgtest-dev libgmock-dev libbenchmark-dev clang clang-tidy libclang-rt-dev scowl)
+              mawk clang-format libgtest-dev libgmock-dev libbenchmark-dev clang clang-tidy libclang-rt-dev scowl
+              libcups2-dev cups-daemon cups-client)
 
 # A made-up system in $scratch/sys holding every package but the ones
 # named; SETUP_CASE_* say who runs the script and what apt-get does.

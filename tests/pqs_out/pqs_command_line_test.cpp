@@ -90,4 +90,30 @@ TEST(PqsCommandLine, PortsMapToDeviceFilesUnlessSet) {
   EXPECT_EQ(pqs::DevicePath("AUX", ports), "/tmp/aux");
 }
 
+// An empty setting is named with what stands in its place: for the
+// parallel port, the device or else the scheduler's default destination.
+TEST(PqsCommandLine, AnEmptyPortSettingIsNamedWithWhatIsUsed) {
+  struct Case {
+    const char* lpt1;
+    const char* prn;
+    std::vector<std::string> lines;
+  };
+  const std::string fallback = ", or the default destination where it is missing";
+  const Case cases[] = {
+      {"", nullptr, {"PQS_LPT1 is empty; using /dev/lp0" + fallback}},
+      {"",
+       "",
+       {"PQS_LPT1 is empty; using /dev/lp0" + fallback,
+        "PQS_PRN is empty; using /dev/lp0" + fallback}},
+      {"cups:office", "", {"PQS_PRN is empty; using cups:office"}},
+      {"", "/tmp/spool", {"PQS_LPT1 is empty; using /dev/lp0" + fallback}},
+      {"/tmp/usb-printer", "", {"PQS_PRN is empty; using /tmp/usb-printer"}},
+  };
+  for (const Case& c : cases) {
+    pc::Settings ports;
+    ports.Set("PQS_LPT1", c.lpt1).Set("PQS_PRN", c.prn);
+    EXPECT_EQ(pqs::PortSettingWarnings(ports), c.lines) << c.lpt1 << " " << (c.prn ? c.prn : "-");
+  }
+}
+
 }  // namespace
