@@ -75,8 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> words = Words(line);
   if (words.empty()) fuzz::Fail("found a program for an empty line");
   const std::vector<std::string>& args = found.launch.args;
-  const bool interpreted =
+  // A script adds its own path before the words; the shell found on PATH
+  // as the command itself (the line "sh x") does not.
+  const bool shell =
       found.launch.program == "/bin/sh" || (env.comspec && found.launch.program == *env.comspec);
+  const bool interpreted = shell && args.size() == words.size();
   const std::string& file = interpreted && !args.empty() ? args[0] : found.launch.program;
   if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0) {
     fuzz::Fail("the program found is no executable file");
