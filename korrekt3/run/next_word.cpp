@@ -21,6 +21,12 @@ enum class Kind : uint8_t {
   Wide,             // a byte above 127 in UTF-8: decode to know
 };
 
+uint16_t CountUtf8Characters(const char* text, size_t bytes) {
+  size_t n = 0;
+  for (size_t i = 0; i < bytes; ++i) n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+  return static_cast<uint16_t>(n);
+}
+
 // Each byte's kind as far as the byte alone tells; most text is ASCII.
 constexpr std::array<Kind, 256> MakeByteKinds() {
   std::array<Kind, 256> kinds{};
@@ -106,6 +112,111 @@ bool FoldWord(const char* text, uint16_t start, uint16_t end, FoundWord& word) {
   return foldable;
 }
 
+// Text that is no words: URLs, e-mail addresses and file paths, each
+// passed over whole. They are told by the run of non-blank characters they
+// stand in (a "token"), leading and trailing punctuation aside.
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+
+bool IsAsciiAlnum(char c) { return pc::IsAsciiLetter(c) || (c >= '0' && c <= '9'); }
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (pc::AsciiLower(text[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// scheme://..., www.x, mailto:x
+bool IsUrl(std::string_view t) {
+  if (StartsWithNoCase(t, "www.") && t.size() > 4 && IsAsciiAlnum(t[4])) return true;
+  if (StartsWithNoCase(t, "mailto:") && t.size() > 7) return true;
+  const size_t colon = t.find("://");
+  if (colon == std::string_view::npos || colon == 0 || colon + 3 >= t.size()) return false;
+  if (!pc::IsAsciiLetter(t[0])) return false;
+  for (size_t i = 1; i < colon; ++i) {
+    if (!IsAsciiAlnum(t[i]) && t[i] != '+' && t[i] != '-' && t[i] != '.') return false;
+  }
+  return true;
+}
+
+// name@host.domain
+bool IsAddress(std::string_view t) {
+  const size_t at = t.find('@');
+  if (at == 0 || at == std::string_view::npos || t.find('@', at + 1) != std::string_view::npos) {
+    return false;
+  }
+  const std::string_view host = t.substr(at + 1);
+  const size_t dot = host.find('.');
+  return dot != std::string_view::npos && dot > 0 && dot + 1 < host.size() &&
+         IsAsciiAlnum(host[dot + 1]);
+}
+
+// /usr/share, ~/letters, ./a, ../a, C:\TEXT, ..\TEXT, dir/file.txt, a/b/c
+bool IsPath(std::string_view t) {
+  if (t.size() < 2) return false;
+  if (t[0] == '/' || t.starts_with("~/") || t.starts_with("./") || t.starts_with("../") ||
+      t.starts_with(".\\") || t.starts_with("..\\")) {
+    return true;
+  }
+  if (t.size() > 2 && pc::IsAsciiLetter(t[0]) && t[1] == ':' && (t[2] == '\\' || t[2] == '/')) {
+    return true;
+  }
+  const size_t slash = t.find_last_of("/\\");
+  if (slash == std::string_view::npos || slash == 0 || slash + 1 >= t.size()) return false;
+  if (t.find_first_of("/\\") != slash) return true;  // two parts of a folder
+  const size_t dot = t.find('.', slash + 1);         // a file with an extension
+  return dot != std::string_view::npos && dot > slash + 1 && dot + 1 < t.size() &&
+         IsAsciiAlnum(t[dot + 1]);
+}
+
+std::string_view Trimmed(std::string_view t) {
+  constexpr std::string_view kOpen = "([{<\"'`";
+  constexpr std::string_view kClose = ")]}>\"'`,;:.!?";
+  while (!t.empty() && kOpen.find(t.front()) != std::string_view::npos) t.remove_prefix(1);
+  while (!t.empty() && kClose.find(t.back()) != std::string_view::npos) t.remove_suffix(1);
+  return t;
+}
+
+// Where the token that holds text[at] begins and ends.
+uint16_t TokenStart(const char* text, uint16_t at) {
+  while (at > 0 && !IsBlank(static_cast<unsigned char>(text[at - 1]))) --at;
+  return at;
+}
+uint16_t TokenEnd(const char* text, uint16_t length, uint16_t at) {
+  while (at < length && !IsBlank(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
+// The end of the URL, address or path whose first letter stands at start;
+// 0 when the word there is an ordinary one. A token is judged at its first
+// letter only: one with a letter before start was judged already.
+uint16_t NotWordsEnd(const char* text, uint16_t length, uint16_t start) {
+  const uint16_t from = TokenStart(text, start);
+  for (uint16_t i = from; i < start; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (pc::IsAsciiLetter(static_cast<char>(c)) || c >= 0x80) return 0;
+  }
+  const uint16_t end = TokenEnd(text, length, start);
+  const std::string_view token(text + from, end - from);
+  if (token.find_first_of(":@/\\.") == std::string_view::npos) return 0;
+  const std::string_view t = Trimmed(token);
+  return IsUrl(t) || IsAddress(t) || IsPath(t) ? end : 0;
+}
+
+// A piece that would end inside something that looks like a URL, address or
+// path ends before it instead (when anything stands before it), so that it
+// is judged whole in the next piece.
+uint16_t KeepNotWordsWhole(const char* text, uint16_t end) {
+  if (end == 0 || IsBlank(static_cast<unsigned char>(text[end - 1]))) return end;
+  const uint16_t from = TokenStart(text, end);
+  if (from == 0) return end;
+  const std::string_view token(text + from, end - from);
+  const bool looks_so = token.find_first_of(":@/\\") != std::string_view::npos ||
+                        StartsWithNoCase(Trimmed(token), "www.");
+  return looks_so ? from : end;
+}
+
 }  // namespace
 
 bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition& scan,
@@ -131,6 +242,15 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
       scan.byte = static_cast<uint16_t>(at);
       scan.column = column;
       if (at >= length) break;
+    }
+    if (!scan.inside_run) {
+      if (const uint16_t end = NotWordsEnd(text, length, scan.byte); end != 0) {
+        scan.column = static_cast<uint16_t>(
+            scan.column +
+            (utf8 ? CountUtf8Characters(text + scan.byte, end - scan.byte) : end - scan.byte));
+        scan.byte = end;
+        continue;
+      }
     }
     // The run of the word's characters; then its lookup and screen forms.
     const uint16_t start = scan.byte;
@@ -219,7 +339,7 @@ uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, 
     // a lone byte that is no character separates words.
     if (start + c.bytes != end || c.kind == Kind::Separator) {
       inside_run = false;
-      return end;
+      return KeepNotWordsWhole(text, end);
     }
     end = start;
   }
@@ -228,6 +348,9 @@ uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, 
 }
 
 bool SeparatesWords(Encoding encoding, unsigned char b) {
+  // Inside a URL, address or path a piece is cut where LastWordBoundary
+  // says, before the whole of it.
+  if (b == '/' || b == '\\' || b == ':' || b == '@' || b == '.') return false;
   // A byte above 127 in UTF-8 may begin a letter; the piece then ends at
   // the last separator instead.
   if (b >= 0x80 && encoding == Encoding::Utf8) return false;
