@@ -42,12 +42,12 @@ bool KeepChecking(uint16_t correction_flags) {
   return (correction_flags & kGoOnFlags) != 0 || (correction_flags & FlagExit) == 0;
 }
 
-void ReplaceWord(PassState& pass, std::string_view replacement) {
+bool ReplaceWord(PassState& pass, std::string_view replacement) {
   RingLine& line = pass.Current();
   const FoundWord& word = pass.Word;
   // The word as shown, given back unchanged: its own bytes stay (a letter
   // the screen shows by its plain form is not lost).
-  if (replacement == std::string_view(word.shown, word.characters)) return;
+  if (replacement == std::string_view(word.shown, word.characters)) return false;
   const Encoding encoding = pass.TextEncoding;
   const std::string bytes = EncodeCells(encoding, replacement, word.apostrophe);
   char* text = line.text.data();
@@ -58,9 +58,9 @@ void ReplaceWord(PassState& pass, std::string_view replacement) {
   if (d_characters != 0 &&
       CountCharacters(encoding, std::string_view(text, line.length)) + d_characters >
           kReplacedLineLimit) {
-    return;
+    return false;
   }
-  if (line.length + d > kLineBytes) return;
+  if (line.length + d > kLineBytes) return false;
   if (d != 0) {
     // The rest of the piece with its terminator.
     char* rest = text + word.start + word.length;
@@ -71,6 +71,7 @@ void ReplaceWord(PassState& pass, std::string_view replacement) {
   pass.Scan.byte = static_cast<uint16_t>(pass.Scan.byte + d);
   pass.Scan.column = static_cast<uint16_t>(pass.Scan.column + d_characters);
   std::copy(bytes.begin(), bytes.end(), text + word.start);
+  return true;
 }
 
 void OpenCheckingWindow(Session& s) {
@@ -143,6 +144,11 @@ PassSettings PassSettingsFrom(const pc::Settings& settings) {
     pass.line_ends = LineEnds::CrLf;
   }
   pass.encoding = ParseEncodingSetting(settings.Value("KORREKT3_ENCODING"));
+  if (const char* backup = settings.Value("KORREKT3_BACKUP")) {
+    for (const char* off : {"off", "no", "0", "false"}) {
+      if (strcasecmp(backup, off) == 0) pass.backup = false;
+    }
+  }
   return pass;
 }
 
@@ -156,6 +162,7 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
   p.Word = {};
   p.Asking = false;
   p.Stopping = false;
+  p.Counts = {};
   if (p.Settings.encoding) {
     p.TextEncoding = *p.Settings.encoding;
   } else {
@@ -181,12 +188,17 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
       p.Asking = true;
       const Verdict verdict = check(s, std::string_view(p.Word.key, p.Word.key_length));
       p.Asking = false;
+      ++p.Counts.checked;
       if (verdict.accepted) continue;
       if (!KeepChecking(verdict.CorrectionFlags)) {
         p.Stopping = true;
         break;
       }
-      if (!verdict.ReplacementWord.empty()) ReplaceWord(p, verdict.ReplacementWord);
+      if ((verdict.CorrectionFlags & FlagAdd) != 0) ++p.Counts.added;
+      if ((verdict.CorrectionFlags & (FlagIgnore | FlagBypass)) != 0) ++p.Counts.ignored;
+      if (!verdict.ReplacementWord.empty()) {
+        if (ReplaceWord(p, verdict.ReplacementWord)) ++p.Counts.replaced;
+      }
       if (s.CheckingWindow == kNoWindow) OpenCheckingWindow(s);
     }
 
@@ -273,7 +285,9 @@ bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {
 
   // The old text becomes the backup by a second name, so the document's
   // name is never without a text, even when the program dies here.
-  if (out.Commit(ChangeExtension(input, ".BAK"))) return true;
+  if (out.Commit(s.Pass.Settings.backup ? ChangeExtension(input, ".BAK") : std::string())) {
+    return true;
+  }
   if (out.error() == pc::FileError::Changed) {
     return Fail(s,
                 "The input file was changed during the check; the checked text is in: " + temp_name,

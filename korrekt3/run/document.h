@@ -45,11 +45,22 @@ struct RingLine {
 struct PassSettings {
   LineEnds line_ends = LineEnds::AsRead;  // KORREKT3_LINE_ENDS=crlf: the DOS form
   std::optional<Encoding> encoding;       // KORREKT3_ENCODING; none: the document decides
+  bool backup = true;                     // KORREKT3_BACKUP=off: no NAME.BAK
 };
 // KORREKT3_LINE_ENDS: "crlf" writes every line with CR LF; unset (or any
 // other value) keeps each line's own end. KORREKT3_ENCODING: see
-// ParseEncodingSetting.
+// ParseEncodingSetting. KORREKT3_BACKUP: "off" (or "no", "0", "false")
+// keeps no backup, for a file an editor or mail program hands over and
+// reads back; unset or any other value keeps it.
 PassSettings PassSettingsFrom(const pc::Settings& settings);
+
+// What a pass did, for the line at its end.
+struct PassCounts {
+  uint32_t checked = 0;   // words looked at
+  uint32_t replaced = 0;  // replacements put in
+  uint32_t added = 0;     // words added to the user dictionary
+  uint32_t ignored = 0;   // words ignored or passed by
+};
 
 struct PassState {
   // The recent pieces; only the first ContextLines slots are used.
@@ -62,6 +73,7 @@ struct PassState {
   FoundWord Word;                           // the current word
   bool Asking = false;                      // the current word is with the word check
   bool Stopping = false;                    // the user chose Exit
+  PassCounts Counts;
 
   RingLine& Current() { return Ring[CurrentSlot]; }
   char* CurrentLine() { return Ring[CurrentSlot].text.data(); }
@@ -82,7 +94,8 @@ bool KeepChecking(uint16_t correction_flags);
 // current word of the current piece, in the document's encoding, unless
 // that would make the piece longer than kReplacedLineLimit characters and
 // change its length. The scan position then stands after the inserted text.
-void ReplaceWord(PassState& pass, std::string_view replacement);
+// False when the text stayed as it was.
+bool ReplaceWord(PassState& pass, std::string_view replacement);
 
 // The pass between opening the files and renaming them: reads the input
 // through read (once to decide its encoding when the settings leave that

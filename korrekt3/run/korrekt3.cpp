@@ -29,16 +29,39 @@ const char kHelp[] =
 
 const char kVersion[] = "korrekt3 (Korrektura suite) 1.0\n";
 
+// The line under the command after a check: what it did.
+std::string EndLine(const Session& s) {
+  const PassCounts& c = s.Pass.Counts;
+  const auto count = [](uint32_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string line = s.InputName + ": " + count(c.checked, "word checked", "words checked") + ", " +
+                     std::to_string(c.replaced) + " replaced, " + std::to_string(c.added) +
+                     " added, " + std::to_string(c.ignored) + " ignored";
+  if (s.Pass.Stopping) line += "; stopped at Exit";
+  return line;
+}
+
 }  // namespace
 
 // The stages in their order; a false result is a stop: the run ends at
-// once, windows left as they are drawn, with the code that says why.
+// once, windows left as they are drawn, with the code that says why and its
+// reason for standard error in notes.
 int RunKorrekt3(Session& s, const std::vector<std::string>& args, std::vector<std::string>& notes) {
   ChooseColours(s);
-  if (!ReadCommandLine(s, args)) {
+  std::string reason;
+  if (!ReadCommandLine(s, args, &reason)) {
+    notes.push_back(reason);
     return args.size() == 1 || args.size() == 2 ? kExitFailed : kExitUsage;
   }
-  if (!ReadConfiguration(s)) return kExitFailed;
+  if (!ReadConfiguration(s, &reason)) {
+    notes.push_back(reason);
+    return kExitFailed;
+  }
+  // The title window, which covers the whole screen, is shown at once:
+  // a terminal then keeps the caller's screen and cursor aside until the
+  // end, however fast the check.
+  if (s.TitleWindow != kNoWindow) s.console.Present();
   DialogSettings settings = MakeDialogSettings(s.Config);
   settings.ContextProcedure = [&s] { ShowContext(s); };
   if (!LoadDictionaries(s, kBaseName, "dict.u", settings)) {
@@ -47,10 +70,8 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args, std::vector<st
                     DictionaryWhereabouts(kBaseName, s.Settings, s.console.files()) + ")");
     return kExitFailed;
   }
-  // The pass's messages are written in its windows, in rows that the
-  // shell's next lines scroll away, and the error window is gone with the
-  // screen: a stop's message goes to standard error as well. (The messages
-  // before them are lines of their own that stay.)
+  // The pass's messages are written in its windows, which are given back
+  // with the terminal: a stop's message goes to standard error as well.
   std::string stop;
   if (!CheckDocument(s, &stop)) {
     notes.push_back(stop);
@@ -62,9 +83,9 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args, std::vector<st
     return kExitFailed;
   }
   const bool saved = SaveUserDictionary(s);
-  if (!saved) notes.push_back(s.Dictionary.ErrorText);
   if (s.TitleWindow != kNoWindow) s.windows.CloseWindow(s.TitleWindow);
   s.windows.ShowCursor();
+  if (!saved) notes.push_back(s.Dictionary.ErrorText);
   return saved ? kExitChecked : kExitFailed;
 }
 
@@ -74,7 +95,8 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args) {
 }
 
 int Korrekt3Main(pc::Console& console, const pc::Settings& settings,
-                 const std::vector<std::string>& args, std::vector<std::string>& notes) {
+                 const std::vector<std::string>& args, std::vector<std::string>& notes,
+                 std::string* end_line) {
   // A closed terminal or a polite kill finishes the check as Exit would, so
   // that the corrections and added words of the run are kept.
   console.ReportFinishSignals();
@@ -86,6 +108,7 @@ int Korrekt3Main(pc::Console& console, const pc::Settings& settings,
   // A stop leaves the screen as it is; make sure it is shown as it is.
   console.Present();
   if (const int sig = console.FinishSignal(); sig != 0) return 128 + sig;
+  if (code == kExitChecked && end_line) *end_line = EndLine(*session);
   return code;
 }
 
@@ -104,7 +127,15 @@ int Korrekt3Program(const std::vector<std::string>& args, const pc::Settings& se
   }
   return pc::RunOnConsole("korrekt3", open, pc::ConsoleSettingWarnings(settings), err,
                           [&](pc::Console& console, std::vector<std::string>& notes) {
-                            return Korrekt3Main(console, settings, args, notes);
+                            std::string end_line;
+                            const int code =
+                                Korrekt3Main(console, settings, args, notes, &end_line);
+                            if (!end_line.empty()) notes.push_back(end_line);
+                            // The caller's screen as it was, whatever the run
+                            // left drawn: what it has to say is in the notes,
+                            // written under the command.
+                            console.screen().GiveBackAll();
+                            return code;
                           });
 }
 
