@@ -76,8 +76,13 @@ tmux_run "echo marker; '$build/korrekt3' known.txt"
 done_line="korrekt3: known.txt: 4 words checked, 0 replaced, 0 added, 0 ignored"
 tmux_wait_for "$done_line" || fail "korrekt3 did not run"
 tmux_wait_prompt || fail "no prompt after korrekt3"
-[ "$(row 2)" = "marker" ] || fail "the screen before korrekt3 was not given back unscrolled"
-[ "$(row 3)" = "$done_line" ] || fail "no end line under the command"
+# shows_below_command LINE: the command line at the top (however many rows
+# it takes), then marker, LINE and the prompt: nothing scrolled.
+shows_below_command() {
+  [[ $(row 1) == "${TMUX_PROMPT}echo marker;"* ]] &&
+    [ "$(tmux_capture | sed '/^[[:space:]]*$/d' | tail -n 3)" = "$(printf 'marker\n%s\n%s' "$1" "${TMUX_PROMPT% }")" ]
+}
+shows_below_command "$done_line" || fail "the screen before korrekt3 was not given back unscrolled, with the end line"
 tmux_capture | grep -q "Checking" && fail "the checking line stayed"
 # The same with a dialog on the way, which is drawn on the whole screen.
 printf 'The hosue is red.\n' >"$scratch/letter.txt"
@@ -87,10 +92,17 @@ tmux_wait_for "Current Word: hosue" || fail "no dialog"
 tmux_capture | grep -qx "marker" && fail "the dialog is not over the whole screen"
 tmux_send Enter
 tmux_wait_prompt || fail "no prompt after the dialog"
-[ "$(row 2)" = "marker" ] || fail "the screen before korrekt3 not given back after a dialog"
-[ "$(row 3)" = "korrekt3: letter.txt: 4 words checked, 1 replaced, 0 added, 0 ignored" ] ||
-  fail "no end line after the dialog"
+shows_below_command "korrekt3: letter.txt: 4 words checked, 1 replaced, 0 added, 0 ignored" ||
+  fail "the screen before korrekt3 not given back after a dialog, with the end line"
 grep -q "The house is red." "$scratch/letter.txt" || fail "the suggestion was not taken"
+# A refused start (the letter held by another run) gives the screen back
+# too, with its reason under the command.
+tmux_clear
+tmux_run "echo marker; flock letter.txt '$build/korrekt3' letter.txt"
+refused="korrekt3: The input file is being checked in another run: letter.txt"
+tmux_wait_for "$refused" || fail "no reason for the refused start"
+tmux_wait_prompt || fail "no prompt after the refused start"
+shows_below_command "$refused" || fail "the screen before a refused start was not given back, with its reason"
 tmux_terminal_sane || fail "terminal not given back in its usual mode"
 
 # --- kill -TSTP and -CONT. Each program runs in a terminal of its own, in
