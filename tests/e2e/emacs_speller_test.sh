@@ -14,8 +14,10 @@ e2e_setup "$1" "$2" kdict
 export KORREKT3_DICT_DIR=$build LANG=C.UTF-8 LC_ALL=C.UTF-8
 cd "$scratch"
 
-# Small: fewer characters than flyspell-large-region (1000).
+# Small: fewer characters than flyspell-large-region (1000); UTF-8 with
+# accented words and a typographic apostrophe.
 printf 'Dear Senator,\nOur members recieved the news and beleive it alows us to\ngo foward. Thank you.\n' >small.txt
+printf 'Our caf\u00e9 is na\u00efve, don\u2019t you think?\n' >>small.txt
 # Large: the demo letter with addresses the cutter passes over whole.
 {
   cat "$source_dir/tools/demo/letter.txt"
@@ -24,8 +26,12 @@ printf 'Dear Senator,\nOur members recieved the news and beleive it alows us to\
 } >large.txt
 (($(wc -c <large.txt) > 1000)) || fail "large.txt is not large"
 
+# The README's lines for ~/.emacs, kdict found on PATH.
+sed -n '/^    (setq ispell-program-name "kdict"/,/^$/p' "$source_dir/README.md" | sed 's/^    //' >emacs.el
+grep -q ispell-program-name emacs.el || fail "no lines for ~/.emacs in the README"
+export PATH="$build:$PATH"
 run_emacs() {
-  emacs --batch -Q --eval "(setq ispell-program-name \"$build/kdict\")" -l "$scratch/check.el" "$@" 2>emacs.err
+  emacs --batch -Q -l "$scratch/emacs.el" -l "$scratch/check.el" "$@" 2>emacs.err
 }
 
 cat >check.el <<'EOF'
