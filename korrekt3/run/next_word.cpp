@@ -192,9 +192,10 @@ uint16_t TokenEnd(const char* text, uint16_t length, uint16_t at) {
 // 0 when the word there is an ordinary one. A token is judged at its first
 // letter only: one with a letter before start was judged already.
 uint16_t NotWordsEnd(const char* text, uint16_t length, uint16_t start) {
-  const uint16_t from = TokenStart(text, start);
-  for (uint16_t i = from; i < start; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
+  uint16_t from = start;
+  for (; from > 0; --from) {
+    const auto c = static_cast<unsigned char>(text[from - 1]);
+    if (IsBlank(c)) break;
     if (pc::IsAsciiLetter(static_cast<char>(c)) || c >= 0x80) return 0;
   }
   const uint16_t end = TokenEnd(text, length, start);
@@ -202,6 +203,28 @@ uint16_t NotWordsEnd(const char* text, uint16_t length, uint16_t start) {
   if (token.find_first_of(":@/\\.") == std::string_view::npos) return 0;
   const std::string_view t = Trimmed(token);
   return IsUrl(t) || IsAddress(t) || IsPath(t) ? end : 0;
+}
+
+// Whether the word text[start, run_end) may begin a URL, address or path:
+// what stands right before or after it says so. A word followed by a
+// blank, the line's end or a full stop and a blank (most words) is an
+// ordinary one at the cost of a look or two.
+bool MayBeNotWords(const char* text, uint16_t length, uint16_t start, uint16_t run_end) {
+  if (start > 0) {
+    const char before = text[start - 1];
+    if (before == '/' || before == '\\' || before == '~' || before == '.' || before == ':' ||
+        before == '@') {
+      return true;
+    }
+  }
+  if (run_end >= length) return false;
+  const char after = text[run_end];
+  if (after == '.') {
+    return run_end + 1 < length && !IsBlank(static_cast<unsigned char>(text[run_end + 1])) &&
+           text[run_end + 1] != '\r' && text[run_end + 1] != '\n';
+  }
+  return after == ':' || after == '@' || after == '/' || after == '\\' || after == '-' ||
+         after == '_' || after == '+' || (after >= '0' && after <= '9');
 }
 
 // A piece that would end inside something that looks like a URL, address or
@@ -243,15 +266,6 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
       scan.column = column;
       if (at >= length) break;
     }
-    if (!scan.inside_run) {
-      if (const uint16_t end = NotWordsEnd(text, length, scan.byte); end != 0) {
-        scan.column = static_cast<uint16_t>(
-            scan.column +
-            (utf8 ? CountUtf8Characters(text + scan.byte, end - scan.byte) : end - scan.byte));
-        scan.byte = end;
-        continue;
-      }
-    }
     // The run of the word's characters; then its lookup and screen forms.
     const uint16_t start = scan.byte;
     const uint16_t column = scan.column;
@@ -277,6 +291,14 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
       plain = false;
       ++characters;
       at = next;
+    }
+    if (!scan.inside_run && MayBeNotWords(text, length, start, static_cast<uint16_t>(at))) {
+      if (const uint16_t end = NotWordsEnd(text, length, start); end != 0) {
+        scan.column = static_cast<uint16_t>(
+            scan.column + (utf8 ? CountUtf8Characters(text + start, end - start) : end - start));
+        scan.byte = end;
+        continue;
+      }
     }
     scan.byte = static_cast<uint16_t>(at);
     scan.column = static_cast<uint16_t>(scan.column + characters);

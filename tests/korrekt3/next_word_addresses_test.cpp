@@ -37,6 +37,7 @@ TEST(NextWord, PassesOverUrlsAddressesAndPaths) {
       {"read /usr/share/doc/korrekt3 and ~/letters/draft.txt", {"0:read", "29:and"}},
       {"./run.sh ../up C:\\TEXT\\A.TXT ..\\TEXT d:/x", {}},
       {"letters/draft.txt and src/a/b", {"18:and"}},
+      {"my-dir/a.txt v2/api/x j_o+x@a.org john.smith@x.org", {}},
       // Ordinary words stay words.
       {"The end. It is.", {"0:The", "4:end", "9:It", "12:is"}},
       {"and/or he/she", {"0:and", "4:or", "7:he", "10:she"}},
