@@ -387,27 +387,40 @@ class ListSource {
  public:
   // False with the reason when the name cannot be read.
   bool Open(const std::string& name, pc::Files& files, std::FILE* in, std::string& reason) {
-    if (name == "-")
+    if (name == "-") {
       return Slurp(
           [in](char* data, size_t count) -> long {
             const size_t got = std::fread(data, 1, count, in);
             return got == 0 && std::ferror(in) ? -1 : static_cast<long>(got);
           },
           reason);
+    }
     const pc::FileInfo info = files.Info(name, true);
     if (info.kind == pc::FileInfo::Kind::Folder) {
       reason = "is a folder";
       return false;
     }
-    file_ = files.Open(
-        name, pc::Access::Read,
-        info.kind == pc::FileInfo::Kind::Regular ? pc::Accept::Regular : pc::Accept::Device);
-    if (!file_.IsOpen()) {
+    if (info.kind == pc::FileInfo::Kind::Regular || info.kind == pc::FileInfo::Kind::Missing) {
+      file_ = files.Open(name, pc::Access::Read);
+      if (file_.IsOpen()) return true;
       reason = ListReason(file_.error() != pc::FileError::None ? file_.error() : info.error);
       return false;
     }
-    if (info.kind == pc::FileInfo::Kind::Regular) return true;
-    return Slurp([this](char* data, size_t count) { return file_.Read(data, count); }, reason);
+    // A pipe or a device (/dev/stdin, a shell's <(...)) is read as a stream
+    // that waits for its writer, to its end.
+    std::FILE* stream = std::fopen(files.Resolve(name).c_str(), "rb");
+    if (!stream) {
+      reason = ListReason(info.error != pc::FileError::None ? info.error : pc::FileError::Refused);
+      return false;
+    }
+    const bool read = Slurp(
+        [stream](char* data, size_t count) -> long {
+          const size_t got = std::fread(data, 1, count, stream);
+          return got == 0 && std::ferror(stream) ? -1 : static_cast<long>(got);
+        },
+        reason);
+    std::fclose(stream);
+    return read;
   }
   long Read(char* data, size_t count) {
     if (!in_memory_) return file_.Read(data, count);

@@ -29,6 +29,20 @@ const char kHelp[] =
 
 const char kVersion[] = "korrekt3 (Korrektura suite) 1.0\n";
 
+// Every cell given back, whatever the run left drawn: the terminal shows
+// the caller's screen as it was (what was drawn over it on the normal
+// screen, with a configuration file, comes back blank), and what the run
+// has to say is in the notes, written under the command.
+void GiveBackScreen(pc::Console& console) {
+  pc::Screen& screen = console.screen();
+  for (int row = 0; row < pc::kRows; ++row) {
+    for (int column = 0; column < pc::kColumns; ++column) {
+      screen.Put(column, row, pc::Cell{' ', 0x07, true});
+    }
+  }
+  console.Present();
+}
+
 // The line under the command after a check: what it did.
 std::string EndLine(const Session& s) {
   const PassCounts& c = s.Pass.Counts;
@@ -131,10 +145,7 @@ int Korrekt3Program(const std::vector<std::string>& args, const pc::Settings& se
                             const int code =
                                 Korrekt3Main(console, settings, args, notes, &end_line);
                             if (!end_line.empty()) notes.push_back(end_line);
-                            // The caller's screen as it was, whatever the run
-                            // left drawn: what it has to say is in the notes,
-                            // written under the command.
-                            console.screen().GiveBackAll();
+                            GiveBackScreen(console);
                             return code;
                           });
 }
