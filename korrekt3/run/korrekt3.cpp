@@ -37,7 +37,9 @@ void GiveBackScreen(pc::Console& console) {
   pc::Screen& screen = console.screen();
   for (int row = 0; row < pc::kRows; ++row) {
     for (int column = 0; column < pc::kColumns; ++column) {
-      screen.Put(column, row, pc::Cell{' ', 0x07, true});
+      pc::Cell cell = screen.At(column, row);
+      cell.foreign = true;
+      screen.Put(column, row, cell);
     }
   }
   console.Present();
