@@ -51,6 +51,7 @@ test cmd awk mawk
 test cmd clang-format clang-format
 test cmd nano nano
 test cmd emacs emacs-nox
+test cmd mutt mutt
 deb cmd dpkg-deb dpkg
 deb cmd dpkg-shlibdeps dpkg-dev
 deb cmd fakeroot fakeroot

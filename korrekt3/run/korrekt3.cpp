@@ -19,6 +19,7 @@ const char kHelp[] =
     "dialog for every word the dictionaries do not hold. CONFIG is an optional\n"
     "28-byte configuration file (see 'man korrekt3').\n"
     "\n"
+    "  -x             keep no FILE.BAK (as mail programs ask their speller)\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
@@ -141,11 +142,19 @@ int Korrekt3Program(const std::vector<std::string>& args, const pc::Settings& se
     case pc::Asked::Version: return pc::WriteAnswer("korrekt3", kVersion, out, err);
     case pc::Asked::Nothing: break;
   }
+  // ispell's -x before the file, which mail programs pass to their
+  // speller: no backup of the copy they hand over.
+  std::vector<std::string> file_args = args;
+  pc::Settings run_settings = settings;
+  if (!file_args.empty() && file_args.front() == "-x") {
+    file_args.erase(file_args.begin());
+    run_settings.Set("KORREKT3_BACKUP", "off");
+  }
   return pc::RunOnConsole("korrekt3", open, pc::ConsoleSettingWarnings(settings), err,
                           [&](pc::Console& console, std::vector<std::string>& notes) {
                             std::string end_line;
                             const int code =
-                                Korrekt3Main(console, settings, args, notes, &end_line);
+                                Korrekt3Main(console, run_settings, file_args, notes, &end_line);
                             if (!end_line.empty()) notes.push_back(end_line);
                             GiveBackScreen(console);
                             return code;

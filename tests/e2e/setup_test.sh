@@ -38,6 +38,7 @@ package_files() {
     scowl) echo root/usr/share/dict/scowl/english-words.70 ;;
     nano) echo bin/nano ;;
     emacs-nox) echo bin/emacs ;;
+    mutt) echo bin/mutt ;;
     dpkg) echo bin/dpkg-deb ;;
     dpkg-dev) echo bin/dpkg-shlibdeps ;;
     fakeroot|lintian|gzip) echo "bin/$1" ;;
@@ -47,7 +48,7 @@ package_files() {
 }
 all_packages=(make cmake ninja-build g++ gcc tmux python3-minimal procps git man-db groff-base util-linux bsdutils diffutils
               mawk clang-format libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev scowl
-              nano emacs-nox dpkg dpkg-dev fakeroot lintian gzip binutils)
+              nano emacs-nox mutt dpkg dpkg-dev fakeroot lintian gzip binutils)
 
 # A made-up system in $scratch/sys holding every package but the ones
 # named; SETUP_CASE_* say who runs the script and what apt-get does.
@@ -109,7 +110,7 @@ cases=(
 "missing without root and without sudo|test|cmake libbenchmark-dev|1000|no|yes|1|works|2||-|the Debian packages: cmake libbenchmark-dev"
 "not Debian, as root|test|ninja-build libgmock-dev|0|yes|no|1|works|2||-|not Debian or Ubuntu"
 "a test tool does not stop the build level|build|tmux git|1000|no|yes||works|0||-|-"
-"the editors at the test level|test|nano emacs-nox|0|yes|yes|1|works|0|apt-get -q update (uid 0, noninteractive);apt-get -q install -y --no-install-recommends nano emacs-nox (uid 0, noninteractive)|installing nano emacs-nox|-"
+"the editors at the test level|test|nano emacs-nox mutt|0|yes|yes|1|works|0|apt-get -q update (uid 0, noninteractive);apt-get -q install -y --no-install-recommends nano emacs-nox mutt (uid 0, noninteractive)|installing nano emacs-nox mutt|-"
 "the packaging tools only at the deb level|test|fakeroot lintian dpkg-dev|1000|no|yes||works|0||-|-"
 "the packaging tools at the deb level|deb|fakeroot lintian|0|yes|yes|1|works|0|apt-get -q update (uid 0, noninteractive);apt-get -q install -y --no-install-recommends fakeroot lintian (uid 0, noninteractive)|installing fakeroot lintian|-"
 "the fuzzers' runtime and SCOWL at the ci level|ci|libclang-rt-dev scowl|0|yes|yes|1|works|0|apt-get -q update (uid 0, noninteractive);apt-get -q install -y --no-install-recommends libclang-rt-dev scowl (uid 0, noninteractive)|installing libclang-rt-dev scowl|-"

@@ -322,21 +322,25 @@ TEST(Korrekt3Program, TheEndLineCountsWhatTheCheckDid) {
   }
 }
 
-// KORREKT3_BACKUP=off, for the file an editor hands over: no NAME.BAK.
+// KORREKT3_BACKUP=off, or -x, for the file an editor or a mail program
+// hands over: no NAME.BAK.
 TEST(Korrekt3Program, TheBackupIsASetting) {
   const struct {
     const char* value;  // nullptr: not set
+    bool x;             // ispell's -x before the file, as mutt passes it
     bool backup;
-  } rows[] = {{nullptr, true}, {"on", true}, {"off", false}, {"OFF", false}, {"no", false}};
+  } rows[] = {{nullptr, false, true}, {"on", false, true},  {"off", false, false},
+              {"OFF", false, false},  {"no", false, false}, {nullptr, true, false}};
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.value ? row.value : "not set");
+    SCOPED_TRACE(std::string(row.value ? row.value : "not set") + (row.x ? " -x" : ""));
     ScratchFolder folder;
     testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf({"star", "stay"}));
     folder.Write("letter.txt", "stax\n");
     pc::Settings settings = folder.Settings();
     settings.Set("KORREKT3_BACKUP", row.value);
-    const ProgramOutcome o =
-        RunKorrekt3Program({"letter.txt"}, "\r", true, settings, &folder.files());
+    const std::vector<std::string> args = row.x ? std::vector<std::string>{"-x", "letter.txt"}
+                                                : std::vector<std::string>{"letter.txt"};
+    const ProgramOutcome o = RunKorrekt3Program(args, "\r", true, settings, &folder.files());
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(folder.Read("letter.txt"), "star\n");
     EXPECT_EQ(std::filesystem::exists(folder.Full("letter.BAK")), row.backup);
