@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The README check's nested build of a fresh clone takes the same figure.
 export JOBS
 
-.PHONY: all setup build test check-readme demo install uninstall clean
+.PHONY: all setup build test check-readme demo install uninstall deb clean
 
 all: build
 
@@ -56,10 +56,17 @@ uninstall:
 	  case "$$f" in "$$prefix"/*) ;; *) continue;; esac; \
 	  if [ -e "$(DESTDIR)$$f" ] || [ -L "$(DESTDIR)$$f" ]; then \
 	    rm -f "$(DESTDIR)$$f" && removed=$$((removed + 1)); \
-	    case "$$f" in */korrekt3/dict.*) rmdir "$$(dirname "$(DESTDIR)$$f")" 2>/dev/null || true;; esac; \
+	    case "$$f" in */korrekt3/dict.*|*/doc/korrekt3/*) rmdir "$$(dirname "$(DESTDIR)$$f")" 2>/dev/null || true;; esac; \
 	  fi; \
 	done < "$$manifest"; \
 	echo "removed $$removed files of $$manifest from $(DESTDIR)$$prefix"
 
+# A Debian package of the suite, built for /usr in a folder of its own:
+# $(DEB_BUILD)/korrekt3_VERSION_ARCH.deb. What it needs is installed first.
+DEB_BUILD ?= build-deb
+deb:
+	@bash tools/setup.sh deb
+	bash tools/make_deb.sh $(DEB_BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(DEB_BUILD)

@@ -187,6 +187,13 @@ int MenuProgram(const std::vector<std::string>& args, const pc::Settings& settin
     case pc::Asked::Version: return pc::WriteAnswer("menu", kVersion, out, err);
     case pc::Asked::Nothing: break;
   }
+  // Named before a terminal is looked for: a typo is no reason to start.
+  for (const std::string& a : args) {
+    if (a.size() > 1 && a[0] == '-') {
+      std::fprintf(err, "menu: unknown option '%s'\nTry 'menu --help'.\n", a.c_str());
+      return pc::kExitUsage;
+    }
+  }
   return pc::RunOnConsole("menu", open, pc::ConsoleSettingWarnings(settings), err,
                           [&settings](pc::Console& console, std::vector<std::string>&) {
                             return MenuMain(console, settings);

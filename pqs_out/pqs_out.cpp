@@ -283,6 +283,13 @@ int PqsOutProgram(const std::vector<std::string>& args, const pc::Settings& sett
       }
       case pc::Asked::Nothing: break;
     }
+    // Named before a terminal is looked for: no print job looks so.
+    for (const std::string& a : args) {
+      if (a.size() > 1 && a[0] == '-') {
+        std::fprintf(err, "pqs_out: unknown option '%s'\nTry 'pqs_out --help'.\n", a.c_str());
+        return pc::kExitUsage;
+      }
+    }
   }
   std::vector<std::string> warnings = pc::ConsoleSettingWarnings(settings);
   for (std::string& line : PortSettingWarnings(settings)) warnings.push_back(std::move(line));

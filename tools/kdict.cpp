@@ -21,6 +21,7 @@
 #include "pc/settings.h"
 #include "pc/system.h"
 #include "tools/dictionary_set.h"
+#include "tools/ispell_pipe.h"
 #include "tools/kdict_user.h"
 #include "tools/word_lists.h"
 
@@ -36,7 +37,7 @@ const char kUsage[] =
     "usage: kdict build [--fit] [--group-words N] [--letter-order] WORDLIST... BASE\n"
     "       kdict dump BASE\n"
     "       kdict stats BASE\n"
-    "       kdict list [--dict BASE] [--user FILE] [--lines] FILE\n"
+    "       kdict list [--dict BASE] [--user FILE] [--lines] [--suggest] [FILE...]\n"
     "       kdict suggest [--dict BASE] [--user FILE] WORD...\n"
     "       kdict user list | add WORD... | remove WORD... | import FILE...\n"
     "\n"
@@ -45,8 +46,9 @@ const char kUsage[] =
     "         or a text would pass what the spell checker reads\n"
     "dump     prints every word of a dictionary, one a line\n"
     "stats    prints the size of every block and the bytes a word\n"
-    "list     prints the words of FILE the spell checker would stop at\n"
-    "         (exit 1 when it printed any); --lines puts LINE:COLUMN before each\n"
+    "list     prints the words of each FILE (\"-\" or none: standard input) the\n"
+    "         spell checker would stop at (exit 1 when it printed any); --lines\n"
+    "         puts FILE:LINE:COLUMN: before each, --suggest \" ==> BEST\" after it\n"
     "suggest  prints each WORD with FOUND or its suggestions\n"
     "user     lists, adds, removes or imports (word lists of korrekt3, aspell,\n"
     "         hunspell) the words of the user dictionary; exit 1 when a word\n"
@@ -56,9 +58,12 @@ const char kUsage[] =
     "names another; --user names the user dictionary (default: KORREKT3_USER_DICT,\n"
     "else ./dict.u where it exists, else ~/.local/share/korrekt3/dict.u).\n"
     "\n"
+    "kdict -a speaks the ispell pipe protocol, for editors and mail programs\n"
+    "(see 'man kdict').\n"
     "kdict --help shows this help, kdict --version the version.\n"
     "Exit status: 0 done (list: no word printed), 1 list printed a word,\n"
-    "2 wrong command line, or a file that could not be read or written.\n";
+    "2 wrong command line, or a file that could not be read or written (list\n"
+    "names it and goes on with the others).\n";
 
 const char kVersion[] = "kdict (Korrektura suite) 1.0\n";
 
@@ -278,6 +283,7 @@ struct CheckOptions {
   std::string dict = "dict";
   std::string user;  // empty: where korrekt3 finds its own
   bool lines = false;
+  bool suggest = false;  // list: the best suggestion after each word
   std::vector<std::string> rest;
 };
 
@@ -294,6 +300,8 @@ bool ParseCheckOptions(const std::vector<std::string>& args, bool allow_lines, C
       (a == "--dict" ? o.dict : o.user) = args[++i];
     } else if (a == "--lines" && allow_lines) {
       o.lines = true;
+    } else if (a == "--suggest" && allow_lines) {
+      o.suggest = true;
     } else if (a == "--") {
       o.rest.insert(o.rest.end(), args.begin() + static_cast<long>(i) + 1, args.end());
       break;
@@ -379,79 +387,211 @@ class BlockHashes {
   std::array<std::array<Cell, korrekt3::kCells>, korrekt3::kCells> cells_{};
 };
 
-int List(const std::vector<std::string>& args, const pc::Settings& settings, pc::Files& files,
-         std::FILE* out, std::FILE* err) {
-  CheckOptions o;
-  if (!ParseCheckOptions(args, true, o, err)) return kFailed;
-  if (o.rest.size() != 1) return UsageError(err, "list needs one FILE");
-  const std::string& name = o.rest[0];
-  korrekt3::DictionaryEngine engine;
-  if (!LoadForChecking(engine, o, settings, files, err)) return kFailed;
-  pc::File file = files.Open(name, pc::Access::Read);
-  if (!file.IsOpen()) return Fail(err, "can not open " + name);
+// Why a file to list cannot be read, as the shell's tools say it.
+std::string ListReason(pc::FileError error) {
+  switch (error) {
+    case pc::FileError::Missing: return "no such file";
+    case pc::FileError::NotRegular: return "not a file";
+    case pc::FileError::Refused: return "permission denied";
+    case pc::FileError::Busy: return "locked by another program";
+    case pc::FileError::Io: return "input/output error";
+    default: return "can not be read";
+  }
+}
 
+// Where one listed text comes from: a regular file is read twice (once
+// for its encoding), anything else (standard input, a pipe, a device) once,
+// into memory.
+class ListSource {
+ public:
+  // False with the reason when the name cannot be read.
+  bool Open(const std::string& name, pc::Files& files, std::FILE* in, std::string& reason) {
+    if (name == "-") {
+      return Slurp(
+          [in](char* data, size_t count) -> long {
+            const size_t got = std::fread(data, 1, count, in);
+            return got == 0 && std::ferror(in) ? -1 : static_cast<long>(got);
+          },
+          reason);
+    }
+    const pc::FileInfo info = files.Info(name, true);
+    if (info.kind == pc::FileInfo::Kind::Folder) {
+      reason = "is a folder";
+      return false;
+    }
+    if (info.kind == pc::FileInfo::Kind::Regular || info.kind == pc::FileInfo::Kind::Missing) {
+      file_ = files.Open(name, pc::Access::Read);
+      if (file_.IsOpen()) return true;
+      reason = ListReason(file_.error() != pc::FileError::None ? file_.error() : info.error);
+      return false;
+    }
+    // A pipe or a device (/dev/stdin, a shell's <(...)) is read as a stream
+    // that waits for its writer, to its end.
+    std::FILE* stream = std::fopen(files.Resolve(name).c_str(), "rb");
+    if (!stream) {
+      reason = ListReason(info.error != pc::FileError::None ? info.error : pc::FileError::Refused);
+      return false;
+    }
+    const bool read = Slurp(
+        [stream](char* data, size_t count) -> long {
+          const size_t got = std::fread(data, 1, count, stream);
+          return got == 0 && std::ferror(stream) ? -1 : static_cast<long>(got);
+        },
+        reason);
+    std::fclose(stream);
+    return read;
+  }
+  long Read(char* data, size_t count) {
+    if (!in_memory_) return file_.Read(data, count);
+    const size_t n = std::min(count, bytes_.size() - at_);
+    std::memcpy(data, bytes_.data() + at_, n);
+    at_ += n;
+    return static_cast<long>(n);
+  }
+  bool Rewind() {
+    at_ = 0;
+    return in_memory_ || file_.Seek(0);
+  }
+
+ private:
+  bool Slurp(const korrekt3::ByteSource& read, std::string& reason) {
+    in_memory_ = true;
+    char buffer[16384];
+    for (long got; (got = read(buffer, sizeof buffer)) != 0;) {
+      if (got < 0) {
+        reason = "error reading";
+        return false;
+      }
+      bytes_.append(buffer, static_cast<size_t>(got));
+    }
+    return true;
+  }
+
+  pc::File file_;
+  bool in_memory_ = false;
+  std::string bytes_;
+  size_t at_ = 0;
+};
+
+struct ListRun {
+  ListRun(korrekt3::DictionaryEngine& e, const CheckOptions& o, const pc::Settings& s,
+          std::FILE* output, std::FILE* errors)
+      : engine(e), options(o), settings(s), out(output), err(errors) {}
+
+  korrekt3::DictionaryEngine& engine;
+  const CheckOptions& options;
+  const pc::Settings& settings;
+  std::FILE* out;
+  std::FILE* err;
   korrekt3::SuggestionList suggestions;
   // Nothing changes the dictionaries while a list runs, so a word
   // unrecognised once is unrecognised every time; the engine itself
   // remembers the words it found.
-  korrekt3::WordMemory unrecognised(8192);
+  korrekt3::WordMemory unrecognised{8192};
   BlockHashes blocks;
-  // A word the block's hashes rule out needs no suggesting search, which
-  // is where a batch run would spend its time.
-  const korrekt3::SuggestingFilter may_accept = [&blocks](korrekt3::DictionaryEngine& e,
-                                                          std::string_view lookup) {
-    return blocks.MayHold(e, lookup);
-  };
-  // The encoding as the spell checker decides it: from a first reading of
-  // the whole file, unless the setting names one.
-  korrekt3::Encoding encoding = korrekt3::Encoding::Cp437;
-  WarnOfEncodingSetting(settings, err);
-  if (const auto given = korrekt3::ParseEncodingSetting(settings.Value("KORREKT3_ENCODING"))) {
-    encoding = *given;
-  } else {
-    const auto decided = korrekt3::DecideEncoding(
-        [&file](char* data, size_t count) { return file.Read(data, count); });
-    if (!decided || !file.Seek(0)) return Fail(err, "error reading " + name);
-    encoding = *decided;
-  }
-  korrekt3::LineReader reader(file, encoding);
-  char line[korrekt3::kLineBufferSize];
-  korrekt3::FoundWord word;
   bool printed = false;
   bool failed = false;
-  for (;;) {
-    korrekt3::Piece piece;
-    const korrekt3::LineResult r = reader.ReadPiece(line, piece);
-    if (r == korrekt3::LineResult::End) break;
-    if (r == korrekt3::LineResult::Error) return Fail(err, "error reading " + name);
-    korrekt3::ScanPosition scan;
-    scan.inside_run = piece.starts_in_run;
-    while (korrekt3::NextWord(encoding, line, piece.length, scan, word)) {
-      const std::string_view w(word.key, word.key_length);
-      const korrekt3::WordVerdict verdict =
-          korrekt3::JudgeWord(engine, suggestions, w, may_accept, &unrecognised);
-      switch (verdict) {
-        case korrekt3::WordVerdict::Accepted: break;
-        case korrekt3::WordVerdict::Unrecognised:
-          printed = true;
-          // The line and column of the whole line, whatever piece holds the word.
-          if (o.lines) {
-            std::fprintf(out, "%lu:%lu ", static_cast<unsigned long>(piece.line_number),
-                         static_cast<unsigned long>(piece.column) + word.column + 1);
-          }
-          std::fwrite(line + word.start, 1, word.length, out);
-          std::fputc('\n', out);
-          break;
-        case korrekt3::WordVerdict::Failed:
-          failed = true;
-          Fail(err, engine.ErrorText);
-          break;
+
+  // The best suggestion for an unrecognised word, as kdict suggest gives
+  // it first; empty when there is none.
+  std::string Best(const korrekt3::FoundWord& word, korrekt3::Encoding encoding) {
+    const std::string key(word.key, word.key_length);
+    if (korrekt3::JudgeWord(engine, suggestions, key) != korrekt3::WordVerdict::Unrecognised ||
+        suggestions.count == 0) {
+      return {};
+    }
+    std::string best(suggestions.slots[0].data());
+    korrekt3::FitReplacement(best, key);
+    return korrekt3::EncodeText(encoding, best, word.apostrophe).value_or(best);
+  }
+
+  // Lists one text; false when it could not be read to its end.
+  bool One(const std::string& name, ListSource& source) {
+    // A word the block's hashes rule out needs no suggesting search, which
+    // is where a batch run would spend its time.
+    const korrekt3::SuggestingFilter may_accept = [this](korrekt3::DictionaryEngine& e,
+                                                         std::string_view lookup) {
+      return blocks.MayHold(e, lookup);
+    };
+    const korrekt3::ByteSource read = [&source](char* data, size_t count) {
+      return source.Read(data, count);
+    };
+    // The encoding as the spell checker decides it: from a first reading of
+    // the whole text, unless the setting names one.
+    korrekt3::Encoding encoding = korrekt3::Encoding::Cp437;
+    if (const auto given = korrekt3::ParseEncodingSetting(settings.Value("KORREKT3_ENCODING"))) {
+      encoding = *given;
+    } else {
+      const auto decided = korrekt3::DecideEncoding(read);
+      if (!decided || !source.Rewind()) return false;
+      encoding = *decided;
+    }
+    korrekt3::LineReader reader(read, encoding);
+    char line[korrekt3::kLineBufferSize];
+    korrekt3::FoundWord word;
+    for (;;) {
+      korrekt3::Piece piece;
+      const korrekt3::LineResult r = reader.ReadPiece(line, piece);
+      if (r == korrekt3::LineResult::End) return true;
+      if (r == korrekt3::LineResult::Error) return false;
+      korrekt3::ScanPosition scan;
+      scan.inside_run = piece.starts_in_run;
+      while (korrekt3::NextWord(encoding, line, piece.length, scan, word)) {
+        const std::string_view w(word.key, word.key_length);
+        switch (korrekt3::JudgeWord(engine, suggestions, w, may_accept, &unrecognised)) {
+          case korrekt3::WordVerdict::Accepted: break;
+          case korrekt3::WordVerdict::Unrecognised:
+            printed = true;
+            // The line and column of the whole line, whatever piece holds
+            // the word, in the form compilers use.
+            if (options.lines) {
+              std::fprintf(out, "%s:%lu:%lu: ", name.c_str(),
+                           static_cast<unsigned long>(piece.line_number),
+                           static_cast<unsigned long>(piece.column + word.column + 1));
+            }
+            std::fwrite(line + word.start, 1, word.length, out);
+            if (options.suggest) {
+              const std::string best = Best(word, encoding);
+              if (!best.empty()) std::fprintf(out, " ==> %s", best.c_str());
+            }
+            std::fputc('\n', out);
+            break;
+          case korrekt3::WordVerdict::Failed:
+            failed = true;
+            Fail(err, engine.ErrorText);
+            engine.ErrorText.clear();
+            break;
+        }
       }
     }
   }
-  if (std::fflush(out) != 0) return Fail(err, "error writing the output");
-  if (failed) return kFailed;
-  return printed ? kWordsPrinted : kDone;
+};
+
+int List(const std::vector<std::string>& args, const pc::Settings& settings, pc::Files& files,
+         std::FILE* in, std::FILE* out, std::FILE* err) {
+  CheckOptions o;
+  if (!ParseCheckOptions(args, true, o, err)) return kFailed;
+  // No name: standard input, as "-".
+  if (o.rest.empty()) o.rest.push_back("-");
+  korrekt3::DictionaryEngine engine;
+  if (!LoadForChecking(engine, o, settings, files, err)) return kFailed;
+  WarnOfEncodingSetting(settings, err);
+  ListRun run(engine, o, settings, out, err);
+  for (const std::string& name : o.rest) {
+    // A text that cannot be read is named; the others are still listed.
+    ListSource source;
+    std::string reason;
+    if (!source.Open(name, files, in, reason)) {
+      run.failed = true;
+      Fail(err, name + ": " + reason);
+    } else if (!run.One(name, source)) {
+      run.failed = true;
+      Fail(err, name + ": error reading");
+    }
+  }
+  if (std::fflush(out) != 0 || std::ferror(out)) return Fail(err, "error writing the output");
+  if (run.failed) return kFailed;
+  return run.printed ? kWordsPrinted : kDone;
 }
 
 int Suggest(const std::vector<std::string>& args, const pc::Settings& settings, pc::Files& files,
@@ -502,6 +642,11 @@ int Suggest(const std::vector<std::string>& args, const pc::Settings& settings, 
 
 int KdictMain(const std::vector<std::string>& args, const pc::Settings& settings, std::FILE* out,
               std::FILE* err) {
+  return KdictMain(args, settings, stdin, out, err);
+}
+
+int KdictMain(const std::vector<std::string>& args, const pc::Settings& settings, std::FILE* in,
+              std::FILE* out, std::FILE* err) {
   if (args.empty()) return UsageError(err, "no command given");
   const std::string& command = args[0];
   if (command == "--help" || command == "-h") return Answer(out, kUsage);
@@ -514,10 +659,12 @@ int KdictMain(const std::vector<std::string>& args, const pc::Settings& settings
   }
   // Relative names are taken in the settings' current folder.
   pc::FolderFiles files(settings.working_folder, pc::DiskFiles());
+  // Started by an editor or a mail program as its speller.
+  if (IsPipeCommand(args)) return PipeMain(args, settings, files, in, out, err);
   if (command == "build") return Build(rest, files, out, err);
   if (command == "dump") return Dump(rest, files, out, err);
   if (command == "stats") return Stats(rest, files, out, err);
-  if (command == "list") return List(rest, settings, files, out, err);
+  if (command == "list") return List(rest, settings, files, in, out, err);
   if (command == "suggest") return Suggest(rest, settings, files, out, err);
   if (command == "user") return UserCommand(rest, settings, files, out, err);
   if (command.size() > 1 && command[0] == '-') return UnknownOption(err, command);

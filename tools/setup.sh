@@ -2,9 +2,11 @@
 # What the build, the demo and the tests need, checked before make goes on;
 # on Debian and Ubuntu what is missing is installed.
 #
-#   bash tools/setup.sh [build|demo|test|ci]      (default: test)
+#   bash tools/setup.sh [build|demo|test|deb|ci]      (default: test)
 #
-# Each level needs what the one before it needs; ci adds the fuzz targets'
+# Each of build, demo, test needs what the one before it needs; deb is what
+# make deb needs besides the build (the Debian packaging tools and lintian),
+# asked for by make deb only; ci is test and deb with the fuzz targets'
 # compiler and the SCOWL lists the largest dictionary test reads (it skips
 # without them). When everything is there
 # it prints nothing and takes a few milliseconds: it looks for the commands
@@ -51,6 +53,15 @@ test cmd awk mawk
 test cmd clang-format clang-format
 test file /usr/sbin/cupsd cups-daemon
 test file /usr/sbin/lpadmin cups-client
+test cmd nano nano
+test cmd emacs emacs-nox
+test cmd mutt mutt
+deb cmd dpkg-deb dpkg
+deb cmd dpkg-shlibdeps dpkg-dev
+deb cmd fakeroot fakeroot
+deb cmd lintian lintian
+deb cmd strip binutils
+deb cmd gzip gzip
 ci cmd clang++ clang
 ci cmd run-clang-tidy|run-clang-tidy-14 clang-tidy
 ci lib llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a libclang-rt-dev
@@ -62,8 +73,9 @@ case "$level" in
   build) wanted="build" ;;
   demo) wanted="build demo" ;;
   test) wanted="build demo test" ;;
-  ci) wanted="build demo test ci" ;;
-  *) echo "setup: unknown level '$level' (build, demo, test or ci)" >&2; exit 2 ;;
+  deb) wanted="build deb" ;;
+  ci) wanted="build demo test deb ci" ;;
+  *) echo "setup: unknown level '$level' (build, demo, test, deb or ci)" >&2; exit 2 ;;
 esac
 
 root=${SETUP_ROOT:-}

@@ -29,6 +29,17 @@ void Message(Session& s, const std::string& text) {
   s.windows.NewLine();
 }
 
+// Why a name on the command line is no file to read, as the shell's tools
+// say it.
+std::string NotAFile(Session& s, const std::string& name) {
+  if (!UsableName(name)) return name + ": no such file";
+  switch (s.console.files().Info(name, true).kind) {
+    case pc::FileInfo::Kind::Missing: return name + ": no such file";
+    case pc::FileInfo::Kind::Folder: return name + ": is a folder";
+    default: return name + ": not a regular file";
+  }
+}
+
 void OpenTitleWindow(Session& s) {
   WindowDef def;
   def.X1 = 0;
@@ -101,16 +112,18 @@ void ChooseColours(Session& s) {
   c.BarHotColour = kDefaultBarHotColour;
 }
 
-bool ReadCommandLine(Session& s, const std::vector<std::string>& args) {
+bool ReadCommandLine(Session& s, const std::vector<std::string>& args, std::string* reason) {
   if (args.size() != 1 && args.size() != 2) {
     s.windows.NewLine();
     s.windows.WriteText("Format: C:\\>KORREKT3 filename.ext");
+    if (reason) *reason = "usage: korrekt3 FILE [CONFIG] (try 'korrekt3 --help')";
     return false;
   }
   // Names are taken whole: a cut name could point at another file.
   s.InputName = args[0];
   if (!UsableName(s.InputName) || !s.console.files().Exists(s.InputName)) {
     Message(s, "Input file does not exist");
+    if (reason) *reason = NotAFile(s, s.InputName);
     return false;
   }
   s.ConfigFileGiven = false;
@@ -118,13 +131,14 @@ bool ReadCommandLine(Session& s, const std::vector<std::string>& args) {
   s.ConfigName = args[1];
   if (!UsableName(s.ConfigName) || !s.console.files().Exists(s.ConfigName)) {
     Message(s, "Configuration file does not exist");
+    if (reason) *reason = "configuration file " + NotAFile(s, s.ConfigName);
     return false;
   }
   s.ConfigFileGiven = true;
   return true;
 }
 
-bool ReadConfiguration(Session& s) {
+bool ReadConfiguration(Session& s, std::string* reason) {
   s.windows.HideCursor();
   s.TitleWindow = kNoWindow;
   s.CheckingWindow = kNoWindow;
@@ -143,6 +157,7 @@ bool ReadConfiguration(Session& s) {
   pc::File file = s.console.files().Open(s.ConfigName, pc::Access::Read);
   if (!file.IsOpen()) {
     Message(s, "Can not open the Configuration file: " + s.ConfigName);
+    if (reason) *reason = "Can not open the Configuration file: " + s.ConfigName;
     return false;
   }
   uint8_t bytes[kConfigurationSize];
@@ -159,6 +174,7 @@ bool ReadConfiguration(Session& s) {
   if (!DecodeConfiguration(bytes, got, record) ||
       !ConfigurationFits(record, pc::kColumns, pc::kRows)) {
     Message(s, "Invalid Configuration file: " + s.ConfigName);
+    if (reason) *reason = "Invalid Configuration file: " + s.ConfigName;
     return false;
   }
   s.Config = record;

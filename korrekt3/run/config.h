@@ -70,10 +70,13 @@ DialogSettings MakeDialogSettings(const ConfigurationRecord& config);
 // The default colours for the adapter fitted: the monochrome set (0x07, the
 // highlight in reverse video) or the colour set.
 void ChooseColours(Session& s);
-// args are the arguments without the program name.
-bool ReadCommandLine(Session& s, const std::vector<std::string>& args);
+// args are the arguments without the program name. A refusal's line for
+// standard error ("NAME: no such file") goes to reason when one is given.
+bool ReadCommandLine(Session& s, const std::vector<std::string>& args,
+                     std::string* reason = nullptr);
 // Hides the cursor, then reads the file named on the command line or, with
-// none, opens the full-screen title window and keeps the defaults.
-bool ReadConfiguration(Session& s);
+// none, opens the full-screen title window and keeps the defaults; the
+// message of a refusal goes to reason as well.
+bool ReadConfiguration(Session& s, std::string* reason = nullptr);
 
 }  // namespace korrekt3

@@ -47,7 +47,7 @@ Replaced ReplaceWord(PassState& pass, std::string_view replacement) {
   const FoundWord& word = pass.Word;
   // The word as shown, given back unchanged: its own bytes stay (a stray
   // byte, a letter written in another form).
-  if (replacement == std::string_view(word.shown, word.shown_length)) return Replaced::Made;
+  if (replacement == std::string_view(word.shown, word.shown_length)) return Replaced::Same;
   const Encoding encoding = pass.TextEncoding;
   const std::optional<std::string> encoded = EncodeText(encoding, replacement, word.apostrophe);
   if (!encoded || encoded->size() > kReplacementBytes) return Replaced::NotHeld;
@@ -189,6 +189,11 @@ PassSettings PassSettingsFrom(const pc::Settings& settings) {
     pass.line_ends = LineEnds::CrLf;
   }
   pass.encoding = ParseEncodingSetting(settings.Value("KORREKT3_ENCODING"));
+  if (const char* backup = settings.Value("KORREKT3_BACKUP")) {
+    for (const char* off : {"off", "no", "0", "false"}) {
+      if (strcasecmp(backup, off) == 0) pass.backup = false;
+    }
+  }
   return pass;
 }
 
@@ -207,6 +212,7 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
   p.Stopping = false;
   p.NotReplaced = p.NotEncoded = 0;
   p.NoteShown = p.NoteFresh = false;
+  p.Counts = {};
   if (p.Settings.encoding) {
     p.TextEncoding = *p.Settings.encoding;
   } else {
@@ -232,14 +238,18 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
       p.Asking = true;
       const Verdict verdict = check(s, std::string_view(p.Word.key, p.Word.key_length));
       p.Asking = false;
+      ++p.Counts.checked;
       if (verdict.accepted) continue;
       if (!KeepChecking(verdict.CorrectionFlags)) {
         p.Stopping = true;
         break;
       }
+      if ((verdict.CorrectionFlags & FlagAdd) != 0) ++p.Counts.added;
+      if ((verdict.CorrectionFlags & (FlagIgnore | FlagBypass)) != 0) ++p.Counts.ignored;
       if (!verdict.ReplacementWord.empty()) {
         switch (ReplaceWord(p, verdict.ReplacementWord)) {
-          case Replaced::Made: break;
+          case Replaced::Made: ++p.Counts.replaced; break;
+          case Replaced::Same: break;
           case Replaced::TooLong:
             ++p.NotReplaced;
             ShowNote(s, "Not replaced: the line would pass 239 characters (DOS line ends).");
@@ -336,7 +346,9 @@ bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {
 
   // The old text becomes the backup by a second name, so the document's
   // name is never without a text, even when the program dies here.
-  if (out.Commit(ChangeExtension(input, ".BAK"))) return true;
+  if (out.Commit(s.Pass.Settings.backup ? ChangeExtension(input, ".BAK") : std::string())) {
+    return true;
+  }
   if (out.error() == pc::FileError::Changed) {
     return Fail(s,
                 "The input file was changed during the check; the checked text is in: " + temp_name,

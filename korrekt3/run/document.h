@@ -56,11 +56,22 @@ struct RingLine {
 struct PassSettings {
   LineEnds line_ends = LineEnds::AsRead;  // KORREKT3_LINE_ENDS=crlf: the DOS form
   std::optional<Encoding> encoding;       // KORREKT3_ENCODING; none: the document decides
+  bool backup = true;                     // KORREKT3_BACKUP=off: no NAME.BAK
 };
 // KORREKT3_LINE_ENDS: "crlf" writes every line with CR LF; unset (or any
 // other value) keeps each line's own end. KORREKT3_ENCODING: see
-// ParseEncodingSetting.
+// ParseEncodingSetting. KORREKT3_BACKUP: "off" (or "no", "0", "false")
+// keeps no backup, for a file an editor or mail program hands over and
+// reads back; unset or any other value keeps it.
 PassSettings PassSettingsFrom(const pc::Settings& settings);
+
+// What a pass did, for the line at its end.
+struct PassCounts {
+  uint32_t checked = 0;   // words looked at
+  uint32_t replaced = 0;  // replacements put in
+  uint32_t added = 0;     // words added to the user dictionary
+  uint32_t ignored = 0;   // words ignored or passed by
+};
 
 struct PassState {
   // The recent pieces; only the first ContextLines slots are used.
@@ -78,6 +89,7 @@ struct PassState {
   // A note under the context lines: shown, and shown since the last dialog.
   bool NoteShown = false;
   bool NoteFresh = false;
+  PassCounts Counts;
 
   RingLine& Current() { return Ring[CurrentSlot]; }
 };
@@ -97,8 +109,9 @@ bool KeepChecking(uint16_t correction_flags);
 // word of the current piece, in the document's encoding. The scan position
 // then stands after the inserted text. Not made in the DOS form when it
 // would change the line's length and bring it past kReplacedLineLimit
-// characters, nor when the encoding cannot hold a character of it.
-enum class Replaced { Made, TooLong, NotHeld };
+// characters, nor when the encoding cannot hold a character of it (Same:
+// the word given back as it stands, nothing to make).
+enum class Replaced { Made, Same, TooLong, NotHeld };
 Replaced ReplaceWord(PassState& pass, std::string_view replacement);
 
 // The pass between opening the files and renaming them: reads the input

@@ -26,10 +26,12 @@ int Korrekt3Program(const std::vector<std::string>& args, const pc::Settings& se
 
 // The run on a console; the result is the exit code above, or 128 + the
 // signal when a SIGHUP or SIGTERM finished the run (as Exit does). notes
-// gets the lines for standard error that the run leaves (where no
-// dictionary was found).
+// gets the lines for standard error that the run leaves (why it was
+// refused or stopped); end_line, when given, the line that says what a
+// check that ran to its end (or to the user's Exit) did.
 int Korrekt3Main(pc::Console& console, const pc::Settings& settings,
-                 const std::vector<std::string>& args, std::vector<std::string>& notes);
+                 const std::vector<std::string>& args, std::vector<std::string>& notes,
+                 std::string* end_line = nullptr);
 int Korrekt3Main(pc::Console& console, const pc::Settings& settings,
                  const std::vector<std::string>& args);
 

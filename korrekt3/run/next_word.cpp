@@ -119,6 +119,134 @@ bool FoldWord(Encoding encoding, const char* text, uint16_t start, uint16_t end,
   return foldable;
 }
 
+// Text that is no words: URLs, e-mail addresses and file paths, each
+// passed over whole. They are told by the run of non-blank characters they
+// stand in (a "token"), leading and trailing punctuation aside.
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+
+bool IsAsciiAlnum(char c) { return pc::IsAsciiLetter(c) || (c >= '0' && c <= '9'); }
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (pc::AsciiLower(text[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// scheme://..., www.x, mailto:x
+bool IsUrl(std::string_view t) {
+  if (StartsWithNoCase(t, "www.") && t.size() > 4 && IsAsciiAlnum(t[4])) return true;
+  if (StartsWithNoCase(t, "mailto:") && t.size() > 7) return true;
+  const size_t colon = t.find("://");
+  if (colon == std::string_view::npos || colon == 0 || colon + 3 >= t.size()) return false;
+  if (!pc::IsAsciiLetter(t[0])) return false;
+  for (size_t i = 1; i < colon; ++i) {
+    if (!IsAsciiAlnum(t[i]) && t[i] != '+' && t[i] != '-' && t[i] != '.') return false;
+  }
+  return true;
+}
+
+// name@host.domain
+bool IsAddress(std::string_view t) {
+  const size_t at = t.find('@');
+  if (at == 0 || at == std::string_view::npos || t.find('@', at + 1) != std::string_view::npos) {
+    return false;
+  }
+  const std::string_view host = t.substr(at + 1);
+  const size_t dot = host.find('.');
+  return dot != std::string_view::npos && dot > 0 && dot + 1 < host.size() &&
+         IsAsciiAlnum(host[dot + 1]);
+}
+
+// /usr/share, ~/letters, ./a, ../a, C:\TEXT, ..\TEXT, dir/file.txt, a/b/c
+bool IsPath(std::string_view t) {
+  if (t.size() < 2) return false;
+  if (t[0] == '/' || t.starts_with("~/") || t.starts_with("./") || t.starts_with("../") ||
+      t.starts_with(".\\") || t.starts_with("..\\")) {
+    return true;
+  }
+  if (t.size() > 2 && pc::IsAsciiLetter(t[0]) && t[1] == ':' && (t[2] == '\\' || t[2] == '/')) {
+    return true;
+  }
+  const size_t slash = t.find_last_of("/\\");
+  if (slash == std::string_view::npos || slash == 0 || slash + 1 >= t.size()) return false;
+  if (t.find_first_of("/\\") != slash) return true;  // two parts of a folder
+  const size_t dot = t.find('.', slash + 1);         // a file with an extension
+  return dot != std::string_view::npos && dot > slash + 1 && dot + 1 < t.size() &&
+         IsAsciiAlnum(t[dot + 1]);
+}
+
+std::string_view Trimmed(std::string_view t) {
+  constexpr std::string_view kOpen = "([{<\"'`";
+  constexpr std::string_view kClose = ")]}>\"'`,;:.!?";
+  while (!t.empty() && kOpen.find(t.front()) != std::string_view::npos) t.remove_prefix(1);
+  while (!t.empty() && kClose.find(t.back()) != std::string_view::npos) t.remove_suffix(1);
+  return t;
+}
+
+// Where the token that holds text[at] begins and ends.
+uint16_t TokenStart(const char* text, uint16_t at) {
+  while (at > 0 && !IsBlank(static_cast<unsigned char>(text[at - 1]))) --at;
+  return at;
+}
+uint16_t TokenEnd(const char* text, uint16_t length, uint16_t at) {
+  while (at < length && !IsBlank(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
+// The end of the URL, address or path whose first letter stands at start;
+// 0 when the word there is an ordinary one. A token is judged at its first
+// letter only: one with a letter before start was judged already.
+uint16_t NotWordsEnd(const char* text, uint16_t length, uint16_t start) {
+  uint16_t from = start;
+  for (; from > 0; --from) {
+    const auto c = static_cast<unsigned char>(text[from - 1]);
+    if (IsBlank(c)) break;
+    if (pc::IsAsciiLetter(static_cast<char>(c)) || c >= 0x80) return 0;
+  }
+  const uint16_t end = TokenEnd(text, length, start);
+  const std::string_view token(text + from, end - from);
+  if (token.find_first_of(":@/\\.") == std::string_view::npos) return 0;
+  const std::string_view t = Trimmed(token);
+  return IsUrl(t) || IsAddress(t) || IsPath(t) ? end : 0;
+}
+
+// Whether the word text[start, run_end) may begin a URL, address or path:
+// what stands right before or after it says so. A word followed by a
+// blank, the line's end or a full stop and a blank (most words) is an
+// ordinary one at the cost of a look or two.
+bool MayBeNotWords(const char* text, uint16_t length, uint16_t start, uint16_t run_end) {
+  if (start > 0) {
+    const char before = text[start - 1];
+    if (before == '/' || before == '\\' || before == '~' || before == '.' || before == ':' ||
+        before == '@') {
+      return true;
+    }
+  }
+  if (run_end >= length) return false;
+  const char after = text[run_end];
+  if (after == '.') {
+    return run_end + 1 < length && !IsBlank(static_cast<unsigned char>(text[run_end + 1])) &&
+           text[run_end + 1] != '\r' && text[run_end + 1] != '\n';
+  }
+  return after == ':' || after == '@' || after == '/' || after == '\\' || after == '-' ||
+         after == '_' || after == '+' || (after >= '0' && after <= '9');
+}
+
+// A piece that would end inside something that looks like a URL, address or
+// path ends before it instead (when anything stands before it), so that it
+// is judged whole in the next piece.
+uint16_t KeepNotWordsWhole(const char* text, uint16_t end) {
+  if (end == 0 || IsBlank(static_cast<unsigned char>(text[end - 1]))) return end;
+  const uint16_t from = TokenStart(text, end);
+  if (from == 0) return end;
+  const std::string_view token(text + from, end - from);
+  const bool looks_so = token.find_first_of(":@/\\") != std::string_view::npos ||
+                        StartsWithNoCase(Trimmed(token), "www.");
+  return looks_so ? from : end;
+}
+
 }  // namespace
 
 bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition& scan,
@@ -170,6 +298,14 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
       plain = false;
       ++characters;
       at = next;
+    }
+    if (!scan.inside_run && MayBeNotWords(text, length, start, static_cast<uint16_t>(at))) {
+      if (const uint16_t end = NotWordsEnd(text, length, start); end != 0) {
+        scan.column = static_cast<uint16_t>(
+            scan.column + CountCharacters(encoding, std::string_view(text + start, end - start)));
+        scan.byte = end;
+        continue;
+      }
     }
     scan.byte = static_cast<uint16_t>(at);
     scan.column = static_cast<uint16_t>(scan.column + characters);
@@ -238,7 +374,7 @@ uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, 
     const Character c = Look(encoding, text, start, end);
     if (c.kind == Kind::Separator) {
       inside_run = false;
-      return end;
+      return KeepNotWordsWhole(text, end);
     }
     end = start;
   }
@@ -247,6 +383,9 @@ uint16_t LastWordBoundary(Encoding encoding, const char* text, uint16_t length, 
 }
 
 bool SeparatesWords(Encoding encoding, unsigned char b) {
+  // Inside a URL, address or path a piece is cut where LastWordBoundary
+  // says, before the whole of it.
+  if (b == '/' || b == '\\' || b == ':' || b == '@' || b == '.') return false;
   // A byte above 127 in UTF-8 or Windows-1252 may be or begin a letter;
   // the piece then ends at the last separator instead.
   if (b >= 0x80 && encoding != Encoding::Cp437) return false;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A command-line mistake at a real terminal: korrekt3's message is ordinary
-# console text below the user's command, and what the terminal showed
-# before stays on it.
+# console text below the user's command, followed by its reason on standard
+# error, and what the terminal showed before stays on it.
 # Usage: qa_console_text_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -24,8 +24,10 @@ screen=$(tmux_capture | sed '/^[[:space:]]*$/d')
 expected="earlier-output
 ${TMUX_PROMPT}'$program' missing.txt
 Input file does not exist
+korrekt3: missing.txt: no such file
 ${TMUX_PROMPT}'$program'
 Format: C:\\>KORREKT3 filename.ext
+korrekt3: usage: korrekt3 FILE [CONFIG] (try 'korrekt3 --help')
 ${TMUX_PROMPT% }"
 [[ $screen == "$expected" ]] || fail "the screen before the messages was not kept:
 $screen"

@@ -40,12 +40,20 @@ package_files() {
     libcups2-dev) echo root/usr/include/cups/cups.h root/usr/lib/x86_64-linux-gnu/libcups.so ;;
     cups-daemon) echo root/usr/sbin/cupsd ;;
     cups-client) echo root/usr/sbin/lpadmin ;;
+    nano) echo bin/nano ;;
+    emacs-nox) echo bin/emacs ;;
+    mutt) echo bin/mutt ;;
+    dpkg) echo bin/dpkg-deb ;;
+    dpkg-dev) echo bin/dpkg-shlibdeps ;;
+    fakeroot|lintian|gzip) echo "bin/$1" ;;
+    binutils) echo bin/strip ;;
     *) return 1 ;;
   esac
 }
 all_packages=(make cmake ninja-build g++ gcc tmux python3-minimal procps git man-db groff-base util-linux bsdutils diffutils
               mawk clang-format libgtest-dev libgmock-dev libbenchmark-dev clang clang-tidy libclang-rt-dev scowl
-              libcups2-dev cups-daemon cups-client)
+              libcups2-dev cups-daemon cups-client
+              nano emacs-nox mutt dpkg dpkg-dev fakeroot lintian gzip binutils)
 
 # A made-up system in $scratch/sys holding every package but the ones
 # named; SETUP_CASE_* say who runs the script and what apt-get does.
@@ -107,6 +115,9 @@ cases=(
 "missing without root and without sudo|test|cmake libbenchmark-dev|1000|no|yes|1|works|2||-|the Debian packages: cmake libbenchmark-dev"
 "not Debian, as root|test|ninja-build libgmock-dev|0|yes|no|1|works|2||-|not Debian or Ubuntu"
 "a test tool does not stop the build level|build|tmux git|1000|no|yes||works|0||-|-"
+"the editors at the test level|test|nano emacs-nox mutt|0|yes|yes|1|works|0|apt-get -q update (uid 0, noninteractive);apt-get -q install -y --no-install-recommends nano emacs-nox mutt (uid 0, noninteractive)|installing nano emacs-nox mutt|-"
+"the packaging tools only at the deb level|test|fakeroot lintian dpkg-dev|1000|no|yes||works|0||-|-"
+"the packaging tools at the deb level|deb|fakeroot lintian|0|yes|yes|1|works|0|apt-get -q update (uid 0, noninteractive);apt-get -q install -y --no-install-recommends fakeroot lintian (uid 0, noninteractive)|installing fakeroot lintian|-"
 "the fuzzers' runtime and SCOWL at the ci level|ci|libclang-rt-dev scowl|0|yes|yes|1|works|0|apt-get -q update (uid 0, noninteractive);apt-get -q install -y --no-install-recommends libclang-rt-dev scowl (uid 0, noninteractive)|installing libclang-rt-dev scowl|-"
 "apt-get fails|test|tmux|0|yes|yes|1|fails|2|apt-get -q update (uid 0, noninteractive)|installing tmux|apt-get update failed"
 "the packages bring nothing|test|tmux|0|yes|yes|1|brings-nothing|2|apt-get -q update (uid 0, noninteractive);apt-get -q install -y --no-install-recommends tmux (uid 0, noninteractive)|installing tmux|still missing after the install: tmux (command)"

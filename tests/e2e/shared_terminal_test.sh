@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The terminal is shared with the caller: pqs_out draws its frame over what
 # was printed before it and leaves the rest; korrekt3 gives back the screen
-# it found; a job-control stop lends the terminal to the shell in its usual
+# it found, unscrolled, with its end line under the command; a job-control stop lends the terminal to the shell in its usual
 # mode and the program takes it back and redraws when it goes on.
 # Usage: shared_terminal_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -68,15 +68,22 @@ rows_hold_lines 1 16 7 || fail "the caller's lines went after pqs_out"
 [ "$(row 20)" = "EXIT=0" ] || fail "the shell did not go on below the frame"
 tmux_wait_prompt || fail "no prompt after pqs_out"
 
-# --- korrekt3 gives the screen back: only the checking line stays, on the
-# bottom row, and the prompt comes below it (one line scrolls away). ---
+# --- korrekt3 gives the screen back as it found it, unscrolled, with one
+# line under the command that says what the check did. ---
 printf 'The house is red.\n' >"$scratch/known.txt"
 tmux_clear
 tmux_run "echo marker; '$build/korrekt3' known.txt"
-tmux_wait_for "Checking..." || fail "korrekt3 did not run"
+done_line="korrekt3: known.txt: 4 words checked, 0 replaced, 0 added, 0 ignored"
+tmux_wait_for "$done_line" || fail "korrekt3 did not run"
 tmux_wait_prompt || fail "no prompt after korrekt3"
-[ "$(row 1)" = "marker" ] || fail "the screen before korrekt3 was not given back"
-[ "$(row 24)" = "  Checking..." ] || fail "the checking line is not where korrekt3 left it"
+# shows_below_command LINE: the command line at the top (however many rows
+# it takes), then marker, LINE and the prompt: nothing scrolled.
+shows_below_command() {
+  [[ $(row 1) == "${TMUX_PROMPT}echo marker;"* ]] &&
+    [ "$(tmux_capture | sed '/^[[:space:]]*$/d' | tail -n 3)" = "$(printf 'marker\n%s\n%s' "$1" "${TMUX_PROMPT% }")" ]
+}
+shows_below_command "$done_line" || fail "the screen before korrekt3 was not given back unscrolled, with the end line"
+tmux_capture | grep -q "Checking" && fail "the checking line stayed"
 # The same with a dialog on the way, which is drawn on the whole screen.
 printf 'The hosue is red.\n' >"$scratch/letter.txt"
 tmux_clear
@@ -85,8 +92,17 @@ tmux_wait_for "Current Word: hosue" || fail "no dialog"
 tmux_capture | grep -qx "marker" && fail "the dialog is not over the whole screen"
 tmux_send Enter
 tmux_wait_prompt || fail "no prompt after the dialog"
-[ "$(row 1)" = "marker" ] || fail "the screen before korrekt3 not given back after a dialog"
+shows_below_command "korrekt3: letter.txt: 4 words checked, 1 replaced, 0 added, 0 ignored" ||
+  fail "the screen before korrekt3 not given back after a dialog, with the end line"
 grep -q "The house is red." "$scratch/letter.txt" || fail "the suggestion was not taken"
+# A refused start (the letter held by another run) gives the screen back
+# too, with its reason under the command.
+tmux_clear
+tmux_run "echo marker; flock letter.txt '$build/korrekt3' letter.txt"
+refused="korrekt3: The input file is being checked in another run: letter.txt"
+tmux_wait_for "$refused" || fail "no reason for the refused start"
+tmux_wait_prompt || fail "no prompt after the refused start"
+shows_below_command "$refused" || fail "the screen before a refused start was not given back, with its reason"
 tmux_terminal_sane || fail "terminal not given back in its usual mode"
 
 # --- kill -TSTP and -CONT. Each program runs in a terminal of its own, in

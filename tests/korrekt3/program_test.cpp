@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,7 +99,7 @@ TEST(Korrekt3Program, CommandLines) {
        true,
        2,
        "",
-       "",
+       "korrekt3: usage: korrekt3 FILE [CONFIG] (try 'korrekt3 --help')\n",
        "Format: C:\\>KORREKT3 filename.ext"},
       {"three arguments",
        {"a", "b", "c"},
@@ -109,7 +110,7 @@ TEST(Korrekt3Program, CommandLines) {
        true,
        2,
        "",
-       "",
+       "korrekt3: usage: korrekt3 FILE [CONFIG] (try 'korrekt3 --help')\n",
        "Format: C:\\>KORREKT3 filename.ext"},
       {"no terminal",
        {"letter.txt"},
@@ -131,7 +132,7 @@ TEST(Korrekt3Program, CommandLines) {
        true,
        1,
        "",
-       "",
+       "korrekt3: missing.txt: no such file\n",
        "Input file does not exist"},
       {"a file named --help",
        {"./--help"},
@@ -142,7 +143,7 @@ TEST(Korrekt3Program, CommandLines) {
        true,
        0,
        "",
-       "",
+       "korrekt3: ./--help: 1 word checked, 0 replaced, 0 added, 0 ignored\n",
        ""},
       {"missing configuration",
        {"letter.txt", "none.cfg"},
@@ -153,7 +154,7 @@ TEST(Korrekt3Program, CommandLines) {
        true,
        1,
        "",
-       "",
+       "korrekt3: configuration file none.cfg: no such file\n",
        "Configuration file does not exist"},
       {"short configuration",
        {"letter.txt", "k.cfg"},
@@ -164,9 +165,30 @@ TEST(Korrekt3Program, CommandLines) {
        true,
        1,
        "",
-       "",
+       "korrekt3: Invalid Configuration file: k.cfg\n",
        "Invalid Configuration file: k.cfg"},
-      {"checked to the end", {"letter.txt"}, "", nullptr, nullptr, nullptr, true, 0, "", "", ""},
+      {"checked to the end",
+       {"letter.txt"},
+       "",
+       nullptr,
+       nullptr,
+       nullptr,
+       true,
+       0,
+       "",
+       "korrekt3: letter.txt: 1 word checked, 0 replaced, 0 added, 0 ignored\n",
+       ""},
+      {"a folder",
+       {"letters"},
+       "",
+       [](ScratchFolder& f) { ::mkdir(f.Full("letters").c_str(), 0700); },
+       nullptr,
+       nullptr,
+       true,
+       1,
+       "",
+       "korrekt3: letters: is a folder\n",
+       "Input file does not exist"},
       {"stopped with Exit",
        {"letter.txt"},
        "e",
@@ -176,7 +198,7 @@ TEST(Korrekt3Program, CommandLines) {
        true,
        0,
        "",
-       "",
+       "korrekt3: letter.txt: 1 word checked, 0 replaced, 0 added, 0 ignored; stopped at Exit\n",
        ""},
       {"a refused document name",
        {"letter.bak"},
@@ -214,7 +236,7 @@ TEST(Korrekt3Program, CommandLines) {
        0,
        "",
        "korrekt3: PC_FREE_MEMORY='-5' is not a count of bytes; using the memory the system "
-       "reports\n",
+       "reports\nkorrekt3: letter.txt: 1 word checked, 0 replaced, 0 added, 0 ignored\n",
        ""},
       {"a dictionary that is found but broken",
        {"letter.txt"},
@@ -278,6 +300,8 @@ TEST(Korrekt3Program, ADocumentInAnotherRunIsRefusedOnStandardErrorToo) {
 // replacements the DOS form did not make.
 TEST(Korrekt3Program, TheEncodingSettingAndTheDosFormSpeakOnStandardError) {
   const std::string pad(232, '-');  // the line is 239 characters
+  constexpr char kOneReplaced[] =
+      "korrekt3: letter.txt: 2 words checked, 1 replaced, 0 added, 0 ignored\n";
   struct Case {
     const char* what;
     const char* encoding;
@@ -286,12 +310,14 @@ TEST(Korrekt3Program, TheEncodingSettingAndTheDosFormSpeakOnStandardError) {
   } cases[] = {
       {"an unknown encoding", "ebcdic", nullptr, "zorp caf\u00E9\n", "stars caf\u00E9\n",
        "korrekt3: KORREKT3_ENCODING='ebcdic' is not utf-8, cp437 or cp1252; the document's "
-       "bytes decide\n"},
-      {"a known one", "latin1", nullptr, "zorp caf\xE9\n", "stars caf\xE9\n", ""},
+       "bytes decide\n" +
+           std::string(kOneReplaced)},
+      {"a known one", "latin1", nullptr, "zorp caf\xE9\n", "stars caf\xE9\n", kOneReplaced},
       {"a replacement the DOS form did not make", nullptr, "crlf", "zorp " + pad + " a\n",
        "zorp " + pad + " a\r\n",
        "korrekt3: 1 replacement was not made: the line would pass 239 characters with DOS line "
-       "ends (KORREKT3_LINE_ENDS=crlf)\n"},
+       "ends (KORREKT3_LINE_ENDS=crlf)\n"
+       "korrekt3: letter.txt: 2 words checked, 0 replaced, 0 added, 0 ignored\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -306,6 +332,60 @@ TEST(Korrekt3Program, TheEncodingSettingAndTheDosFormSpeakOnStandardError) {
     EXPECT_EQ(o.code, 0);
     EXPECT_EQ(o.err, c.err);
     EXPECT_EQ(folder.Read("letter.txt"), c.out);
+  }
+}
+
+// The one line under the command after a check: what the keys did.
+TEST(Korrekt3Program, TheEndLineCountsWhatTheCheckDid) {
+  const struct {
+    const char* letter;
+    std::string keys;
+    const char* line;
+  } rows[] = {
+      {"", "", "0 words checked, 0 replaced, 0 added, 0 ignored"},
+      {"star stay\n", "", "2 words checked, 0 replaced, 0 added, 0 ignored"},
+      {"zorp star zorp\n", "i", "3 words checked, 0 replaced, 0 added, 1 ignored"},
+      {"zorp star zorp\n", "bb", "3 words checked, 0 replaced, 0 added, 2 ignored"},
+      {"stax stax\n", "\r", "2 words checked, 2 replaced, 0 added, 0 ignored"},
+      {"zorp zorp\n", "a", "2 words checked, 0 replaced, 1 added, 0 ignored"},
+      {"zorp stax star\n", "be",
+       "2 words checked, 0 replaced, 0 added, 1 ignored; stopped at Exit"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.letter);
+    ScratchFolder folder;
+    testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf({"star", "stay"}));
+    folder.Write("letter.txt", row.letter);
+    const ProgramOutcome o =
+        RunKorrekt3Program({"letter.txt"}, row.keys, true, folder.Settings(), &folder.files());
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.err, std::string("korrekt3: letter.txt: ") + row.line + "\n");
+  }
+}
+
+// KORREKT3_BACKUP=off, or -x, for the file an editor or a mail program
+// hands over: no NAME.BAK.
+TEST(Korrekt3Program, TheBackupIsASetting) {
+  const struct {
+    const char* value;  // nullptr: not set
+    bool x;             // ispell's -x before the file, as mutt passes it
+    bool backup;
+  } rows[] = {{nullptr, false, true}, {"on", false, true},  {"off", false, false},
+              {"OFF", false, false},  {"no", false, false}, {nullptr, true, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.value ? row.value : "not set") + (row.x ? " -x" : ""));
+    ScratchFolder folder;
+    testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf({"star", "stay"}));
+    folder.Write("letter.txt", "stax\n");
+    pc::Settings settings = folder.Settings();
+    settings.Set("KORREKT3_BACKUP", row.value);
+    const std::vector<std::string> args = row.x ? std::vector<std::string>{"-x", "letter.txt"}
+                                                : std::vector<std::string>{"letter.txt"};
+    const ProgramOutcome o = RunKorrekt3Program(args, "\r", true, settings, &folder.files());
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(folder.Read("letter.txt"), "star\n");
+    EXPECT_EQ(std::filesystem::exists(folder.Full("letter.BAK")), row.backup);
+    EXPECT_FALSE(std::filesystem::exists(folder.Full("letter.T$P")));
   }
 }
 

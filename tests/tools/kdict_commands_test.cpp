@@ -63,8 +63,10 @@ TEST(KdictCommands, CommandLines) {
        2},
       {{"dump"}, false, std::string("kdict: dump needs one BASE") + try_help, 2},
       {{"stats", "a", "b"}, false, std::string("kdict: stats needs one BASE") + try_help, 2},
-      {{"list"}, false, std::string("kdict: list needs one FILE") + try_help, 2},
-      {{"list", "a", "b"}, false, std::string("kdict: list needs one FILE") + try_help, 2},
+      {{"list", "--sugest", "a"},
+       false,
+       std::string("kdict: unknown option '--sugest'") + try_help,
+       2},
       {{"suggest"}, false, std::string("kdict: suggest needs at least one WORD") + try_help, 2},
   };
   for (const auto& row : rows) {
@@ -176,7 +178,8 @@ TEST_F(SmallDictionary, ListPrintsTheWordsTheCheckerWouldStopAt) {
       {{"list", "--dict", "t", "letter.txt"}, 1, {"catt", "sat", "dogz", "catt"}},
       {{"list", "--lines", "--dict", "t", "letter.txt"},
        1,
-       {"1:5 catt", "1:10 sat", "2:10 dogz", "2:29 catt"}},
+       {"letter.txt:1:5: catt", "letter.txt:1:10: sat", "letter.txt:2:10: dogz",
+        "letter.txt:2:29: catt"}},
       {{"list", "--dict", "t", "--user", "user.u", "letter.txt"}, 1, {"sat", "dogz"}},
       {{"list", "--dict", "t", "clean.txt"}, 0, {}},
   };
@@ -197,7 +200,8 @@ TEST_F(SmallDictionary, ListGivesLinesAndColumnsOfTheFileWhateverTheLineLength) 
   const testing::Run run = scratch_.Kdict({"list", "--lines", "--dict", "t", "long.txt"});
   EXPECT_EQ(run.code, 1) << run.err;
   EXPECT_EQ(Lines(run.out),
-            (std::vector<std::string>{"1:237 horsez", "2:1 dogz", "2:6 catt", "3:473 catt"}));
+            (std::vector<std::string>{"long.txt:1:237: horsez", "long.txt:2:1: dogz",
+                                      "long.txt:2:6: catt", "long.txt:3:473: catt"}));
 }
 
 // A UTF-8 letter with typographic quotes, dashes and accented names: only
@@ -216,7 +220,7 @@ TEST(KdictList, FlagsOnlyTheMisspellingOfAUtf8Letter) {
   scratch.Write("letter.txt", letter);
   testing::Run run = scratch.Kdict({"list", "--lines", "--dict", "t", "letter.txt"});
   EXPECT_EQ(run.code, 1) << run.err;
-  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"4:39 recieved"}));
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"letter.txt:4:39: recieved"}));
 
   // Read as code page 437 the accents cut the words.
   run = scratch.Kdict({"list", "--dict", "t", "letter.txt"},
@@ -261,8 +265,8 @@ TEST_F(SmallDictionary, ListAndSuggestReportErrorsWithExitCodeTwo) {
        "Can not open the dictionary data file. (looked for missing.D in the current folder "},
       {{"list", "--dict", "./missing", "words.txt"},
        "Can not open the dictionary data file. (dictionary ./missing)"},
-      {{"list", "--dict", "t", "no-such-file.txt"}, "can not open no-such-file.txt"},
-      {{"list", "--dict", "t", "."}, "can not open ."},
+      {{"list", "--dict", "t", "no-such-file.txt"}, "kdict: no-such-file.txt: no such file\n"},
+      {{"list", "--dict", "t", "."}, "kdict: .: is a folder\n"},
       {{"suggest", "--dict", "missing", "cat"}, "Can not open the dictionary data file."},
       {{"build", "words.txt", "missing.txt", "u"}, "cannot open the word list missing.txt"},
       {{"build", "words.txt", "no-such-folder/u"}, "cannot write no-such-folder/u.D.kdict-new"},
