@@ -39,6 +39,10 @@ class FolderFiles : public Files {
   bool Remove(const std::string& name) override { return disk_.Remove(In(name)); }
   bool SyncFolder(const std::string& name) override { return disk_.SyncFolder(In(name)); }
   void Pause(int milliseconds) override { disk_.Pause(milliseconds); }
+  void RemoveAtBreak(const std::string& name, const FileId& id) override {
+    disk_.RemoveAtBreak(In(name), id);
+  }
+  void KeepAtBreak(const std::string& name) override { disk_.KeepAtBreak(In(name)); }
 
   // The name the disk is asked for: name itself when it is absolute (or
   // empty, or there is no folder), else name in the folder.
