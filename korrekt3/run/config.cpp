@@ -29,6 +29,21 @@ void Message(Session& s, const std::string& text) {
   s.windows.NewLine();
 }
 
+// A file named on the command line is a regular file (a link to one
+// counts); what is there instead is named, not called missing.
+bool GivenFile(Session& s, const std::string& name, const std::string& what) {
+  const pc::FileInfo::Kind kind =
+      UsableName(name) ? s.console.files().Info(s.console.files().Resolve(name), true).kind
+                       : pc::FileInfo::Kind::Missing;
+  if (kind == pc::FileInfo::Kind::Regular) return true;
+  if (kind == pc::FileInfo::Kind::Missing) {
+    Message(s, what + " does not exist");
+  } else {
+    Message(s, what + " is not a regular file: " + name);
+  }
+  return false;
+}
+
 void OpenTitleWindow(Session& s) {
   WindowDef def;
   def.X1 = 0;
@@ -109,17 +124,17 @@ bool ReadCommandLine(Session& s, const std::vector<std::string>& args) {
   }
   // Names are taken whole: a cut name could point at another file.
   s.InputName = args[0];
-  if (!UsableName(s.InputName) || !s.console.files().Exists(s.InputName)) {
-    Message(s, "Input file does not exist");
+  if (!GivenFile(s, s.InputName, "Input file")) return false;
+  // The owner's write bit is the user's word that the file is not to be
+  // changed (root could write it all the same).
+  if ((s.console.files().Info(s.console.files().Resolve(s.InputName), true).mode & 0200) == 0) {
+    Message(s, "Input file is read-only: " + s.InputName);
     return false;
   }
   s.ConfigFileGiven = false;
   if (args.size() == 1) return true;
   s.ConfigName = args[1];
-  if (!UsableName(s.ConfigName) || !s.console.files().Exists(s.ConfigName)) {
-    Message(s, "Configuration file does not exist");
-    return false;
-  }
+  if (!GivenFile(s, s.ConfigName, "Configuration file")) return false;
   s.ConfigFileGiven = true;
   return true;
 }

@@ -273,7 +273,14 @@ bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {
 
   // The old text becomes the backup by a second name, so the document's
   // name is never without a text, even when the program dies here.
-  if (out.Commit(ChangeExtension(input, ".BAK"))) return true;
+  const std::string backup_name = ChangeExtension(input, ".BAK");
+  if (out.Commit(backup_name)) return true;
+  if (out.error() == pc::FileError::Io) {  // a linked document written in place broke off
+    return Fail(s,
+                "Error writing the file: " + shown + " (old text: " + backup_name +
+                    ", new: " + temp_name + ")",
+                stop);
+  }
   if (out.error() == pc::FileError::Changed) {
     return Fail(s,
                 "The input file was changed during the check; the checked text is in: " + temp_name,

@@ -113,6 +113,16 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
        "Error Renaming Files.", doc, "ZORP,\r\n", 1},
       {"a read-only folder", [](pc::MemoryFiles& d) { d.ReadOnlyFolder("."); }, doc, "",
        "Can not open the input file: doc.txt", doc, std::nullopt, 1},
+      {"a document with a second name is written in place: both names see it",
+       [](pc::MemoryFiles& d) { d.Link("doc.txt", "other.txt"); }, "the stsr dog\n", "{Enter}", "",
+       "the star dog\n", std::nullopt, 0},
+      {"a linked document whose write in place breaks off keeps both texts",
+       [](pc::MemoryFiles& d) {
+         d.Link("doc.txt", "other.txt");
+         d.FailOn(Op::Sync, "doc.txt");
+       },
+       doc, "a", "Error writing the file: doc.txt (old text: doc.BAK, new: doc.T$P)", doc,
+       "ZORP,\r\n", 1, done},
       {"a linked dict.u is replaced where it lies",
        [](pc::MemoryFiles& d) {
          d.PutLink("dict.u", "shared/dict.u");
@@ -137,7 +147,8 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     EXPECT_EQ(f.disk.Text("doc.txt"), c.doc_after);
     if (c.kept) {
       EXPECT_EQ(f.disk.Text("doc.T$P"), *c.kept);
-      EXPECT_FALSE(f.disk.Has("doc.BAK"));
+      // A linked document's backup is complete before it is written in place.
+      EXPECT_EQ(f.disk.Has("doc.BAK"), f.disk.Has("other.txt"));
     } else {
       EXPECT_FALSE(f.disk.Has("doc.T$P"));
     }
@@ -146,6 +157,9 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     } else {
       EXPECT_EQ(f.disk.Text("dict.u"), *c.user_after);
       EXPECT_LE(f.disk.Text("dict.u").size(), kUserFileLimit) << "more than the load accepts";
+    }
+    if (f.disk.Has("other.txt")) {
+      EXPECT_EQ(f.disk.Text("other.txt"), f.disk.Text("doc.txt")) << "one file under two names";
     }
     if (std::string(c.what).find("another run") != std::string::npos) {
       EXPECT_EQ(f.disk.Log().size(), changes_before) << "touched nothing";
