@@ -14,6 +14,7 @@
 #include "korrekt3/dictionary/suggestions.h"
 #include "korrekt3/run/line_reader.h"
 #include "korrekt3/run/next_word.h"
+#include "pc/escape.h"
 #include "pc/files.h"
 #include "pc/folder_files.h"
 #include "pc/system.h"
@@ -56,7 +57,7 @@ const char kVersion[] = "kdict (Korrektura suite) 1.0\n";
 // A command line kdict cannot take: one line that says what is wrong, and
 // where to read more.
 int UsageError(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "kdict: %s\nTry 'kdict --help'.\n", message.c_str());
+  std::fprintf(err, "kdict: %s\nTry 'kdict --help'.\n", pc::Escaped(message).c_str());
   return kFailed;
 }
 
@@ -70,7 +71,7 @@ int Answer(std::FILE* out, const char* text) {
 }
 
 int Fail(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "kdict: %s\n", message.c_str());
+  std::fprintf(err, "kdict: %s\n", pc::Escaped(message).c_str());  // names from outside
   return kFailed;
 }
 

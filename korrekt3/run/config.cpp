@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "korrekt3/run/session.h"
+#include "pc/escape.h"
 #include "pc/files.h"
 #include "pc/text.h"
 
@@ -25,7 +26,8 @@ bool UsableName(const std::string& name) {
 }
 
 void Message(Session& s, const std::string& text) {
-  s.windows.WriteText(pc::DisplayText(text));  // a name in it may be UTF-8
+  // A name in it may be UTF-8, and may hold a BEL the window would ring.
+  s.windows.WriteText(pc::DisplayText(pc::Escaped(text)));
   s.windows.NewLine();
 }
 

@@ -10,6 +10,7 @@
 #include "korrekt3/dictionary/lookup.h"
 #include "korrekt3/run/names.h"
 #include "korrekt3/run/session.h"
+#include "pc/escape.h"
 #include "pc/replace.h"
 #include "pc/text.h"
 #include "pc/text_util.h"
@@ -30,7 +31,8 @@ int ContextWidth(const ConfigurationRecord& c) {
 }
 
 bool Fail(Session& s, const std::string& message, std::string* stop) {
-  s.windows.WriteText(pc::DisplayText(message));  // the file's name may be UTF-8
+  // The file's name may be UTF-8, and may hold controls.
+  s.windows.WriteText(pc::DisplayText(pc::Escaped(message)));
   s.windows.NewLine();
   if (stop) *stop = message;
   return false;
