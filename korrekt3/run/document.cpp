@@ -30,12 +30,21 @@ int ContextWidth(const ConfigurationRecord& c) {
   return std::clamp(static_cast<int>(c.TextWidth) - 2, 1, static_cast<int>(kLineCapacity));
 }
 
-bool Fail(Session& s, const std::string& message, std::string* stop) {
+// detail: what standard error says beyond the row's message (the cause).
+bool Fail(Session& s, const std::string& message, std::string* stop,
+          const std::string& detail = std::string()) {
   // The file's name may be UTF-8, and may hold controls.
   s.windows.WriteText(pc::DisplayText(pc::Escaped(message)));
   s.windows.NewLine();
-  if (stop) *stop = message;
+  if (stop) *stop = detail.empty() ? message : message + " (" + detail + ")";
   return false;
+}
+
+// The name as one word for the shell.
+std::string ShellQuoted(const std::string& name) {
+  std::string out = "'";
+  for (char c : name) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
 }
 
 }  // namespace
@@ -250,7 +259,10 @@ bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {
   // before the first write) holds nothing.
   if (const pc::FileInfo left = files.Info(temp_name, false);
       left.kind == pc::FileInfo::Kind::Regular && left.size > 0) {
-    return Fail(s, "A text of an earlier check is kept in: " + temp_name, stop);
+    return Fail(s, "A text of an earlier check is kept in: " + temp_name, stop,
+                "the checked text of a run that was killed, or that found the file changed"
+                " while it ran; when nothing in it is wanted: rm -- " +
+                    ShellQuoted(temp_name));
   }
   // Any other temporary file left by a run that broke off is made anew:
   // the lock says no other run is writing it. Removed again on every way

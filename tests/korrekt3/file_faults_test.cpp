@@ -74,6 +74,7 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     std::optional<std::string> user_after;  // nullopt: no dict.u
     int code;                               // the exit code: 1 after a failure
     std::optional<std::string> kept{};      // what doc.T$P holds at the end
+    std::string note{};                     // on standard error; empty: the message
   } cases[] = {
       {"another run holds the document", [](pc::MemoryFiles& d) { d.HoldLock("doc.txt"); }, doc, "",
        "The input file is being checked in another run: doc.txt", doc, std::nullopt, 1},
@@ -81,7 +82,10 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
        [](pc::MemoryFiles& d) { d.Put("doc.T$P", ""); }, doc, "a", "", done, "ZORP,\r\n", 0},
       {"a text in the temporary file is kept, and so is the document",
        [](pc::MemoryFiles& d) { d.Put("doc.T$P", "kept"); }, doc, "",
-       "A text of an earlier check is kept in: doc.T$P", doc, std::nullopt, 1, "kept"},
+       "A text of an earlier check is kept in: doc.T$P", doc, std::nullopt, 1, "kept",
+       "A text of an earlier check is kept in: doc.T$P (the checked text of a run that was "
+       "killed, or that found the file changed while it ran; when nothing in it is wanted: "
+       "rm -- 'doc.T$P')"},
       {"the document saved during the check: the added word is kept",
        [](pc::MemoryFiles& d) {
          d.Before(Op::Sync, "doc.T$P", [](pc::MemoryFiles& m) { m.Rewrite("doc.txt", "newer\n"); });
@@ -140,7 +144,7 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     if (!c.message.empty()) {
       EXPECT_TRUE(f.Shows(c.message)) << f.screen;
       EXPECT_EQ(f.notes.size(), 1u);
-      EXPECT_EQ(f.notes.empty() ? "" : f.notes.front(), c.message);
+      EXPECT_EQ(f.notes.empty() ? "" : f.notes.front(), c.note.empty() ? c.message : c.note);
     }
     EXPECT_EQ(f.exhausted, 0) << "asked once too often";
     EXPECT_EQ(f.pending, 0u) << "asked too seldom";
