@@ -13,6 +13,7 @@ bool Replacement::Begin(const std::string& target, const std::string& temporary,
   expected_.reset();
   failed_ = finished_ = false;
   error_ = FileError::None;
+  failed_step_ = Step::Temporary;
   used_ = 0;
   // The new text is never more readable than the old: it is made with at
   // most the old file's bits (the umask may take more away), then given
@@ -31,10 +32,12 @@ bool Replacement::Begin(const std::string& target, const std::string& temporary,
     return false;
   }
   made_ = true;
+  failed_step_ = Step::None;
   made_id_ = file_.Id().value_or(FileId{});
   files_.RemoveAtBreak(temporary_, made_id_);
   if (regular && !file_.Adopt(old.mode, old.owner, old.group)) {
     error_ = FileError::Refused;
+    failed_step_ = Step::Temporary;
     Abandon();
     return false;
   }
@@ -159,6 +162,7 @@ bool Replacement::StillAsRead(const FileInfo& now) const {
 
 bool Replacement::Commit(const std::string& backup) {
   if (!Finish()) {
+    failed_step_ = Step::Write;
     Abandon();
     return false;
   }
@@ -176,10 +180,12 @@ bool Replacement::Commit(const std::string& backup) {
     // rewritten: the backup is a copy, complete before the first write.
     if (!KeepCopy(backup)) {
       error_ = FileError::Refused;
+      failed_step_ = Step::Backup;
       Abandon();
       return false;
     }
     if (!WriteInPlace()) {
+      failed_step_ = Step::Rename;
       if (made_) {  // nothing written into the target yet
         error_ = FileError::Refused;
         Abandon();
@@ -193,11 +199,13 @@ bool Replacement::Commit(const std::string& backup) {
   }
   if (!backup.empty() && had_old && !Keep(backup)) {
     error_ = FileError::Refused;
+    failed_step_ = Step::Backup;
     Abandon();
     return false;
   }
   if (!files_.Rename(temporary_, target_)) {
     error_ = FileError::Refused;
+    failed_step_ = Step::Rename;
     Abandon();
     return false;
   }

@@ -66,8 +66,10 @@ class Replacement {
 
   const std::string& target() const { return target_; }
   const std::string& temporary() const { return temporary_; }
-  // Why the last step failed.
+  // Why the last step failed, and which one it was.
   FileError error() const { return error_; }
+  enum class Step : uint8_t { None, Temporary, Write, Backup, Rename };
+  Step failed_step() const { return failed_step_; }
 
  private:
   friend bool CommitTogether(Files& files, const std::vector<Replacement*>& set,
@@ -93,6 +95,7 @@ class Replacement {
   bool finished_ = false;  // written whole and closed
   bool failed_ = false;
   FileError error_ = FileError::None;
+  Step failed_step_ = Step::None;
   size_t used_ = 0;
   std::array<char, 8192> buffer_{};
 };

@@ -40,6 +40,28 @@ bool Fail(Session& s, const std::string& message, std::string* stop,
   return false;
 }
 
+// Why a file could not be opened or made, in a few words.
+std::string CauseOf(pc::FileError error) {
+  switch (error) {
+    case pc::FileError::Missing: return "it is not there";
+    case pc::FileError::NotRegular: return "it is not a regular file";
+    case pc::FileError::Exists: return "the name is taken by a file that cannot be removed";
+    case pc::FileError::Refused: return "permission denied";
+    case pc::FileError::NoSpace: return "the disk is full";
+    case pc::FileError::Io: return "the device reported an error";
+    default: return "it cannot be opened";
+  }
+}
+
+// The temporary file (or its folder) that could not be made.
+std::string TemporaryCause(pc::FileError error, const std::string& temp_name) {
+  if (error == pc::FileError::Refused) {
+    return "the folder " + pc::FolderOf(temp_name) + " does not let the temporary file " +
+           temp_name + " be made";
+  }
+  return "the temporary file " + temp_name + " cannot be made: " + CauseOf(error);
+}
+
 // The name as one word for the shell.
 std::string ShellQuoted(const std::string& name) {
   std::string out = "'";
@@ -241,16 +263,19 @@ bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {
   // is held until the renames are done.
   pc::File lock = pc::OpenLocked(files, input, 0, false);
   if (!lock.IsOpen()) {
-    if (lock.error() != pc::FileError::Busy) return Fail(s, cant_open, stop);
+    if (lock.error() != pc::FileError::Busy) {
+      return Fail(s, cant_open, stop, CauseOf(lock.error()));
+    }
     return Fail(s, "The input file is being checked in another run: " + shown, stop);
   }
   pc::File in = files.Open(input, pc::Access::Read);
-  if (!in.IsOpen() || in.Id() != lock.Id()) return Fail(s, cant_open, stop);
+  if (!in.IsOpen()) return Fail(s, cant_open, stop, CauseOf(in.error()));
+  if (in.Id() != lock.Id()) return Fail(s, cant_open, stop, "another file took its name");
   // The lock does not keep an editor out: what the file is now (before a
   // byte is read) is what the renames must still find at the end.
   const pc::FileInfo as_read = files.Info(input, false);
   if (as_read.kind != pc::FileInfo::Kind::Regular || as_read.id != in.Id()) {
-    return Fail(s, cant_open, stop);
+    return Fail(s, cant_open, stop, "another file took its name");
   }
   const std::string temp_name = ChangeExtension(input, ".T$P");
   // A text under the temporary name was kept by a run that found the input
@@ -268,7 +293,9 @@ bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {
   // the lock says no other run is writing it. Removed again on every way
   // out but the renames and a changed input.
   pc::Replacement out(files);
-  if (!out.Begin(input, temp_name, true)) return Fail(s, cant_open, stop);
+  if (!out.Begin(input, temp_name, true)) {
+    return Fail(s, cant_open, stop, TemporaryCause(out.error(), temp_name));
+  }
   out.Expect(as_read);
 
   OpenCheckingWindow(s);
@@ -300,7 +327,10 @@ bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {
                 "The input file was changed during the check; the checked text is in: " + temp_name,
                 stop);
   }
-  return Fail(s, "Error Renaming Files.", stop);
+  return Fail(s, "Error Renaming Files.", stop,
+              out.failed_step() == pc::Replacement::Step::Backup
+                  ? "the backup " + backup_name + " cannot be made; " + shown + " is untouched"
+                  : temp_name + " cannot take the name " + shown + "; " + shown + " is untouched");
 }
 
 }  // namespace korrekt3

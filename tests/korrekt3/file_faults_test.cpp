@@ -114,9 +114,26 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
        "Error writing the file: doc.T$P", "zorp\n" + big, "ZORP,\r\n", 1},
       {"a refused rename: the added word is kept",
        [](pc::MemoryFiles& d) { d.FailOn(Op::Rename, "doc.T$P"); }, doc, "a",
-       "Error Renaming Files.", doc, "ZORP,\r\n", 1},
+       "Error Renaming Files.", doc, "ZORP,\r\n", 1, std::nullopt,
+       "Error Renaming Files. (doc.T$P cannot take the name doc.txt; doc.txt is untouched)"},
+      {"a backup that cannot be made", [](pc::MemoryFiles& d) { d.PutFolder("doc.BAK"); }, doc, "a",
+       "Error Renaming Files.", doc, "ZORP,\r\n", 1, std::nullopt,
+       "Error Renaming Files. (the backup doc.BAK cannot be made; doc.txt is untouched)"},
       {"a read-only folder", [](pc::MemoryFiles& d) { d.ReadOnlyFolder("."); }, doc, "",
-       "Can not open the input file: doc.txt", doc, std::nullopt, 1},
+       "Can not open the input file: doc.txt", doc, std::nullopt, 1, std::nullopt,
+       "Can not open the input file: doc.txt (the folder . does not let the temporary file "
+       "doc.T$P be made)"},
+      {"another user's temporary file in a shared folder",
+       [](pc::MemoryFiles& d) {
+         d.Put("doc.T$P", "");
+         d.FailOn(Op::Remove, "doc.T$P");
+       },
+       doc, "", "Can not open the input file: doc.txt", doc, std::nullopt, 1, "",
+       "Can not open the input file: doc.txt (the temporary file doc.T$P cannot be made: the "
+       "name is taken by a file that cannot be removed)"},
+      {"an input that cannot be read", [](pc::MemoryFiles& d) { d.FailOn(Op::Open, "doc.txt"); },
+       doc, "", "Can not open the input file: doc.txt", doc, std::nullopt, 1, std::nullopt,
+       "Can not open the input file: doc.txt (permission denied)"},
       {"a document with a second name is written in place: both names see it",
        [](pc::MemoryFiles& d) { d.Link("doc.txt", "other.txt"); }, "the stsr dog\n", "{Enter}", "",
        "the star dog\n", std::nullopt, 0},
