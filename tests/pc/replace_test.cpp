@@ -158,6 +158,37 @@ TEST(Replace, ABreakRemovesTheTemporaryFileOnlyWhileItIsStillOurs) {
   EXPECT_TRUE(disk.BreakNames().empty()) << "nothing left to remove once in place";
 }
 
+TEST(DiskFiles, ADocumentWithASecondNameKeepsItsFileOwnerAndMode) {
+  char folder_template[] = "/tmp/linked-XXXXXX";
+  ASSERT_NE(mkdtemp(folder_template), nullptr);
+  const std::string folder = folder_template;
+  const std::string doc = folder + "/doc.txt";
+  std::ofstream(doc) << "old text";
+  ASSERT_EQ(chmod(doc.c_str(), 0604), 0);
+  ASSERT_EQ(link(doc.c_str(), (folder + "/other.txt").c_str()), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(doc.c_str(), &before), 0);
+  FolderFiles disk(folder);
+  EXPECT_TRUE(ReplaceChecked(disk, "the new text"));
+  const auto read = [&](const std::string& name) {
+    std::ifstream in(folder + "/" + name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(read("other.txt"), "the new text");
+  EXPECT_EQ(read("doc.BAK"), "old text");
+  struct stat after {
+  }, backup{};
+  ASSERT_EQ(stat(doc.c_str(), &after), 0);
+  ASSERT_EQ(stat((folder + "/doc.BAK").c_str(), &backup), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
+  EXPECT_EQ(after.st_mode & 07777, 0604u);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(backup.st_mode & 07777, 0604u);
+  EXPECT_NE(backup.st_ino, before.st_ino) << "a copy";
+  EXPECT_FALSE(std::filesystem::exists(folder + "/doc.T$P"));
+  std::filesystem::remove_all(folder);
+}
+
 // --- the real disk: two unprivileged users in a sticky folder ---
 
 constexpr uid_t kVictim = 4242;
