@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "korrekt3/run/config.h"
 #include "korrekt3/run/korrekt3.h"
+#include "pc/files_fake.h"
 #include "pc/headless/headless.h"
 
 namespace {
@@ -18,24 +21,28 @@ constexpr std::string_view kDocument =
     "a very long line with wrods that go on and on and on past the edge of the "
     "context area and further still, to see where the highlight ends up\r\nstaart\r\n";
 
-void WriteDictionaryOnce() {
-  static bool done = false;
-  if (done) return;
-  fuzz::WriteDictionary(
-      "dict",
-      {"the",     "and",   "dogs", "cat",   "start",     "stay", "letter", "for",     "very",
-       "long",    "line",  "with", "words", "that",      "past", "edge",   "context", "area",
-       "further", "still", "see",  "where", "highlight", "ends", "dear"},
-      "Boston,\r\nMary,", ",an,be,");
-  done = true;
+// The dictionary's files, made once on the disk and kept as bytes.
+const std::vector<std::pair<std::string, std::string>>& Dictionary() {
+  static const auto* files = [] {
+    fuzz::EnterScratchFolder();
+    fuzz::WriteDictionary(
+        "dict",
+        {"the",     "and",   "dogs", "cat",   "start",     "stay", "letter", "for",     "very",
+         "long",    "line",  "with", "words", "that",      "past", "edge",   "context", "area",
+         "further", "still", "see",  "where", "highlight", "ends", "dear"},
+        "Boston,\r\nMary,", ",an,be,");
+    auto* made = new std::vector<std::pair<std::string, std::string>>;
+    for (const char* ext : {".D", ".I", ".A", ".s"}) {
+      made->emplace_back(std::string("dict") + ext, fuzz::ReadFile(std::string("dict") + ext));
+    }
+    return made;
+  }();
+  return *files;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::EnterScratchFolder();
-  WriteDictionaryOnce();
-
   korrekt3::ConfigurationRecord config;
   if (korrekt3::DecodeConfiguration(data, size, config) != (size >= korrekt3::kConfigurationSize)) {
     fuzz::Fail("a record of 28 bytes or more must decode, a shorter one must not");
@@ -46,14 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   korrekt3::MakeDialogSettings(config);
 
-  for (const char* name : {"doc.txt", "doc.BAK", "doc.T$P", "dict.u"}) fuzz::Remove(name);
-  fuzz::WriteFile("doc.txt", kDocument);
-  fuzz::WriteFile("k3.cfg", std::string_view(reinterpret_cast<const char*>(data), size));
+  // The run goes through the in-memory file service: an execution costs
+  // the run, not the disk.
+  pc::MemoryFiles disk;
+  for (const auto& [name, bytes] : Dictionary()) disk.Put(name, bytes);
+  disk.Put("doc.txt", std::string(kDocument));
+  disk.Put("k3.cfg", std::string(reinterpret_cast<const char*>(data), size));
 
   pc::HeadlessConsole console;
-  console.SetFiles(&pc::DiskFiles());  // the files written above
-  console.Type("IM{Down}{Down}{Right}{Up}{Left}{Enter}B{Down}{Right}A");
+  console.SetFiles(&disk);
+  // Three dialogs: one ignored, one moved and passed by, and the one on the
+  // long line, whose context is shifted, ended by the Exit after the keys.
+  console.Type("IM{Down}{Down}{Right}{Up}{Left}{Enter}B");
   korrekt3::Korrekt3Main(console, pc::Settings{}, {"doc.txt", "k3.cfg"});
-  if (fuzz::ReadFile("doc.txt") != kDocument) fuzz::Fail("document changed");
+  if (disk.Text("doc.txt") != kDocument) fuzz::Fail("document changed");
   return 0;
 }

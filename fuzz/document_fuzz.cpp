@@ -7,7 +7,15 @@
 // one mark equals the input folded the same way. The backup must hold the
 // input either way.
 //
-// Input: one byte k, then k key tokens, then the document.
+// The run goes through the in-memory file service, so an execution costs
+// the check and not the disk.
+//
+// Input: one byte, then k key tokens, then the document. The byte's low two
+// bits are k: a few decisions reach every path of the pass, more would only
+// open more dialogs, each of which composes the whole screen anew (the
+// Exit that follows the last key ends the dialogs). Its bit 2 gives the
+// run a configuration file with the built-in settings, so that the
+// context is drawn on the screen itself instead of in the title window.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +23,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "korrekt3/run/config.h"
 #include "korrekt3/run/korrekt3.h"
+#include "pc/files_fake.h"
 #include "pc/headless/headless.h"
 
 namespace {
@@ -66,41 +76,65 @@ std::string KeyScript(std::string_view tokens, bool& replacing) {
   return script;
 }
 
-void WriteDictionaryOnce() {
-  static bool done = false;
-  if (done) return;
-  fuzz::WriteDictionary(
-      "dict",
-      {"the", "and", "dog", "dogs", "cat", "stay", "star", "start", "letter", "word", "receive",
-       "don't", "mary", "there", "their", "this", "that", "with"},
-      "Boston,\r\nMary,", ",an,be,");
-  done = true;
+// The dictionary's files, made once on the disk and kept as bytes.
+const std::vector<std::pair<std::string, std::string>>& Dictionary() {
+  static const auto* files = [] {
+    fuzz::EnterScratchFolder();
+    fuzz::WriteDictionary(
+        "dict",
+        {"the", "and", "dog", "dogs", "cat", "stay", "star", "start", "letter", "word", "receive",
+         "don't", "mary", "there", "their", "this", "that", "with"},
+        "Boston,\r\nMary,", ",an,be,");
+    auto* made = new std::vector<std::pair<std::string, std::string>>;
+    for (const char* ext : {".D", ".I", ".A", ".s"}) {
+      made->emplace_back(std::string("dict") + ext, fuzz::ReadFile(std::string("dict") + ext));
+    }
+    return made;
+  }();
+  return *files;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::EnterScratchFolder();
-  WriteDictionaryOnce();
   if (size == 0) return 0;
-  const size_t k = data[0];
+  const size_t k = data[0] & 0x03;
+  const bool configured = (data[0] & 0x04) != 0;
   if (size < 1 + k) return 0;
   std::string_view tokens(reinterpret_cast<const char*>(data + 1), k);
   std::string_view document(reinterpret_cast<const char*>(data + 1 + k), size - 1 - k);
 
-  for (const char* name : {"doc.txt", "doc.BAK", "doc.T$P", "dict.u"}) fuzz::Remove(name);
-  fuzz::WriteFile("doc.txt", document);
+  pc::MemoryFiles disk;
+  for (const auto& [name, bytes] : Dictionary()) disk.Put(name, bytes);
+  disk.Put("doc.txt", std::string(document));
+  // The built-in settings as the fourteen little-endian words of a record.
+  static const std::string kRecord = [] {
+    const korrekt3::ConfigurationRecord r;
+    const uint16_t words[] = {r.TextTop,    r.TextLeft,        r.ContextLines, r.TextWidth,
+                              r.Reserved1,  r.Reserved2,       r.DialogRow,    r.DialogColumn,
+                              r.TextColour, r.HighlightColour, r.WindowColour, r.SuggestionColour,
+                              r.BarColour,  r.BarHotColour};
+    std::string bytes;
+    for (uint16_t w : words) {
+      bytes.push_back(static_cast<char>(w & 0xFF));
+      bytes.push_back(static_cast<char>(w >> 8));
+    }
+    return bytes;
+  }();
+  if (configured) disk.Put("k3.cfg", kRecord);
 
   pc::HeadlessConsole console;
-  console.SetFiles(&pc::DiskFiles());  // the files written above
+  console.SetFiles(&disk);
   bool replacing = false;
   if (!console.Type(KeyScript(tokens, replacing))) fuzz::Fail("key script refused");
-  korrekt3::Korrekt3Main(console, pc::Settings{}, {"doc.txt"});
+  const std::vector<std::string> args = configured ? std::vector<std::string>{"doc.txt", "k3.cfg"}
+                                                   : std::vector<std::string>{"doc.txt"};
+  if (korrekt3::Korrekt3Main(console, pc::Settings{}, args) != 0) fuzz::Fail("the run stopped");
 
-  const std::string out = fuzz::ReadFile("doc.txt");
+  const std::string out = disk.Text("doc.txt");
   if (!replacing && out != document) fuzz::Fail("document changed with no word replaced");
   if (replacing && Skeleton(out) != Skeleton(document)) fuzz::Fail("more than words changed");
-  if (fuzz::ReadFile("doc.BAK") != document) fuzz::Fail("backup differs from the input");
-  if (fuzz::Exists("doc.T$P")) fuzz::Fail("temporary file left behind");
+  if (disk.Text("doc.BAK") != document) fuzz::Fail("backup differs from the input");
+  if (disk.Has("doc.T$P")) fuzz::Fail("temporary file left behind");
   return 0;
 }

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace pc {
@@ -57,6 +59,7 @@ FileInfo InfoOf(const struct stat& st) {
   info.group = st.st_gid;
   info.size = st.st_size;
   info.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  info.links = static_cast<uint32_t>(st.st_nlink);
   info.id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   return info;
 }
@@ -95,6 +98,13 @@ class DiskHandle : public FileHandle {
     if (fd_ < 0 || fstat(fd_, &st) != 0) return std::nullopt;
     return static_cast<int64_t>(st.st_size);
   }
+  bool Truncate(int64_t length) override {
+    int rc;
+    do {
+      rc = fd_ >= 0 && length >= 0 ? ::ftruncate(fd_, static_cast<off_t>(length)) : -1;
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+  }
   bool Sync() override { return fd_ >= 0 && ::fsync(fd_) == 0; }
   bool Close() override {
     if (fd_ < 0) return true;
@@ -123,6 +133,11 @@ class DiskHandle : public FileHandle {
     struct stat st;
     if (fd_ < 0 || fstat(fd_, &st) != 0) return {};
     return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  }
+  std::optional<FileInfo> Stat() override {
+    struct stat st;
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return std::nullopt;
+    return InfoOf(st);
   }
   int Fd() const override { return fd_; }
 
@@ -216,8 +231,10 @@ class RealDisk : public Files {
 
   File Open(const std::string& name, Access access, Accept accept) override {
     if (name.empty()) return File::Failed(FileError::Missing);
-    int flags = access == Access::Read ? O_RDONLY : O_RDWR;
-    return Checked(OpenRetrying(Resolve(name), flags | O_NONBLOCK | O_NOCTTY), accept);
+    int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY;
+    // The very name, not a file a link planted there leads to.
+    if (accept == Accept::Exact) return Checked(OpenRetrying(name, flags | O_NOFOLLOW), accept);
+    return Checked(OpenRetrying(Resolve(name), flags), accept);
   }
 
   File Create(const std::string& name, Make how, uint32_t perms, Accept accept) override {
@@ -281,9 +298,66 @@ class RealDisk : public Files {
   }
 
   uint32_t UserId() override { return geteuid(); }
+
+  void RemoveAtBreak(const std::string& name, const FileId& id) override;
+  void KeepAtBreak(const std::string& name) override;
 };
 
+// The names a signal handler removes: plain memory, each slot filled while
+// it is not armed, so that a handler never sees half a name.
+struct BreakFile {
+  char path[PATH_MAX] = {};
+  dev_t device = 0;
+  ino_t node = 0;
+  volatile sig_atomic_t armed = 0;
+};
+BreakFile g_break_files[4];
+
+// Absolute, so that a change of the current folder cannot point it at
+// another file.
+std::string AbsoluteName(const std::string& name) {
+  if (!name.empty() && name.front() == '/') return name;
+  char here[PATH_MAX];
+  if (!getcwd(here, sizeof here)) return std::string();
+  return std::string(here) + "/" + name;
+}
+
+void RealDisk::RemoveAtBreak(const std::string& name, const FileId& id) {
+  const std::string path = AbsoluteName(name);
+  if (path.empty() || path.size() >= PATH_MAX) return;
+  KeepAtBreak(name);
+  for (BreakFile& slot : g_break_files) {
+    if (slot.armed) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.device = static_cast<dev_t>(id.device);
+    slot.node = static_cast<ino_t>(id.node);
+    slot.armed = 1;
+    return;
+  }
+}
+
+void RealDisk::KeepAtBreak(const std::string& name) {
+  const std::string path = AbsoluteName(name);
+  for (BreakFile& slot : g_break_files) {
+    if (slot.armed && path == slot.path) slot.armed = 0;
+  }
+}
+
 }  // namespace
+
+void RemoveBreakFiles() {
+  for (BreakFile& slot : g_break_files) {
+    if (!slot.armed) continue;
+    slot.armed = 0;
+    struct stat st;
+    // Only while the name is still the file this run made: another file
+    // put there meanwhile is not ours to remove.
+    if (lstat(slot.path, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == slot.device &&
+        st.st_ino == slot.node) {
+      ::unlink(slot.path);
+    }
+  }
+}
 
 Files& DiskFiles() {
   static RealDisk disk;

@@ -48,6 +48,7 @@ struct FileInfo {
   uint32_t group = 0;
   int64_t size = 0;
   int64_t modified = 0;  // the bytes' last change, in nanoseconds since 1970
+  uint32_t links = 0;    // names the file has (hard links)
   FileId id;
   FileError error = FileError::None;  // why the name could not be looked at
 };
@@ -60,6 +61,8 @@ class FileHandle {
   virtual long Write(const void* buffer, size_t count) = 0;
   virtual bool Seek(int64_t offset) = 0;
   virtual std::optional<int64_t> Size() = 0;
+  // Cuts (or extends) the file to length bytes.
+  virtual bool Truncate(int64_t length) = 0;
   virtual bool Sync() = 0;
   virtual bool Close() = 0;
   // An exclusive advisory lock, held until the file is closed; false at
@@ -69,6 +72,9 @@ class FileHandle {
   // Permission bits exactly as given, and the owner where allowed.
   virtual bool Adopt(uint32_t mode, uint32_t owner, uint32_t group) = 0;
   virtual FileId Id() = 0;
+  // What the open file is (kind, mode, owner, size, links), whatever its
+  // name holds now; nullopt when it cannot be told.
+  virtual std::optional<FileInfo> Stat() = 0;
   // The system's descriptor, for a device's own writes; -1 for the fake.
   virtual int Fd() const { return -1; }
   // The error of the last Read or Write that failed or stopped short.
@@ -97,6 +103,7 @@ class File {
   }
   bool Seek(int64_t offset) { return handle_ && handle_->Seek(offset); }
   std::optional<int64_t> Size() { return handle_ ? handle_->Size() : std::nullopt; }
+  bool Truncate(int64_t length) { return handle_ && handle_->Truncate(length); }
   bool Sync() { return handle_ && handle_->Sync(); }
   bool TryLock() { return handle_ && handle_->TryLock(); }
   bool Adopt(uint32_t mode, uint32_t owner, uint32_t group) {
@@ -105,6 +112,7 @@ class File {
   std::optional<FileId> Id() {
     return handle_ ? std::optional<FileId>(handle_->Id()) : std::nullopt;
   }
+  std::optional<FileInfo> Stat() { return handle_ ? handle_->Stat() : std::nullopt; }
   int Fd() const { return handle_ ? handle_->Fd() : -1; }
   // False when the close reported an error (data may not have reached the disk).
   bool Close() {
@@ -121,8 +129,10 @@ class File {
 
 enum class Access : uint8_t { Read, ReadWrite };
 // What an open may find at the name: a regular file only, or also a
-// device or FIFO (a printer port, a spooler's pipe).
-enum class Accept : uint8_t { Regular, Device };
+// device or FIFO (a printer port, a spooler's pipe). Exact: a regular
+// file under this very name, no link followed and no case ignored (the
+// file a check looked at, where another user may swap the name).
+enum class Accept : uint8_t { Regular, Device, Exact };
 enum class Make : uint8_t {
   New,       // the name must be free
   Truncate,  // created, or an existing file emptied
@@ -170,6 +180,11 @@ class Files {
   virtual std::string ReadLink(const std::string& name);
   // The user the program runs as: the owner its new files get.
   virtual uint32_t UserId();
+  // A file this run made and has not put in place yet (a temporary file):
+  // when the run is ended by a signal (Ctrl-C), it is removed, as long as
+  // the name still holds that file (id). KeepAtBreak forgets it again.
+  virtual void RemoveAtBreak(const std::string& name, const FileId& id) = 0;
+  virtual void KeepAtBreak(const std::string& name) = 0;
 
   // A regular file under name (resolved; a link to one counts).
   bool Exists(const std::string& name);
@@ -177,8 +192,13 @@ class Files {
   bool IsExecutable(const std::string& name);
 };
 
-// The real disk. It keeps no state of its own, so one serves everyone.
+// The real disk. It keeps no state of its own but the names to remove at a
+// break (a signal may end the process at any instant), so one serves
+// everyone.
 Files& DiskFiles();
+// Removes the real disk's names given to RemoveAtBreak, each only while it
+// still is the file made. Safe inside a signal handler.
+void RemoveBreakFiles();
 
 // The folder part of name ("." when it has none).
 std::string FolderOf(const std::string& name);

@@ -59,6 +59,14 @@ class MemoryHandle : public FileHandle {
     pos_ = static_cast<size_t>(offset);
     return true;
   }
+  bool Truncate(int64_t length) override {
+    FileError error = FileError::None;
+    if (!node_ || !writable_ || length < 0) return false;
+    if (!files_.Allow(MemoryFiles::Op::Write, name_, error)) return false;
+    node_->data.resize(static_cast<size_t>(length));
+    files_.Changed(*node_);
+    return true;
+  }
   std::optional<int64_t> Size() override {
     if (!node_) return std::nullopt;
     return static_cast<int64_t>(node_->data.size());
@@ -84,6 +92,10 @@ class MemoryHandle : public FileHandle {
     return true;
   }
   FileId Id() override { return node_ ? FileId{1, node_->id} : FileId{}; }
+  std::optional<FileInfo> Stat() override {
+    if (!node_) return std::nullopt;
+    return files_.InfoOf(*node_);
+  }
 
  private:
   long Fail(FileError error) {
@@ -214,6 +226,46 @@ void MemoryFiles::Before(Op op, const std::string& name, std::function<void(Memo
   steps_[{op, name}] = std::move(step);
 }
 
+void MemoryFiles::Exchange(const std::string& a, const std::string& b) {
+  auto first = entries_.find(a);
+  auto second = entries_.find(b);
+  if (first == entries_.end() || second == entries_.end()) return;
+  std::swap(first->second, second->second);
+  log_.push_back("exchange " + a + " " + b);
+}
+
+void MemoryFiles::Break() {
+  for (const auto& [name, id] : at_break_) {
+    auto it = entries_.find(name);
+    if (it != entries_.end() && it->second.kind == FileInfo::Kind::Regular &&
+        FileId{1, it->second.node->id} == id) {
+      entries_.erase(it);
+      log_.push_back("remove " + name + " (break)");
+    }
+  }
+  at_break_.clear();
+}
+
+std::vector<std::string> MemoryFiles::BreakNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, id] : at_break_) names.push_back(name);
+  return names;
+}
+
+FileInfo MemoryFiles::InfoOf(const Node& node) const {
+  FileInfo info;
+  info.kind = FileInfo::Kind::Regular;
+  info.mode = node.mode;
+  info.owner = node.owner;
+  info.size = static_cast<int64_t>(node.data.size());
+  info.modified = node.modified;
+  info.id = FileId{1, node.id};
+  for (const auto& [name, entry] : entries_) {
+    if (entry.node.get() == &node && entry.kind != FileInfo::Kind::Link) ++info.links;
+  }
+  return info;
+}
+
 void MemoryFiles::FailOn(Op op, const std::string& name, FileError error) {
   failures_[{op, name}] = error;
 }
@@ -269,15 +321,9 @@ FileInfo MemoryFiles::Info(const std::string& name, bool follow) {
     info.error = FileError::Missing;
     return info;
   }
+  if (e->node) info = InfoOf(*e->node);
   info.kind = e->kind;
-  info.owner = e->owner;
-  if (e->node) {
-    info.owner = e->node->owner;
-    info.mode = e->node->mode;
-    info.size = static_cast<int64_t>(e->node->data.size());
-    info.modified = e->node->modified;
-    info.id = FileId{1, e->node->id};
-  }
+  info.owner = e->node ? e->node->owner : e->owner;
   return info;
 }
 
@@ -288,9 +334,10 @@ std::string MemoryFiles::RealPath(const std::string& name) {
 
 File MemoryFiles::Open(const std::string& name, Access access, Accept accept) {
   FileError error = FileError::None;
-  const std::string resolved = Resolve(name);
+  const bool exact = accept == Accept::Exact;
+  const std::string resolved = exact ? name : Resolve(name);
   if (!Allow(Op::Open, resolved, error)) return File::Failed(error);
-  const Entry* e = Find(resolved, true);
+  const Entry* e = Find(resolved, !exact);
   if (!e) return File::Failed(FileError::Missing);
   const bool device = e->kind == FileInfo::Kind::Fifo || e->kind == FileInfo::Kind::Device;
   if (e->kind != FileInfo::Kind::Regular && !(device && accept == Accept::Device)) {

@@ -44,6 +44,13 @@ class MemoryFiles : public Files {
   // name (an editor saving while the checked text is flushed); it may
   // change any name but that one.
   void Before(Op op, const std::string& name, std::function<void(MemoryFiles&)> step);
+  // Another user swaps two names in one step (rename with exchange).
+  void Exchange(const std::string& a, const std::string& b);
+  // The run is ended by a signal (Ctrl-C): what RemoveAtBreak named goes,
+  // as the real disk's handler does it.
+  void Break();
+  // The names a break would remove now.
+  std::vector<std::string> BreakNames() const;
 
   // --- faults ---
   // The op on that exact name fails with error (every time).
@@ -78,6 +85,8 @@ class MemoryFiles : public Files {
   bool MakeFolder(const std::string& name, uint32_t perms) override;
   std::string ReadLink(const std::string& name) override;
   uint32_t UserId() override { return user_; }
+  void RemoveAtBreak(const std::string& name, const FileId& id) override { at_break_[name] = id; }
+  void KeepAtBreak(const std::string& name) override { at_break_.erase(name); }
 
   struct Node {
     std::string data;
@@ -101,6 +110,7 @@ class MemoryFiles : public Files {
   // not happen; error gets why.
   bool Allow(Op op, const std::string& name, FileError& error);
   const Entry* Find(const std::string& name, bool follow) const;
+  FileInfo InfoOf(const Node& node) const;
   std::string Follow(const std::string& name) const;
   std::shared_ptr<Node> NewNode(uint32_t mode);
   // Each change of a file's bytes is one step later than the last.
@@ -110,6 +120,7 @@ class MemoryFiles : public Files {
   std::map<std::pair<Op, std::string>, FileError> failures_;
   std::map<std::pair<Op, std::string>, std::function<void(MemoryFiles&)>> steps_;
   std::set<std::string> read_only_;
+  std::map<std::string, FileId> at_break_;
   std::vector<std::string> log_;
   int64_t space_ = -1;
   int crash_after_ = -1;

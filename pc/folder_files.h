@@ -43,6 +43,10 @@ class FolderFiles : public Files {
   }
   std::string ReadLink(const std::string& name) override { return disk_.ReadLink(In(name)); }
   uint32_t UserId() override { return disk_.UserId(); }
+  void RemoveAtBreak(const std::string& name, const FileId& id) override {
+    disk_.RemoveAtBreak(In(name), id);
+  }
+  void KeepAtBreak(const std::string& name) override { disk_.KeepAtBreak(In(name)); }
 
   // The name the disk is asked for: name itself when it is absolute (or
   // empty, or there is no folder), else name in the folder.

@@ -1,14 +1,17 @@
 #include "pc/program.h"
 
 #include "pc/adapter_setting.h"
+#include "pc/escape.h"
 #include "pc/system.h"
 
 namespace pc {
 
 namespace {
 
+// The lines carry names and values from outside: nothing in them reaches
+// the terminal as a control.
 void WriteLines(const char* name, const std::vector<std::string>& lines, std::FILE* err) {
-  for (const std::string& line : lines) std::fprintf(err, "%s: %s\n", name, line.c_str());
+  for (const std::string& line : lines) std::fprintf(err, "%s: %s\n", name, Escaped(line).c_str());
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ int RunOnConsole(const char* name, const ConsoleOpener& open,
   std::unique_ptr<Console> console = open(error);
   if (!console) {
     WriteLines(name, warnings, err);
-    std::fprintf(err, "%s: %s\n", name, error.c_str());
+    WriteLines(name, {error}, err);
     return kExitUsage;
   }
   std::vector<std::string> notes;

@@ -13,11 +13,13 @@ bool Replacement::Begin(const std::string& target, const std::string& temporary,
   expected_.reset();
   failed_ = finished_ = false;
   error_ = FileError::None;
+  failed_step_ = Step::Temporary;
   used_ = 0;
   // The new text is never more readable than the old: it is made with at
   // most the old file's bits (the umask may take more away), then given
   // exactly those and the old owner where allowed.
   const FileInfo old = files_.Info(target, false);
+  begun_ = old;
   const bool regular = old.kind == FileInfo::Kind::Regular;
   const uint32_t perms = regular ? old.mode : 0666;
   file_ = files_.Create(temporary, Make::New, perms);
@@ -30,8 +32,12 @@ bool Replacement::Begin(const std::string& target, const std::string& temporary,
     return false;
   }
   made_ = true;
+  failed_step_ = Step::None;
+  made_id_ = file_.Id().value_or(FileId{});
+  files_.RemoveAtBreak(temporary_, made_id_);
   if (regular && !file_.Adopt(old.mode, old.owner, old.group)) {
     error_ = FileError::Refused;
+    failed_step_ = Step::Temporary;
     Abandon();
     return false;
   }
@@ -77,28 +83,73 @@ bool Replacement::Finish() {
 }
 
 // The old text under name as well: a second link (the target's name stays
-// as it is), or a copy where the file system has no links.
+// as it is), or a copy where the file system has no links. Either is the
+// file that was checked, or nothing is kept: another user may swap the
+// target's name for a link to a private file between any two steps.
 bool Replacement::Keep(const std::string& name) {
   files_.Remove(name);
-  if (files_.Link(target_, name)) return true;
-  File old = files_.Open(target_, Access::Read);
-  const FileInfo info = files_.Info(target_, false);
-  File copy = files_.Create(name, Make::New, info.mode);
-  if (!old.IsOpen() || !copy.IsOpen()) return false;
-  char chunk[8192];
-  for (;;) {
-    long n = old.Read(chunk, sizeof chunk);
-    if (n < 0) return false;
-    if (n == 0) break;
-    if (copy.Write(chunk, static_cast<size_t>(n)) != n) {
-      copy.Close();
-      files_.Remove(name);
-      return false;
-    }
+  if (files_.Link(target_, name)) {
+    const FileInfo kept = files_.Info(name, false);
+    if (kept.kind == FileInfo::Kind::Regular && kept.id == Checked()) return true;
+    files_.Remove(name);
+    return false;
   }
-  if (copy.Sync() && copy.Close()) return true;
+  return KeepCopy(name);
+}
+
+bool Replacement::KeepCopy(const std::string& name) {
+  files_.Remove(name);
+  File old = files_.Open(target_, Access::Read, Accept::Exact);
+  const std::optional<FileInfo> read = old.Stat();
+  if (!read || read->kind != FileInfo::Kind::Regular || read->id != Checked()) return false;
+  const uint32_t mode = read->mode & 0777;
+  File copy = files_.Create(name, Make::New, mode);
+  if (!copy.IsOpen()) return false;
+  // Exactly the old bits (the umask may have taken some), never more.
+  bool ok = copy.Adopt(mode, read->owner, read->group);
+  char chunk[8192];
+  while (ok) {
+    long n = old.Read(chunk, sizeof chunk);
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    ok = copy.Write(chunk, static_cast<size_t>(n)) == n;
+  }
+  ok = ok && copy.Sync();
+  if (copy.Close() && ok) return true;
   files_.Remove(name);
   return false;
+}
+
+// The new text into the target's own file (its other names see it, its
+// owner and mode stay), from the flushed temporary file; the old text is
+// in the backup by then.
+bool Replacement::WriteInPlace() {
+  File into = files_.Open(target_, Access::ReadWrite, Accept::Exact);
+  const std::optional<FileInfo> now = into.Stat();
+  if (!now || now->id != Checked()) return false;
+  File from = files_.Open(temporary_, Access::Read, Accept::Exact);
+  if (from.Id() != made_id_) return false;
+  // From here on the temporary file holds the only whole new text: it
+  // stays, even at a break.
+  files_.KeepAtBreak(temporary_);
+  made_ = false;
+  int64_t total = 0;
+  char chunk[8192];
+  for (;;) {
+    long n = from.Read(chunk, sizeof chunk);
+    if (n < 0) return false;
+    if (n == 0) break;
+    if (into.Write(chunk, static_cast<size_t>(n)) != n) return false;
+    total += n;
+  }
+  if (!into.Truncate(total) || !into.Sync() || !into.Close()) return false;
+  from.Close();
+  made_ = true;
+  RemoveTemporary();
+  made_ = false;
+  return true;
 }
 
 // A touch without a change counts as a change: the time is all there is to
@@ -111,6 +162,7 @@ bool Replacement::StillAsRead(const FileInfo& now) const {
 
 bool Replacement::Commit(const std::string& backup) {
   if (!Finish()) {
+    failed_step_ = Step::Write;
     Abandon();
     return false;
   }
@@ -118,28 +170,64 @@ bool Replacement::Commit(const std::string& backup) {
   if (expected_ && !StillAsRead(now)) {
     error_ = FileError::Changed;
     made_ = false;  // the new text is the user's as well: it stays
+    files_.KeepAtBreak(temporary_);
     files_.SyncFolder(temporary_);
     return false;
   }
   const bool had_old = now.kind != FileInfo::Kind::Missing;
+  if (had_old && now.kind == FileInfo::Kind::Regular && now.links > 1) {
+    // A second name would be one more name of the file about to be
+    // rewritten: the backup is a copy, complete before the first write.
+    // Without a backup the file is still written in place, so that its
+    // other names see the new text too.
+    if (!backup.empty() && !KeepCopy(backup)) {
+      error_ = FileError::Refused;
+      failed_step_ = Step::Backup;
+      Abandon();
+      return false;
+    }
+    if (!WriteInPlace()) {
+      failed_step_ = Step::Rename;
+      if (made_) {  // nothing written into the target yet
+        error_ = FileError::Refused;
+        Abandon();
+      } else {
+        error_ = FileError::Io;
+      }
+      return false;
+    }
+    files_.SyncFolder(target_);
+    return true;
+  }
   if (!backup.empty() && had_old && !Keep(backup)) {
     error_ = FileError::Refused;
+    failed_step_ = Step::Backup;
     Abandon();
     return false;
   }
   if (!files_.Rename(temporary_, target_)) {
     error_ = FileError::Refused;
+    failed_step_ = Step::Rename;
     Abandon();
     return false;
   }
   made_ = false;
+  files_.KeepAtBreak(temporary_);
   files_.SyncFolder(target_);
   return true;
 }
 
+// Only while the name is still the file made: in a shared folder another
+// file may have been put there meanwhile.
+bool Replacement::RemoveTemporary() {
+  files_.KeepAtBreak(temporary_);
+  const FileInfo now = files_.Info(temporary_, false);
+  return now.kind == FileInfo::Kind::Regular && now.id == made_id_ && files_.Remove(temporary_);
+}
+
 void Replacement::Abandon() {
   file_.Close();
-  if (made_) files_.Remove(temporary_);
+  if (made_) RemoveTemporary();
   made_ = false;
   finished_ = false;
 }
@@ -175,6 +263,7 @@ bool CommitTogether(Files& files, const std::vector<Replacement*>& set,
     Replacement& r = *set[i];
     if (files.Rename(r.temporary_, r.target_)) {
       r.made_ = false;
+      files.KeepAtBreak(r.temporary_);
       continue;
     }
     // Back to the old set: the kept names take their places again, and a

@@ -10,6 +10,13 @@
 // target meanwhile, nothing is put in place and the new text is kept under
 // the temporary name (see Expect).
 //
+// The backup is the old text as it was checked, or nothing: a copy (where
+// no link can be made) is taken only from the very file that was read,
+// opened without following a link, and is never more readable than it. A
+// target with more than one name (hard links) keeps its file: the backup
+// is a copy, and the new text is then written into the file itself, so
+// that every name sees it.
+//
 // Several files that belong together (a dictionary set) are put in place
 // together or not at all: the old ones are kept by links until every new
 // one is in place, and put back when one of them fails.
@@ -50,32 +57,45 @@ class Replacement {
   // Writes what is buffered, flushes the file to the disk and closes it.
   bool Finish();
   // Finish, then puts the new text in the target's place; a non-empty
-  // backup name first gets the old text (an old backup is removed).
+  // backup name first gets the old text (an old backup is removed). When
+  // the new text was to go into a linked target in place and that broke
+  // off, error() is Io and both the temporary file and the backup stay.
   bool Commit(const std::string& backup = std::string());
   // Removes the temporary file, if it is still ours.
   void Abandon();
 
   const std::string& target() const { return target_; }
   const std::string& temporary() const { return temporary_; }
-  // Why the last step failed.
+  // Why the last step failed, and which one it was.
   FileError error() const { return error_; }
+  enum class Step : uint8_t { None, Temporary, Write, Backup, Rename };
+  Step failed_step() const { return failed_step_; }
 
  private:
   friend bool CommitTogether(Files& files, const std::vector<Replacement*>& set,
                              const std::string& keep_suffix);
   bool Flush();
   bool Keep(const std::string& name);
+  bool KeepCopy(const std::string& name);
+  bool WriteInPlace();
   bool StillAsRead(const FileInfo& now) const;
+  // The file whose old text a backup may hold: the one read, else the one
+  // found when the replacement began.
+  FileId Checked() const { return expected_ ? expected_->id : begun_.id; }
+  bool RemoveTemporary();
 
   Files& files_;
   std::string target_;
   std::string temporary_;
   File file_;
+  FileInfo begun_;  // the target when the replacement began
+  FileId made_id_;  // the temporary file made
   std::optional<FileInfo> expected_;
   bool made_ = false;      // the temporary file is ours and on the disk
   bool finished_ = false;  // written whole and closed
   bool failed_ = false;
   FileError error_ = FileError::None;
+  Step failed_step_ = Step::None;
   size_t used_ = 0;
   std::array<char, 8192> buffer_{};
 };

@@ -16,6 +16,7 @@
 #include "korrekt3/dictionary/suggestions.h"
 #include "korrekt3/run/line_reader.h"
 #include "korrekt3/run/next_word.h"
+#include "pc/escape.h"
 #include "pc/files.h"
 #include "pc/folder_files.h"
 #include "pc/settings.h"
@@ -70,7 +71,7 @@ const char kVersion[] = "kdict (Korrektura suite) 1.0\n";
 // A command line kdict cannot take: one line that says what is wrong, and
 // where to read more.
 int UsageError(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "kdict: %s\nTry 'kdict --help'.\n", message.c_str());
+  std::fprintf(err, "kdict: %s\nTry 'kdict --help'.\n", pc::Escaped(message).c_str());
   return kFailed;
 }
 
@@ -84,7 +85,7 @@ int Answer(std::FILE* out, const char* text) {
 }
 
 int Fail(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "kdict: %s\n", message.c_str());
+  std::fprintf(err, "kdict: %s\n", pc::Escaped(message).c_str());  // names from outside
   return kFailed;
 }
 

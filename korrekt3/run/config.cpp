@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "korrekt3/run/session.h"
+#include "pc/escape.h"
 #include "pc/files.h"
 #include "pc/text.h"
 
@@ -25,19 +26,30 @@ bool UsableName(const std::string& name) {
 }
 
 void Message(Session& s, const std::string& text) {
-  s.windows.WriteText(pc::DisplayText(text));  // a name in it may be UTF-8
+  // A name in it may be UTF-8, and may hold a BEL the window would ring.
+  s.windows.WriteText(pc::DisplayText(pc::Escaped(text)));
   s.windows.NewLine();
 }
 
-// Why a name on the command line is no file to read, as the shell's tools
-// say it.
-std::string NotAFile(Session& s, const std::string& name) {
-  if (!UsableName(name)) return name + ": no such file";
-  switch (s.console.files().Info(name, true).kind) {
-    case pc::FileInfo::Kind::Missing: return name + ": no such file";
-    case pc::FileInfo::Kind::Folder: return name + ": is a folder";
-    default: return name + ": not a regular file";
+// A file named on the command line is a regular file (a link to one
+// counts); what is there instead is named, not called missing, and why it
+// is no file to read goes to reason as the shell's tools say it.
+bool GivenFile(Session& s, const std::string& name, const std::string& what, std::string* reason) {
+  const pc::FileInfo::Kind kind =
+      UsableName(name) ? s.console.files().Info(s.console.files().Resolve(name), true).kind
+                       : pc::FileInfo::Kind::Missing;
+  if (kind == pc::FileInfo::Kind::Regular) return true;
+  if (kind == pc::FileInfo::Kind::Missing) {
+    Message(s, what + " does not exist");
+  } else {
+    Message(s, what + " is not a regular file: " + name);
   }
+  if (reason) {
+    *reason = kind == pc::FileInfo::Kind::Missing  ? name + ": no such file"
+              : kind == pc::FileInfo::Kind::Folder ? name + ": is a folder"
+                                                   : name + ": not a regular file";
+  }
+  return false;
 }
 
 void OpenTitleWindow(Session& s) {
@@ -121,17 +133,19 @@ bool ReadCommandLine(Session& s, const std::vector<std::string>& args, std::stri
   }
   // Names are taken whole: a cut name could point at another file.
   s.InputName = args[0];
-  if (!UsableName(s.InputName) || !s.console.files().Exists(s.InputName)) {
-    Message(s, "Input file does not exist");
-    if (reason) *reason = NotAFile(s, s.InputName);
+  if (!GivenFile(s, s.InputName, "Input file", reason)) return false;
+  // The owner's write bit is the user's word that the file is not to be
+  // changed (root could write it all the same).
+  if ((s.console.files().Info(s.console.files().Resolve(s.InputName), true).mode & 0200) == 0) {
+    Message(s, "Input file is read-only: " + s.InputName);
+    if (reason) *reason = s.InputName + ": read-only, not checked";
     return false;
   }
   s.ConfigFileGiven = false;
   if (args.size() == 1) return true;
   s.ConfigName = args[1];
-  if (!UsableName(s.ConfigName) || !s.console.files().Exists(s.ConfigName)) {
-    Message(s, "Configuration file does not exist");
-    if (reason) *reason = "configuration file " + NotAFile(s, s.ConfigName);
+  if (!GivenFile(s, s.ConfigName, "Configuration file", reason)) {
+    if (reason) *reason = "configuration file " + *reason;
     return false;
   }
   s.ConfigFileGiven = true;

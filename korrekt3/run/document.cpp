@@ -10,6 +10,7 @@
 #include "korrekt3/dictionary/lookup.h"
 #include "korrekt3/run/names.h"
 #include "korrekt3/run/session.h"
+#include "pc/escape.h"
 #include "pc/replace.h"
 #include "pc/text.h"
 #include "pc/text_util.h"
@@ -29,11 +30,43 @@ int ContextWidth(const ConfigurationRecord& c) {
   return std::clamp(static_cast<int>(c.TextWidth) - 2, 1, static_cast<int>(kLineCapacity));
 }
 
-bool Fail(Session& s, const std::string& message, std::string* stop) {
-  s.windows.WriteText(pc::DisplayText(message));  // the file's name may be UTF-8
+// detail: what standard error says beyond the row's message (the cause).
+bool Fail(Session& s, const std::string& message, std::string* stop,
+          const std::string& detail = std::string()) {
+  // The file's name may be UTF-8, and may hold controls.
+  s.windows.WriteText(pc::DisplayText(pc::Escaped(message)));
   s.windows.NewLine();
-  if (stop) *stop = message;
+  if (stop) *stop = detail.empty() ? message : message + " (" + detail + ")";
   return false;
+}
+
+// Why a file could not be opened or made, in a few words.
+std::string CauseOf(pc::FileError error) {
+  switch (error) {
+    case pc::FileError::Missing: return "it is not there";
+    case pc::FileError::NotRegular: return "it is not a regular file";
+    case pc::FileError::Exists: return "the name is taken by a file that cannot be removed";
+    case pc::FileError::Refused: return "permission denied";
+    case pc::FileError::NoSpace: return "the disk is full";
+    case pc::FileError::Io: return "the device reported an error";
+    default: return "it cannot be opened";
+  }
+}
+
+// The temporary file (or its folder) that could not be made.
+std::string TemporaryCause(pc::FileError error, const std::string& temp_name) {
+  if (error == pc::FileError::Refused) {
+    return "the folder " + pc::FolderOf(temp_name) + " does not let the temporary file " +
+           temp_name + " be made";
+  }
+  return "the temporary file " + temp_name + " cannot be made: " + CauseOf(error);
+}
+
+// The name as one word for the shell.
+std::string ShellQuoted(const std::string& name) {
+  std::string out = "'";
+  for (char c : name) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
 }
 
 }  // namespace
@@ -303,16 +336,19 @@ bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {
   // is held until the renames are done.
   pc::File lock = pc::OpenLocked(files, input, 0, false);
   if (!lock.IsOpen()) {
-    if (lock.error() != pc::FileError::Busy) return Fail(s, cant_open, stop);
+    if (lock.error() != pc::FileError::Busy) {
+      return Fail(s, cant_open, stop, CauseOf(lock.error()));
+    }
     return Fail(s, "The input file is being checked in another run: " + shown, stop);
   }
   pc::File in = files.Open(input, pc::Access::Read);
-  if (!in.IsOpen() || in.Id() != lock.Id()) return Fail(s, cant_open, stop);
+  if (!in.IsOpen()) return Fail(s, cant_open, stop, CauseOf(in.error()));
+  if (in.Id() != lock.Id()) return Fail(s, cant_open, stop, "another file took its name");
   // The lock does not keep an editor out: what the file is now (before a
   // byte is read) is what the renames must still find at the end.
   const pc::FileInfo as_read = files.Info(input, false);
   if (as_read.kind != pc::FileInfo::Kind::Regular || as_read.id != in.Id()) {
-    return Fail(s, cant_open, stop);
+    return Fail(s, cant_open, stop, "another file took its name");
   }
   const std::string temp_name = ChangeExtension(input, ".T$P");
   // A text under the temporary name was kept by a run that found the input
@@ -321,13 +357,18 @@ bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {
   // before the first write) holds nothing.
   if (const pc::FileInfo left = files.Info(temp_name, false);
       left.kind == pc::FileInfo::Kind::Regular && left.size > 0) {
-    return Fail(s, "A text of an earlier check is kept in: " + temp_name, stop);
+    return Fail(s, "A text of an earlier check is kept in: " + temp_name, stop,
+                "the checked text of a run that was killed, or that found the file changed"
+                " while it ran; when nothing in it is wanted: rm -- " +
+                    ShellQuoted(temp_name));
   }
   // Any other temporary file left by a run that broke off is made anew:
   // the lock says no other run is writing it. Removed again on every way
   // out but the renames and a changed input.
   pc::Replacement out(files);
-  if (!out.Begin(input, temp_name, true)) return Fail(s, cant_open, stop);
+  if (!out.Begin(input, temp_name, true)) {
+    return Fail(s, cant_open, stop, TemporaryCause(out.error(), temp_name));
+  }
   out.Expect(as_read);
 
   OpenCheckingWindow(s);
@@ -346,15 +387,25 @@ bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {
 
   // The old text becomes the backup by a second name, so the document's
   // name is never without a text, even when the program dies here.
-  if (out.Commit(s.Pass.Settings.backup ? ChangeExtension(input, ".BAK") : std::string())) {
-    return true;
+  const std::string backup_name = ChangeExtension(input, ".BAK");
+  const bool backup = s.Pass.Settings.backup;
+  if (out.Commit(backup ? backup_name : std::string())) return true;
+  if (out.error() == pc::FileError::Io) {  // a linked document written in place broke off
+    return Fail(s,
+                "Error writing the file: " + shown + " (" +
+                    (backup ? "old text: " + backup_name + ", " : std::string()) +
+                    "new: " + temp_name + ")",
+                stop);
   }
   if (out.error() == pc::FileError::Changed) {
     return Fail(s,
                 "The input file was changed during the check; the checked text is in: " + temp_name,
                 stop);
   }
-  return Fail(s, "Error Renaming Files.", stop);
+  return Fail(s, "Error Renaming Files.", stop,
+              out.failed_step() == pc::Replacement::Step::Backup
+                  ? "the backup " + backup_name + " cannot be made; " + shown + " is untouched"
+                  : temp_name + " cannot take the name " + shown + "; " + shown + " is untouched");
 }
 
 }  // namespace korrekt3

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/files.h"
 #include "pc/terminal/cp437.h"
 #include "pc/terminal/key_decoder.h"
 #include "pc/terminal/renderer.h"
@@ -194,6 +195,9 @@ void OnEndingSignal(int sig) {
     return;
   }
   RestoreTerminalNow();
+  // A cancel leaves no half-written temporary file for the next run to
+  // stop at.
+  RemoveBreakFiles();
   // End the way the signal would have ended us, so the parent sees it.
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;

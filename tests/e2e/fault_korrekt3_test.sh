@@ -130,7 +130,7 @@ mkfifo "$d/doc.txt"
 tmux_run "cd '$d'"
 fault_run "$k3 doc.txt"
 fault_wait_end
-tmux_capture | grep -q "Input file does not exist" || fail "no message for a FIFO input"
+tmux_capture | grep -q "Input file is not a regular file: doc.txt" || fail "no message for a FIFO input"
 [ -p "$d/doc.txt" ] || fail "the FIFO was replaced"
 [ ! -e "$d/doc.BAK" ] && [ ! -e "$d/doc.T\$P" ] || fail "files made for a FIFO input"
 fault_check_terminal

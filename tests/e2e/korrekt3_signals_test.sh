@@ -3,7 +3,7 @@
 # the correction dialog is open: SIGTERM and SIGHUP (by kill, and by the
 # terminal itself closing) finish the check as Exit does, keeping the
 # corrections and added words made so far; the break key still ends at
-# once without saving. After each: the document's, the backup's and
+# once without saving, and leaves no temporary file behind. After each: the document's, the backup's and
 # dict.u's bytes, the exit status and the terminal's mode.
 # Usage: korrekt3_signals_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -134,7 +134,29 @@ tmux_wait_prompt || fail "no prompt after the break key"
 expect_file "$d/doc.txt" "$original"
 [ ! -e "$d/doc.BAK" ] || fail "a backup after the break key"
 [ ! -e "$d/dict.u" ] || fail "dict.u saved after the break key"
+[ ! -e "$d/doc.T\$P" ] || fail "the break key left doc.T\$P"
 cmp -s "$d/mode-before" "$d/mode-after" || fail "terminal mode not restored after the break key"
+# The next run starts at once, with no text of the cancelled one to stop at.
+rm -f "$d/pid" "$d/rc"
+start_case "$d"
+tmux_wait_for "Current Word: zorblat" || fail "the run after the break key did not start"
+tmux_send C-c
+wait_file "$d/rc" || fail "korrekt3 did not end on the second break key"
+
+# --- the break key during the pass over a long file: whenever it lands,
+# the document is untouched or replaced whole, and no doc.T$P stays ---
+d=$(case_folder break-pass)
+awk 'BEGIN { for (i = 0; i < 3000000; i++) print "the dog and the red dog is the dog" }' >"$d/doc.txt"
+cp "$d/doc.txt" "$d/orig"
+write_run "$d"
+start_case "$d"
+sleep 0.3   # not a timing assertion: any moment the key lands is a valid case
+tmux_send C-c
+wait_file "$d/rc" || fail "korrekt3 did not end on the break key during the pass"
+tmux_wait_prompt || fail "no prompt after the break key during the pass"
+echo "break key during the pass: exit $(cat "$d/rc")"
+cmp -s "$d/orig" "$d/doc.txt" || fail "document not whole after the break key during the pass"
+[ ! -e "$d/doc.T\$P" ] || fail "the break key during the pass left doc.T\$P"
 
 # --- the terminal itself goes away (its window closed) ---
 d=$(case_folder hangup)

@@ -74,6 +74,7 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     std::optional<std::string> user_after;  // nullopt: no dict.u
     int code;                               // the exit code: 1 after a failure
     std::optional<std::string> kept{};      // what doc.T$P holds at the end
+    std::string note{};                     // on standard error; empty: the message
     std::string lost{};                     // the line naming an added word that was not stored
   } cases[] = {
       {"another run holds the document", [](pc::MemoryFiles& d) { d.HoldLock("doc.txt"); }, doc, "",
@@ -82,7 +83,10 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
        [](pc::MemoryFiles& d) { d.Put("doc.T$P", ""); }, doc, "a", "", done, "ZORP,\r\n", 0},
       {"a text in the temporary file is kept, and so is the document",
        [](pc::MemoryFiles& d) { d.Put("doc.T$P", "kept"); }, doc, "",
-       "A text of an earlier check is kept in: doc.T$P", doc, std::nullopt, 1, "kept"},
+       "A text of an earlier check is kept in: doc.T$P", doc, std::nullopt, 1, "kept",
+       "A text of an earlier check is kept in: doc.T$P (the checked text of a run that was "
+       "killed, or that found the file changed while it ran; when nothing in it is wanted: "
+       "rm -- 'doc.T$P')"},
       {"the document saved during the check: the added word is kept",
        [](pc::MemoryFiles& d) {
          d.Before(Op::Sync, "doc.T$P", [](pc::MemoryFiles& m) { m.Rewrite("doc.txt", "newer\n"); });
@@ -94,10 +98,10 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
          d.Put("dict.u", "OLD,\r\n");
          d.FailOn(Op::Open, "dict.u");
        },
-       doc, "a{Enter}", "Can not open the user dictionary.", done, "OLD,\r\n", 1, std::nullopt,
+       doc, "a{Enter}", "Can not open the user dictionary.", done, "OLD,\r\n", 1, std::nullopt, "",
        "Not stored in the user dictionary dict.u: ZORP (dict.u: permission denied)"},
       {"a dict.u that is a FIFO", [](pc::MemoryFiles& d) { d.PutFifo("dict.u"); }, doc, "a{Enter}",
-       "Can not open the user dictionary.", done, "", 1, std::nullopt,
+       "Can not open the user dictionary.", done, "", 1, std::nullopt, "",
        "Not stored in the user dictionary dict.u: ZORP (dict.u: not a regular file)"},
       {"a list without its last comma: the end ends the entry",
        [](pc::MemoryFiles& d) { d.Put("dict.u", "FOO,DOGS"); }, "zorp dogs zorp\n", "a", "",
@@ -109,7 +113,7 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
       {"a list at its limit: the Add says so, and the word is named",
        [](pc::MemoryFiles& d) { d.Put("dict.u", std::string(kUserFileLimit - 4, 'A') + ",\r\n"); },
        doc, "a{Enter}", "", done, std::string(kUserFileLimit - 4, 'A') + ",\r\n", 1, std::nullopt,
-       "Not stored in the user dictionary dict.u: ZORP (the user dictionary is full (16 MiB))"},
+       "", "Not stored in the user dictionary dict.u: ZORP (the user dictionary is full (16 MiB))"},
       {"a list with room for one more word",
        [](pc::MemoryFiles& d) { d.Put("dict.u", std::string(29942, 'A') + ",\r\n"); }, doc, "a", "",
        done, std::string(29942, 'A') + ",\r\nZORP,\r\n", 0},
@@ -118,9 +122,36 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
        "Error writing the file: doc.T$P", "zorp\n" + big, "ZORP,\r\n", 1},
       {"a refused rename: the added word is kept",
        [](pc::MemoryFiles& d) { d.FailOn(Op::Rename, "doc.T$P"); }, doc, "a",
-       "Error Renaming Files.", doc, "ZORP,\r\n", 1},
+       "Error Renaming Files.", doc, "ZORP,\r\n", 1, std::nullopt,
+       "Error Renaming Files. (doc.T$P cannot take the name doc.txt; doc.txt is untouched)"},
+      {"a backup that cannot be made", [](pc::MemoryFiles& d) { d.PutFolder("doc.BAK"); }, doc, "a",
+       "Error Renaming Files.", doc, "ZORP,\r\n", 1, std::nullopt,
+       "Error Renaming Files. (the backup doc.BAK cannot be made; doc.txt is untouched)"},
       {"a read-only folder", [](pc::MemoryFiles& d) { d.ReadOnlyFolder("."); }, doc, "",
-       "Can not open the input file: doc.txt", doc, std::nullopt, 1},
+       "Can not open the input file: doc.txt", doc, std::nullopt, 1, std::nullopt,
+       "Can not open the input file: doc.txt (the folder . does not let the temporary file "
+       "doc.T$P be made)"},
+      {"another user's temporary file in a shared folder",
+       [](pc::MemoryFiles& d) {
+         d.Put("doc.T$P", "");
+         d.FailOn(Op::Remove, "doc.T$P");
+       },
+       doc, "", "Can not open the input file: doc.txt", doc, std::nullopt, 1, "",
+       "Can not open the input file: doc.txt (the temporary file doc.T$P cannot be made: the "
+       "name is taken by a file that cannot be removed)"},
+      {"an input that cannot be read", [](pc::MemoryFiles& d) { d.FailOn(Op::Open, "doc.txt"); },
+       doc, "", "Can not open the input file: doc.txt", doc, std::nullopt, 1, std::nullopt,
+       "Can not open the input file: doc.txt (permission denied)"},
+      {"a document with a second name is written in place: both names see it",
+       [](pc::MemoryFiles& d) { d.Link("doc.txt", "other.txt"); }, "the stsr dog\n", "{Enter}", "",
+       "the star dog\n", std::nullopt, 0},
+      {"a linked document whose write in place breaks off keeps both texts",
+       [](pc::MemoryFiles& d) {
+         d.Link("doc.txt", "other.txt");
+         d.FailOn(Op::Sync, "doc.txt");
+       },
+       doc, "a", "Error writing the file: doc.txt (old text: doc.BAK, new: doc.T$P)", doc,
+       "ZORP,\r\n", 1, done},
       {"a linked dict.u is replaced where it lies",
        [](pc::MemoryFiles& d) {
          d.PutLink("dict.u", "shared/dict.u");
@@ -138,7 +169,7 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     std::vector<std::string> notes;
     if (!c.message.empty()) {
       EXPECT_TRUE(f.Shows(c.message)) << f.screen;
-      notes.push_back(c.message);
+      notes.push_back(c.note.empty() ? c.message : c.note);
     }
     if (!c.lost.empty()) notes.push_back(c.lost);
     EXPECT_EQ(f.notes, notes);
@@ -147,7 +178,8 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     EXPECT_EQ(f.disk.Text("doc.txt"), c.doc_after);
     if (c.kept) {
       EXPECT_EQ(f.disk.Text("doc.T$P"), *c.kept);
-      EXPECT_FALSE(f.disk.Has("doc.BAK"));
+      // A linked document's backup is complete before it is written in place.
+      EXPECT_EQ(f.disk.Has("doc.BAK"), f.disk.Has("other.txt"));
     } else {
       EXPECT_FALSE(f.disk.Has("doc.T$P"));
     }
@@ -156,6 +188,9 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
     } else {
       EXPECT_EQ(f.disk.Text("dict.u"), *c.user_after);
       EXPECT_LE(f.disk.Text("dict.u").size(), kUserFileLimit) << "more than the load accepts";
+    }
+    if (f.disk.Has("other.txt")) {
+      EXPECT_EQ(f.disk.Text("other.txt"), f.disk.Text("doc.txt")) << "one file under two names";
     }
     if (std::string(c.what).find("another run") != std::string::npos) {
       EXPECT_EQ(f.disk.Log().size(), changes_before) << "touched nothing";

@@ -188,7 +188,7 @@ TEST(Korrekt3Program, CommandLines) {
        1,
        "",
        "korrekt3: letters: is a folder\n",
-       "Input file does not exist"},
+       "Input file is not a regular file: letters"},
       {"stopped with Exit",
        {"letter.txt"},
        "e",

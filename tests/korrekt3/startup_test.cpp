@@ -44,6 +44,8 @@ class StartupTest : public ::testing::Test {
     testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf({"star", "stay"}));
     folder.Write("dict.u", "");
     mkdir(folder.Full("folder").c_str(), 0755);
+    mkfifo(folder.Full("pipe").c_str(), 0644);
+    folder.Write("read-only.txt", "I a\r\n", 0444);
     console.screen().PutText(0, 2, "C:\\>korrekt3", 0x07);
     console.screen().SetCursor(0, 3);
   }
@@ -76,10 +78,16 @@ TEST_F(StartupTest, CommandLineMessages) {
       {{"a", "b", "c"}, 4, "Format: C:\\>KORREKT3 filename.ext", kExitUsage},
       {{"missing.txt"}, 3, "Input file does not exist", kExitFailed},
       {{"missing.txt", "missing.cfg"}, 3, "Input file does not exist", kExitFailed},
-      {{"folder"}, 3, "Input file does not exist", kExitFailed},
+      {{"folder"}, 3, "Input file is not a regular file: folder", kExitFailed},
+      {{"pipe"}, 3, "Input file is not a regular file: pipe", kExitFailed},
+      {{"/dev/null"}, 3, "Input file is not a regular file: /dev/null", kExitFailed},
+      {{"read-only.txt"}, 3, "Input file is read-only: read-only.txt", kExitFailed},
       {{long_name}, 3, "Input file does not exist", kExitFailed},
       {{"letter.txt", "missing.cfg"}, 3, "Configuration file does not exist", kExitFailed},
-      {{"letter.txt", "folder"}, 3, "Configuration file does not exist", kExitFailed},
+      {{"letter.txt", "folder"},
+       3,
+       "Configuration file is not a regular file: folder",
+       kExitFailed},
   };
   for (const Case& c : cases) {
     console.screen().SetCursor(0, 3);
