@@ -35,9 +35,11 @@ const char kUsage[] =
     "       kdict list [--dict BASE] [--user FILE] [--lines] FILE\n"
     "       kdict suggest [--dict BASE] [--user FILE] WORD...\n"
     "\n"
-    "build    makes BASE.D, BASE.I, BASE.A and BASE.s from word lists (one word a\n"
-    "         line, commonest first); --fit drops the rarest words where a block\n"
-    "         or a text would pass what the spell checker reads\n"
+    "build    makes BASE.D, BASE.I, BASE.A, BASE.s, BASE.N (names) and BASE.F\n"
+    "         (frequencies) from word lists (one word a line, commonest first);\n"
+    "         words of more than 26 letters are left out and counted; --fit drops\n"
+    "         the rarest words where a block or a file would pass what the spell\n"
+    "         checker reads\n"
     "dump     prints every word of a dictionary, one a line\n"
     "stats    prints the size of every block and the bytes a word\n"
     "list     prints the words of FILE the spell checker would stop at\n"
@@ -146,6 +148,15 @@ int Build(const std::vector<std::string>& args, pc::Files& files, std::FILE* out
   std::fprintf(out, "%s: %zu application words, %zu bytes; %zu small words, %zu bytes\n",
                base.c_str(), set.application_words, set.application.size(), set.small_words,
                set.small.size());
+  std::fprintf(out, "%s: %zu names in the names file, %zu bytes; frequency classes, %zu bytes\n",
+               base.c_str(), set.names_words, set.names.size(), set.frequencies.size());
+  if (words.too_long > 0) {
+    std::string samples;
+    for (const std::string& s : words.too_long_samples) samples += " " + s;
+    std::fprintf(out, "%s: left out %zu words of more than %zu letters:%s%s\n", base.c_str(),
+                 words.too_long, kLongestWord, samples.c_str(),
+                 words.too_long > words.too_long_samples.size() ? " ..." : "");
+  }
   if (words.ignored > 0 || words.duplicates > 0) {
     std::string samples;
     for (const std::string& s : words.ignored_samples) samples += (samples.empty() ? "" : " ") + s;
@@ -153,11 +164,15 @@ int Build(const std::vector<std::string>& args, pc::Files& files, std::FILE* out
                  base.c_str(), words.ignored, samples.empty() ? "" : " (", samples.c_str(),
                  samples.empty() ? "" : " ...)", words.duplicates);
   }
-  const size_t dropped = set.dropped_main + set.dropped_application + set.dropped_small;
+  const size_t dropped =
+      set.dropped_main + set.dropped_application + set.dropped_small + set.dropped_names;
   if (dropped > 0) {
     std::fprintf(
-        out, "%s: --fit dropped %zu of the rarest words (%zu main, %zu application, %zu small)\n",
-        base.c_str(), dropped, set.dropped_main, set.dropped_application, set.dropped_small);
+        out,
+        "%s: --fit dropped %zu of the rarest words (%zu main, %zu application, %zu small, %zu "
+        "names)\n",
+        base.c_str(), dropped, set.dropped_main, set.dropped_application, set.dropped_small,
+        set.dropped_names);
   }
   return kDone;
 }
@@ -216,6 +231,8 @@ int Dump(const std::vector<std::string>& args, pc::Files& files, std::FILE* out,
     std::fprintf(out, "%s\n", w.c_str());
   for (const std::string& w : TextEntries(engine.SmallWordList.View()))
     std::fprintf(out, "%s\n", w.c_str());
+  for (const korrekt3::NameStore::Name& name : engine.Names.names())
+    std::fprintf(out, "%.*s\n", static_cast<int>(name.text.size()), name.text.data());
   return kDone;
 }
 
@@ -258,6 +275,8 @@ int Stats(const std::vector<std::string>& args, pc::Files& files, std::FILE* out
                TextEntries(engine.ApplicationList.View()).size(), engine.ApplicationList.length);
   std::fprintf(out, "small word dictionary: %zu words, %u bytes\n",
                TextEntries(engine.SmallWordList.View()).size(), engine.SmallWordList.length);
+  std::fprintf(out, "names file: %zu names; frequency classes: %s\n", engine.Names.names().size(),
+               engine.Frequencies.present() ? "present" : "none");
   return kDone;
 }
 

@@ -104,7 +104,7 @@ for f in $(files_upto english-abbreviations american-abbreviations "$level"); do
 done | cat "$tmp/words" - | first_seen > "$tmp/words.2"
 # Then the hand-picked words a letter writer expects, and the vocabulary
 # of legislative letters.
-hand_words() { pick -v '^#' "$@" | tr -s ' \t' '\n\n' | pick -v '^$'; }
+hand_words() { cat "$@" | pick -v '^#' | tr -s ' \t' '\n\n' | pick -v '^$'; }
 hand_words "$here/data/hand-picked-words.txt" "$here/data/hand-picked-legislative.txt" |
   pick -E "^[a-z][a-z']+\$" | cat "$tmp/words.2" - | first_seen > "$tmp/words"
 
@@ -141,8 +141,15 @@ names_of() {  # the usable names of a source, new ones only
 }
 names_of < "$tmp/hand" | first_seen > "$tmp/names.hand"
 names_of < "$tmp/congress" | first_seen > "$tmp/names.congress"
-names_of < "$tmp/scowl-names" | first_seen | by_count "$tmp/brown" fold > "$tmp/names.ranked"
-cat "$tmp/names.hand" "$tmp/names.congress" "$tmp/names.ranked" | first_seen > "$tmp/names"
+# Of SCOWL's two-letter names only those in capitals (found only so): its
+# others are symbols (Ni, Si, Te) that would let the slips ni, si, te pass.
+names_of < "$tmp/scowl-names" | pick -v -x -E "[A-Z][a-z']" | first_seen |
+  by_count "$tmp/brown" fold > "$tmp/names.ranked"
+# One form for each lookup: of ADM and Adm, Cid and CID the first one.
+# (Two capitals are looked up apart: ND only in capitals.)
+cat "$tmp/names.hand" "$tmp/names.congress" "$tmp/names.ranked" |
+  awk '{ k = tolower($0); if (length($0) == 2 && $0 ~ /^[A-Z][A-Z]$/) k = "^" k }
+       !seen[k]++' > "$tmp/names"
 
 mkdir -p "$out"
 cp "$tmp/words" "$out/words.txt"

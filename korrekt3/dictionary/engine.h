@@ -14,6 +14,8 @@
 //           letter - 1, column = code of the second (a = 1 .. ' = 27).
 //   base.A  capitalised words, each followed by a comma, at most 32000 bytes.
 //   base.s  ",", then two-letter words each followed by ",", at most 32000.
+//   base.N  optional: the names, with their capitals (name_store.h).
+//   base.F  optional: the main words' frequency classes (frequency.h).
 //   dict.u  upper-case words each followed by a comma, line ends between
 //           the words of different runs; at most 29952 bytes, so that 2048
 //           stay free for the words added in a run. The save adds this
@@ -30,6 +32,8 @@
 #include <string_view>
 
 #include "korrekt3/dictionary/block_reader.h"
+#include "korrekt3/dictionary/frequency.h"
+#include "korrekt3/dictionary/name_store.h"
 #include "korrekt3/dictionary/text_index.h"
 #include "korrekt3/dictionary/word_memory.h"
 #include "pc/console.h"
@@ -67,6 +71,14 @@ struct CellRef {
   uint16_t length = 0;
 };
 
+// How suggestions are made: ranked by how likely the slip and the word are,
+// over the neighbouring blocks and the names; or the classic way, the
+// word's own block scored letter by letter (KORREKT3_SUGGEST=classic).
+enum class SuggestMode { Ranked, Classic };
+SuggestMode SuggestModeFrom(const pc::Settings& settings);
+
+class SuggestIndex;  // ranked_suggestions.h
+
 struct DictionaryEngine {
   std::string ErrorText;  // at most 100 characters; empty = none
   // Where the files are read and written: the real disk unless a test
@@ -101,6 +113,12 @@ struct DictionaryEngine {
   // Made at a cell's first exact search, for the blocks held in memory.
   std::array<std::array<GroupIndex, kCells>, kCells> Groups{};
   WordMemory Found;  // words found for good in this run
+
+  NameStore Names;             // base.N; empty without it
+  FrequencyTable Frequencies;  // base.F; absent without it
+  SuggestMode Suggest = SuggestMode::Ranked;
+  // The words the ranked suggestions search, made at the first of them.
+  std::shared_ptr<SuggestIndex> Suggestions;
 };
 
 // The loading itself, without the error window: false leaves the message

@@ -69,6 +69,7 @@ bool InFixedLists(const DictionaryEngine& engine, std::string_view word) {
     key.push_back(',');
     if (engine.SmallWordList.View().find(key) != std::string_view::npos) return true;
   }
+  if (engine.Names.Find(word) != nullptr) return true;
   if (!engine.ApplicationList.Exists()) return false;
   std::string key(word);
   key.push_back(',');
@@ -229,6 +230,10 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
   std::array<char, kMaxLookupWord> buffer;
   const std::string_view lookup = LookupWordIn(word, buffer);
   if (lookup.size() == 1) return WordVerdict::Accepted;
+  // A name of two capitals (ND, TV) passes only in capitals.
+  if (lookup.size() == 2 && pc::IsAsciiUpper(word[0]) && pc::IsAsciiUpper(word[1]) &&
+      engine.Names.FindCapitals(lookup))
+    return WordVerdict::Accepted;
   // A word found for good never got a decision: only unrecognised words do.
   if (engine.Found.Contains(lookup)) return WordVerdict::Accepted;
   if (unrecognised && unrecognised->Contains(lookup)) return WordVerdict::Unrecognised;
