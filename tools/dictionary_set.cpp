@@ -216,7 +216,8 @@ bool MakeDictionarySet(const CollectedWords& words, const BuildOptions& options,
   set.frequencies.insert(set.frequencies.end(), class_bytes.begin(), class_bytes.end());
 
   // The application text takes the commonest words of one capital it can
-  // hold; the rest, and the names of more capitals, go to the names file.
+  // hold; the rest, and the names of more capitals, are only in the names
+  // file.
   const auto application_size = [&](size_t n) {
     return ApplicationText(Texts(words.application, n)).size();
   };
@@ -225,9 +226,11 @@ bool MakeDictionarySet(const CollectedWords& words, const BuildOptions& options,
           ? words.application.size()
           : FittingCount(words.application.size(), kTextLimit, application_size);
   set.application = ApplicationText(Texts(words.application, set.application_words));
+  // The names file holds every name with its frequency class, those of the
+  // application text too (whose format has no room for a class): the text
+  // serves readers that know only the five files.
   std::vector<const RankedWord*> names;
-  for (size_t i = set.application_words; i < words.application.size(); ++i)
-    names.push_back(&words.application[i]);
+  for (const RankedWord& w : words.application) names.push_back(&w);
   for (const RankedWord& w : words.names) names.push_back(&w);
   names = ByRank(names);
   set.names = NamesText(names);

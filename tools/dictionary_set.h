@@ -9,8 +9,8 @@
 //       row = first character's code - 1, column = second character's code
 //   .A  "Word," entries, in alphabetical order, lines wrapped between entries
 //   .s  ",aa,ab,...," on one line
-//   .N  the names the .A cannot hold, with their capitals and frequency
-//       classes (korrekt3/dictionary/name_store.h)
+//   .N  every name, with its capitals and frequency class, those the .A
+//       cannot hold among them (korrekt3/dictionary/name_store.h)
 //   .F  the main words' frequency classes (korrekt3/dictionary/frequency.h)
 // A word's frequency class is the bit width of its rank among the words of
 // its kind (main words, or names) divided by 32: 0 for the 32 commonest,

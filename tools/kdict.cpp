@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_set>
 
 #include "korrekt3/dictionary/block_reader.h"
 #include "korrekt3/dictionary/engine.h"
@@ -227,12 +228,16 @@ int Dump(const std::vector<std::string>& args, pc::Files& files, std::FILE* out,
       for (const std::string& w : BlockWords(engine, r, c)) std::fprintf(out, "%s\n", w.c_str());
     }
   }
-  for (const std::string& w : TextEntries(engine.ApplicationList.View()))
-    std::fprintf(out, "%s\n", w.c_str());
+  const std::vector<std::string> application = TextEntries(engine.ApplicationList.View());
+  for (const std::string& w : application) std::fprintf(out, "%s\n", w.c_str());
   for (const std::string& w : TextEntries(engine.SmallWordList.View()))
     std::fprintf(out, "%s\n", w.c_str());
-  for (const korrekt3::NameStore::Name& name : engine.Names.names())
-    std::fprintf(out, "%.*s\n", static_cast<int>(name.text.size()), name.text.data());
+  // The names file repeats the application text's names, with their classes.
+  const std::unordered_set<std::string_view> shown(application.begin(), application.end());
+  for (const korrekt3::NameStore::Name& name : engine.Names.names()) {
+    if (shown.count(name.text) == 0)
+      std::fprintf(out, "%.*s\n", static_cast<int>(name.text.size()), name.text.data());
+  }
   return kDone;
 }
 
@@ -323,6 +328,7 @@ bool LoadForChecking(korrekt3::DictionaryEngine& engine, const CheckOptions& o,
   }
   pc::HostSystem system(settings);
   engine.FileService = &files;
+  engine.Suggest = korrekt3::SuggestModeFrom(settings);
   const std::string base = korrekt3::FindDictionaryBase(o.dict, settings, files);
   if (korrekt3::LoadDictionaryFiles(engine, base, o.user, system.LargestFreeBlock())) return true;
   Fail(err,

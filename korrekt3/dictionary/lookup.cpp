@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "korrekt3/dictionary/block_reader.h"
+#include "korrekt3/dictionary/ranked_suggestions.h"
 #include "pc/text_util.h"
 
 namespace korrekt3 {
@@ -245,9 +246,9 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
     if (LookupWord(engine, list, lookup, LookupMode::Exact)) return WordVerdict::Accepted;
     if (!engine.ErrorText.empty()) return WordVerdict::Failed;
     if (may_accept && !may_accept(engine, lookup)) return WordVerdict::Unrecognised;
-    if (LookupWord(engine, list, lookup, LookupMode::Suggesting)) return WordVerdict::Accepted;
-    if (!engine.ErrorText.empty()) return WordVerdict::Failed;
-    return WordVerdict::Unrecognised;
+    const WordVerdict suggested = SuggestWords(engine, word, list);
+    if (suggested == WordVerdict::Accepted) engine.Found.Add(lookup);
+    return suggested;
   }();
   if (unrecognised && verdict == WordVerdict::Unrecognised) unrecognised->Add(lookup);
   return verdict;

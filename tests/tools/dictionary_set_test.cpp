@@ -145,7 +145,8 @@ TEST(DictionarySet, NamesPastTheApplicationTextGoToTheNamesFile) {
   ASSERT_TRUE(MakeDictionarySet(Collect(words), {}, set, error)) << error;
   EXPECT_LE(set.application.size(), kTextLimit);
   EXPECT_GT(set.application.size(), kTextLimit - 12);
-  EXPECT_EQ(set.application_words + set.names_words, words.size());
+  EXPECT_LT(set.application_words, words.size());
+  EXPECT_EQ(set.names_words, words.size());                           // every name, with its class
   EXPECT_NE(set.application.find("Xaaaaaaaaa,"), std::string::npos);  // the commonest
   EXPECT_EQ(set.names.rfind("korrekt3 names 1\n", 0), 0u);
   EXPECT_NE(set.names.find("\nXnheaaaaaa "), std::string::npos);  // the last
