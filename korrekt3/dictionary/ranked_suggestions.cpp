@@ -263,7 +263,7 @@ WordVerdict RankedSuggestions(DictionaryEngine& engine, std::string_view word,
       if (v[0] != lookup[0]) total += kFirstLetterCost;
       if (e->name && !capitalised) total += kNameForLowerCost;
       if (!e->name && capitalised) total += kWordForCapitalCost;
-      if (SoundKey(v) == sound) total -= kSoundAlikeBonus;
+      if (n >= kSoundKeyShortest && SoundKey(v) == sound) total -= kSoundAlikeBonus;
       candidates.push_back(Candidate{total, e->frequency_class, order++, e});
     }
   }

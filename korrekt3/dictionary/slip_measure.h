@@ -63,8 +63,10 @@ struct SlipCost {
   int distance = kNoMatch;
   int total = kNoMatch;
 };
-inline constexpr int kSoundAlikeBonus = 40;
-inline constexpr int kClassCost = 7;
+inline constexpr int kSoundAlikeBonus = 30;
+// Shorter words share their sound keys too often for the key to tell.
+inline constexpr size_t kSoundKeyShortest = 4;
+inline constexpr int kClassCost = 8;
 inline constexpr int kFirstLetterCost = 25;
 
 }  // namespace korrekt3
