@@ -347,7 +347,9 @@ class BlockHashes {
  public:
   // False: the suggesting search cannot accept the word.
   bool MayHold(const korrekt3::DictionaryEngine& engine, std::string_view lookup) {
-    if (lookup.size() < 3 || lookup.size() > korrekt3::kMaxDecodedCodes) return true;
+    // No block holds a word of one or two letters.
+    if (lookup.size() < 3) return false;
+    if (lookup.size() > korrekt3::kMaxDecodedCodes) return true;
     const uint8_t first = korrekt3::LetterCode(lookup[0]);
     const uint8_t second = korrekt3::LetterCode(lookup[1]);
     if (first == 0 || second == 0) return true;

@@ -11,8 +11,7 @@ void FrequencyTable::Clear() {
   classes_.clear();
 }
 
-bool FrequencyTable::Parse(const std::vector<uint8_t>& bytes, uint32_t data_size,
-                           std::string& error) {
+bool FrequencyTable::Parse(std::vector<uint8_t> bytes, uint32_t data_size, std::string& error) {
   Clear();
   const auto damaged = [&error, this] {
     error = "Error in the word frequency file.";
@@ -37,10 +36,10 @@ bool FrequencyTable::Parse(const std::vector<uint8_t>& bytes, uint32_t data_size
     total += count_[cell];
   }
   if (bytes.size() - kFrequencyHeader != total) return damaged();
-  classes_.assign(bytes.begin() + static_cast<long>(kFrequencyHeader), bytes.end());
-  for (uint8_t& c : classes_) {
-    if (c > 15) return damaged();
+  for (size_t i = kFrequencyHeader; i < bytes.size(); ++i) {
+    if (bytes[i] > 15) return damaged();
   }
+  classes_ = std::move(bytes);
   present_ = true;
   return true;
 }
@@ -49,7 +48,7 @@ uint8_t FrequencyTable::Class(int row, int column, size_t index) const {
   if (!present_ || row < 0 || row >= 28 || column < 0 || column >= 28) return kUnknownClass;
   const size_t cell = static_cast<size_t>(row * 28 + column);
   if (index >= count_[cell]) return kUnknownClass;
-  return classes_[start_[cell] + index];
+  return classes_[kFrequencyHeader + start_[cell] + index];
 }
 
 }  // namespace korrekt3

@@ -31,7 +31,7 @@ class FrequencyTable {
  public:
   // False with the message in error when the bytes are not a frequency
   // file for a data file of data_size bytes.
-  bool Parse(const std::vector<uint8_t>& bytes, uint32_t data_size, std::string& error);
+  bool Parse(std::vector<uint8_t> bytes, uint32_t data_size, std::string& error);
   void Clear();
   bool present() const { return present_; }
   // The class of the cell's word yielded as the index-th (from 0).

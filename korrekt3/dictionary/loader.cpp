@@ -109,8 +109,9 @@ bool LoadUserText(DictionaryEngine& engine, const std::string& name) {
 
 // Reads a whole optional file; false when it is not there. failed is set
 // when it is there but cannot be read, or is larger than limit.
-bool ReadOptional(DictionaryEngine& engine, const std::string& name, size_t limit,
-                  std::vector<uint8_t>& bytes, bool& failed, bool& too_large) {
+template <typename Bytes>
+bool ReadOptional(DictionaryEngine& engine, const std::string& name, size_t limit, Bytes& bytes,
+                  bool& failed, bool& too_large) {
   failed = too_large = false;
   if (!engine.FileService->Exists(name)) return false;
   pc::File file = engine.FileService->Open(name, pc::Access::Read);
@@ -129,15 +130,14 @@ bool ReadOptional(DictionaryEngine& engine, const std::string& name, size_t limi
 }
 
 bool LoadNames(DictionaryEngine& engine, const std::string& name) {
-  std::vector<uint8_t> bytes;
+  std::string bytes;
   bool failed = false;
   bool too_large = false;
   if (!ReadOptional(engine, name, kNamesFileLimit, bytes, failed, too_large)) return true;
   if (failed) return Fail(engine, "Error reading the names dictionary file");
   if (too_large) return Fail(engine, "Names dictionary too large.");
   std::string error;
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!engine.Names.Parse(text, error)) {
+  if (!engine.Names.Parse(std::move(bytes), error)) {
     engine.ErrorText = error.substr(0, 100);
     return false;
   }
@@ -154,7 +154,8 @@ bool LoadFrequencies(DictionaryEngine& engine, const std::string& name) {
   if (too_large) return Fail(engine, "Error in the word frequency file.");
   const std::optional<int64_t> data_size = engine.DataFile.Size();
   std::string error;
-  if (!engine.Frequencies.Parse(bytes, static_cast<uint32_t>(data_size.value_or(0)), error)) {
+  if (!engine.Frequencies.Parse(std::move(bytes), static_cast<uint32_t>(data_size.value_or(0)),
+                                error)) {
     engine.ErrorText = error;
     return false;
   }

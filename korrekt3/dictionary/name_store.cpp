@@ -1,7 +1,5 @@
 #include "korrekt3/dictionary/name_store.h"
 
-#include <unordered_set>
-
 #include "pc/text_util.h"
 
 namespace korrekt3 {
@@ -15,16 +13,17 @@ bool TwoCapitals(std::string_view name) { return name.size() == 2 && pc::IsAscii
 }  // namespace
 
 void NameStore::Clear() {
-  by_lower_.clear();
-  capitals_.clear();
+  table_.clear();
+  mask_ = 0;
   names_.clear();
   lower_.clear();
+  lower_at_.clear();
   text_.clear();
 }
 
-bool NameStore::Parse(std::string_view file_text, std::string& error) {
+bool NameStore::Parse(std::string file_text, std::string& error) {
   Clear();
-  text_.assign(file_text);
+  text_ = std::move(file_text);
   const std::string_view text = text_;
   size_t at = 0;
   size_t line_number = 0;
@@ -34,6 +33,7 @@ bool NameStore::Parse(std::string_view file_text, std::string& error) {
     return false;
   };
   std::vector<std::pair<size_t, size_t>> spans;
+  std::vector<uint8_t> classes;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
@@ -67,41 +67,60 @@ bool NameStore::Parse(std::string_view file_text, std::string& error) {
       if (!IsNameCharacter(c)) return damaged("a name holds letters and apostrophes only");
     }
     spans.emplace_back(line_start, word.size());
-    names_.push_back(Name{{}, frequency_class});
+    classes.push_back(frequency_class);
   }
   if (line_number == 0) return damaged("not a names file");
-  // The views are made once the vectors stop growing; a name whose lower
-  // case came before is left out.
-  std::unordered_set<std::string> seen;
-  std::vector<Name> kept;
-  kept.reserve(names_.size());
-  lower_.reserve(names_.size());
-  for (size_t i = 0; i < names_.size(); ++i) {
+  // A name whose lower case came before is left out; a two-capital name
+  // and a name of one capital are looked up apart.
+  size_t size = 16;
+  while (size < spans.size() * 2) size *= 2;
+  table_.assign(size, 0);
+  mask_ = size - 1;
+  size_t letters = 0;
+  for (const auto& span : spans) letters += span.second;
+  lower_.reserve(letters);
+  names_.reserve(spans.size());
+  lower_at_.reserve(spans.size());
+  for (size_t i = 0; i < spans.size(); ++i) {
     const std::string_view t = text.substr(spans[i].first, spans[i].second);
-    std::string lower(t);
-    for (char& c : lower) c = pc::AsciiLower(c);
-    // A two-capital name and a name of one capital are looked up apart.
-    if (!seen.insert((TwoCapitals(t) ? "^" : "") + lower).second) continue;
-    kept.push_back(Name{t, names_[i].frequency_class});
-    lower_.push_back(std::move(lower));
-  }
-  names_ = std::move(kept);
-  by_lower_.reserve(names_.size());
-  for (size_t i = 0; i < names_.size(); ++i) {
-    (TwoCapitals(names_[i].text) ? capitals_ : by_lower_)
-        .emplace(lower_[i], static_cast<uint32_t>(i));
+    const size_t from = lower_.size();
+    for (char c : t) lower_.push_back(pc::AsciiLower(c));
+    const std::string_view lower = std::string_view(lower_).substr(from);
+    const int32_t place = Place(lower, TwoCapitals(t));
+    if (table_[static_cast<size_t>(place)] != 0) {
+      lower_.resize(from);
+      continue;
+    }
+    table_[static_cast<size_t>(place)] = static_cast<uint32_t>(names_.size() + 1);
+    names_.push_back(Name{t, classes[i]});
+    lower_at_.push_back(static_cast<uint32_t>(from));
   }
   return true;
 }
 
+bool NameStore::Matches(uint32_t name, std::string_view lower, bool two_capitals) const {
+  const Name& n = names_[name];
+  return n.text.size() == lower.size() && TwoCapitals(n.text) == two_capitals &&
+         std::string_view(lower_).substr(lower_at_[name], lower.size()) == lower;
+}
+
+int32_t NameStore::Place(std::string_view lower, bool two_capitals) const {
+  uint32_t h = two_capitals ? 0x9E3779B9u : 2166136261u;
+  for (char c : lower) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  size_t at = h & mask_;
+  while (table_[at] != 0 && !Matches(table_[at] - 1, lower, two_capitals)) at = (at + 1) & mask_;
+  return static_cast<int32_t>(at);
+}
+
 const NameStore::Name* NameStore::Find(std::string_view lookup_word) const {
-  if (by_lower_.empty()) return nullptr;
-  const auto it = by_lower_.find(lookup_word);
-  return it == by_lower_.end() ? nullptr : &names_[it->second];
+  if (names_.empty() || lookup_word.size() > kLongestName) return nullptr;
+  const uint32_t entry = table_[static_cast<size_t>(Place(lookup_word, false))];
+  return entry == 0 ? nullptr : &names_[entry - 1];
 }
 
 bool NameStore::FindCapitals(std::string_view lookup_word) const {
-  return !capitals_.empty() && capitals_.count(lookup_word) > 0;
+  if (names_.empty() || lookup_word.size() != 2) return false;
+  return table_[static_cast<size_t>(Place(lookup_word, true))] != 0;
 }
 
 }  // namespace korrekt3

@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace korrekt3 {
@@ -40,9 +39,9 @@ class NameStore {
     uint8_t frequency_class = kRarestClass;
   };
 
-  // Reads the file's text; false with the message in error (naming the
-  // line) when it breaks the format. The store keeps its own copy.
-  bool Parse(std::string_view file_text, std::string& error);
+  // Takes the file's text; false with the message in error (naming the
+  // line) when it breaks the format.
+  bool Parse(std::string file_text, std::string& error);
   void Clear();
 
   // The name whose lower case is the lookup word, or nullptr. A name of
@@ -55,11 +54,17 @@ class NameStore {
   bool empty() const { return names_.empty(); }
 
  private:
-  std::string text_;  // the file's text; the names point into it
+  // Open addressing over the lower-case forms: each place holds a name's
+  // number + 1, or 0; the table is at least twice as long as the names.
+  int32_t Place(std::string_view lower, bool two_capitals) const;
+  bool Matches(uint32_t name, std::string_view lower, bool two_capitals) const;
+
+  std::string text_;   // the file's text; the names point into it
+  std::string lower_;  // the names in lower case, one after the other
   std::vector<Name> names_;
-  std::vector<std::string> lower_;  // lower case of each name
-  std::unordered_map<std::string_view, uint32_t> by_lower_;
-  std::unordered_map<std::string_view, uint32_t> capitals_;
+  std::vector<uint32_t> lower_at_;  // where each name's lower case begins
+  std::vector<uint32_t> table_;
+  size_t mask_ = 0;
 };
 
 // The file's first line.
