@@ -130,7 +130,7 @@ cat "$tmp/words" "$tmp/small" > "$tmp/lower"
 { hand_words "$hand"; hand_words "$here/data/hand-picked-small.txt" | pick -x -E '[A-Z][A-Za-z]';
   hand_words "$here/data/hand-picked-legislative.txt" | pick -E '^[A-Z]'; } > "$tmp/hand"
 python3 "$here/tools/congress_words.py" "$here/data/congress" > "$tmp/congress"
-cp "$tmp/congress" "$here/data/congress-names.txt"
+mkdir -p "$out" && cp "$tmp/congress" "$out/congress-names.txt"
 for f in $(files_upto english-upper american-upper english-proper-names american-proper-names \
   english-abbreviations american-abbreviations "$level"); do
   tr -d '\r' < "$f"
