@@ -40,14 +40,24 @@ bool HoldsEntry(std::string_view text, std::string_view key) {
 
 // The form a replacement is remembered in, to be fitted to each later
 // occurrence. A chosen suggestion got its capitals and ending from the
-// first occurrence: they go. A typed one keeps the user's capitals; only an
-// ending that answers the first occurrence's own goes, since the fitting
-// puts each occurrence's ending back.
-std::string RememberedForm(std::string_view replacement, std::string_view word, bool typed) {
+// first occurrence: they go, but for the capitals it is stored with. A typed one keeps the user's
+// capitals; only an ending that answers the first occurrence's own goes, since the fitting puts
+// each occurrence's ending back.
+std::string RememberedForm(std::string_view replacement, std::string_view word, bool typed,
+                           const SuggestionList& suggestions) {
   std::string form(replacement);
   if (!typed) {
     for (char& c : form) c = pc::AsciiLower(c);
     RemoveEnding(form);
+    // A name keeps the capitals it is stored with (McConnell): the
+    // suggestion as the list holds it.
+    for (uint16_t i = 0; i < suggestions.count; ++i) {
+      const std::string_view stored = SlotText(suggestions, i);
+      if (stored.size() != form.size()) continue;
+      bool same = true;
+      for (size_t k = 0; k < form.size() && same; ++k) same = pc::AsciiLower(stored[k]) == form[k];
+      if (same) return std::string(stored);
+    }
     return form;
   }
   const auto possessive = [](std::string_view w) {
@@ -275,8 +285,8 @@ Verdict CheckWord(DictionaryEngine& engine, SuggestionList& list, std::string_vi
   if (verdict.CorrectionFlags & FlagIgnore) {
     RememberDecision(engine, lookup, DecisionKind::Ignore, {});
   } else if (verdict.CorrectionFlags & (FlagChosen | FlagTyped)) {
-    const std::string stored =
-        RememberedForm(verdict.ReplacementWord, word, (verdict.CorrectionFlags & FlagTyped) != 0);
+    const std::string stored = RememberedForm(verdict.ReplacementWord, word,
+                                              (verdict.CorrectionFlags & FlagTyped) != 0, list);
     // An empty replacement would read back as an ignored word.
     if (!stored.empty()) RememberDecision(engine, lookup, DecisionKind::Replace, stored);
   } else if ((verdict.CorrectionFlags & FlagAdd) && lookup.size() > kMaxFoundWord) {

@@ -6,6 +6,8 @@
 
 #include "korrekt3/dictionary/engine.h"
 #include "korrekt3/dictionary/lookup.h"
+#include "korrekt3/run/korrekt3.h"
+#include "pc/headless/headless.h"
 #include "tests/korrekt3/fixtures.h"
 
 namespace korrekt3 {
@@ -86,6 +88,48 @@ TEST(DictionaryNames, FoundInAnyCaseAndTwoCapitalsOnlyInCapitals) {
   };
   SuggestionList list;
   for (const Row& row : rows) EXPECT_EQ(JudgeWord(engine, list, row.word), row.verdict) << row.word;
+}
+
+// The dialog offers a name with its capitals, and the run writes it so at
+// every occurrence, fitted to each (raised, never lowered).
+TEST(DictionaryNames, TheDialogWritesANameWithItsCapitals) {
+  ScratchFolder folder;
+  DictionaryEngine engine;
+  ASSERT_TRUE(LoadWithNames(folder, engine, "korrekt3 names 1\nMcConnell\n").ok);
+  folder.Write("letter.txt", "mcconel and mcconel's and MCCONEL\r\n");
+  pc::HeadlessConsole console;
+  console.SetFiles(&folder.files());
+  console.Type("{Enter}");
+  EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), 0);
+  EXPECT_EQ(console.PendingEvents(), 0u);
+  EXPECT_EQ(folder.Read("letter.txt"), "McConnell and McConnell's and MCCONNELL\r\n");
+}
+
+// The frequency file: optional, and refused when damaged or made for
+// another data file.
+TEST(DictionaryNames, FrequencyFileLoadsOrIsRefused) {
+  const struct {
+    const char* name;
+    std::string file;  // empty: none
+    const char* error;
+  } rows[] = {
+      {"none", "", ""},
+      {"short", "K3FREQ1\n", "Error in the word frequency file."},
+      {"wrong magic", std::string("K3FREQ2\n") + std::string(1572, '\0'),
+       "Error in the word frequency file."},
+      {"another data file", std::string("K3FREQ1\n") + std::string(1572, '\0'),
+       "The word frequency file does not belong to the dictionary data file."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchFolder folder;
+    testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf({"and", "star"}));
+    if (!row.file.empty()) folder.Write("dict.F", row.file);
+    DictionaryEngine engine;
+    engine.FileService = &folder.files();
+    EXPECT_EQ(LoadDictionaryFiles(engine, "dict", "", kPlenty), *row.error == 0);
+    EXPECT_EQ(engine.ErrorText, row.error);
+  }
 }
 
 }  // namespace
