@@ -135,9 +135,10 @@ bool SuggestIndex::Build(DictionaryEngine& engine) {
           engine.ErrorText = "Error reading the main dictionary";
           return false;
         }
+        // A block left on disk is read into a buffer of the index's own:
+        // the engine's current block stays in its LocalBuffer, and every
+        // read of the data file seeks first.
         block = buffer.data();
-        // The data file was read elsewhere: the block the engine thinks
-        // current is still in its own buffer, so nothing else changes.
       }
       BlockReader reader(block, length, 0, length);
       std::array<char, 2 + kMaxDecodedCodes> decoded;
