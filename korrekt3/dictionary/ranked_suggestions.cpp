@@ -235,6 +235,18 @@ WordVerdict RankedSuggestions(DictionaryEngine& engine, std::string_view word,
       buckets.push_back(SuggestIndex::Bucket(c0, x, c2));  // the second changed
     }
   }
+  // Two letters written as the one they sound like at the start (fonetic
+  // for phonetic, nife for knife), and the other way round.
+  static constexpr std::string_view kSoundsAtStart[][2] = {{"f", "ph"}, {"n", "kn"}, {"n", "gn"},
+                                                           {"r", "wr"}, {"s", "ps"}, {"w", "wh"}};
+  for (const auto& pair : kSoundsAtStart) {
+    const std::string_view one = pair[0];
+    const std::string_view two = pair[1];
+    if (lookup.rfind(one, 0) == 0 && lookup.rfind(two, 0) != 0 && n >= 2)
+      buckets.push_back(SuggestIndex::Bucket(Code(two, 0), Code(two, 1), c1));
+    if (lookup.rfind(two, 0) == 0 && n >= 3)
+      buckets.push_back(SuggestIndex::Bucket(Code(one, 0), c2, c3));
+  }
   std::sort(buckets.begin(), buckets.end());
   buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
 

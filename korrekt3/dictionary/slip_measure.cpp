@@ -27,6 +27,9 @@ KeyPlace PlaceOf(char c) {
   return {};
 }
 
+// The letters that SoundsAsTwo knows, for a quick test first.
+bool SoundsOfTwo(char c) { return c == 'f' || c == 'k' || c == 'x'; }
+
 bool SoundsAlike(char a, char b) {
   static constexpr std::string_view kPairs[] = {"ck", "cs", "sz", "kq", "gj", "iy", "fv", "sc"};
   for (std::string_view p : kPairs) {
@@ -36,6 +39,14 @@ bool SoundsAlike(char a, char b) {
 }
 
 }  // namespace
+
+bool SoundsAsTwo(char one, std::string_view two) {
+  static constexpr std::string_view kPairs[] = {"fph", "kck", "xks", "fgh"};
+  for (std::string_view p : kPairs) {
+    if (p[0] == one && p.substr(1) == two) return true;
+  }
+  return false;
+}
 
 bool KeysSideBySide(char a, char b) {
   const KeyPlace p = PlaceOf(a);
@@ -141,6 +152,11 @@ int SlipMeasure::Distance(std::string_view meant, int cutoff) const {
       best = std::min(best, row[j - 1] + missing[j - 1]);
       if (i > 1 && j > 1 && a != b && a == meant[j - 2] && typed[i - 2] == b)
         best = std::min(best, back2[j - 2] + kTranspositionCost);
+      // One letter for the two that sound as it (f for ph), or two for one.
+      if (j > 1 && SoundsOfTwo(a) && SoundsAsTwo(a, meant.substr(j - 2, 2)))
+        best = std::min(best, back[j - 2] + kSoundAsTwoCost);
+      if (i > 1 && SoundsOfTwo(b) && SoundsAsTwo(b, typed.substr(i - 2, 2)))
+        best = std::min(best, back2[j - 1] + kSoundAsTwoCost);
       row[j] = best;
       least = std::min(least, best);
     }

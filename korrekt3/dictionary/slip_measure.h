@@ -7,7 +7,8 @@
 // most priced below a plain one:
 //   - a letter doubled or a double letter written once (untill, ocurred);
 //   - a vowel for another vowel (seperate), or left out or put in;
-//   - a letter for one that sounds alike (c/k/s, s/z, i/y, g/j, f/v);
+//   - a letter for one that sounds alike (c/k/s, s/z, i/y, g/j, f/v), or
+//     for two that sound as it (f for ph, k for ck, x for ks), and back;
 //   - a key for the key beside it on a QWERTY keyboard (wprd);
 //   - two neighbours swapped (teh, recieve).
 // On top of the distance, a word that sounds like the typed one (the same
@@ -33,6 +34,9 @@ int MissingLetterCost(std::string_view meant, size_t j);
 inline constexpr int kTranspositionCost = 70;
 
 bool KeysSideBySide(char a, char b);
+// One letter that sounds as two (f as ph, k as ck, x as ks, f as gh).
+bool SoundsAsTwo(char one, std::string_view two);
+inline constexpr int kSoundAsTwoCost = 60;
 
 // The weighted distance from meant to typed (both lower case, at most 31
 // letters), or kNoMatch when it is more than cutoff.

@@ -53,16 +53,19 @@ TEST(SlipMeasure, PricesTheLikelySlipsBelowAPlainEdit) {
       {"word", "word", 0},
       {"wrod", "word", korrekt3::kTranspositionCost},  // neighbours swapped
       {"teh", "the", korrekt3::kTranspositionCost},
-      {"wprd", "word", 75},                     // p lies beside o
-      {"wzrd", "word", korrekt3::kPlainEdit},   // z does not
-      {"seperate", "separate", 65},             // a vowel for a vowel
-      {"consept", "concept", 70},               // s sounds as c
-      {"untill", "until", 45},                  // a letter doubled
-      {"ocured", "occured", 45},                // a double written once
-      {"wrd", "word", 75},                      // a vowel left out
-      {"wordx", "word", korrekt3::kPlainEdit},  // a letter too many
-      {"dont", "don't", 40},                    // the apostrophe left out
-      {"abc", "xyz", korrekt3::kNoMatch},       // past the cutoff
+      {"wprd", "word", 75},                                // p lies beside o
+      {"wzrd", "word", korrekt3::kPlainEdit},              // z does not
+      {"seperate", "separate", 65},                        // a vowel for a vowel
+      {"consept", "concept", 70},                          // s sounds as c
+      {"untill", "until", 45},                             // a letter doubled
+      {"ocured", "occured", 45},                           // a double written once
+      {"wrd", "word", 75},                                 // a vowel left out
+      {"wordx", "word", korrekt3::kPlainEdit},             // a letter too many
+      {"dont", "don't", 40},                               // the apostrophe left out
+      {"fonetic", "phonetic", korrekt3::kSoundAsTwoCost},  // f for ph
+      {"phact", "fact", korrekt3::kSoundAsTwoCost},        // and ph for f
+      {"bak", "back", korrekt3::kSoundAsTwoCost},          // k for ck
+      {"abc", "xyz", korrekt3::kNoMatch},                  // past the cutoff
   };
   for (const auto& row : rows) {
     EXPECT_EQ(SlipDistance(row.typed, row.meant, 250), row.distance)
