@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The README check's nested build of a fresh clone takes the same figure.
 export JOBS
 
-.PHONY: all setup build test check-readme demo install uninstall deb clean
+.PHONY: all setup build test check-readme demo install uninstall deb clean wordlists
 
 all: build
 
@@ -30,6 +30,11 @@ test: build
 # The README's own commands on a fresh clone of the committed tree.
 check-readme: build
 	cd $(BUILD) && ctest --output-on-failure -L readme
+
+# The word lists of the default dictionary, made again from SCOWL, the Brown
+# corpus and the congress data in data/ (data/README); commit what changed.
+wordlists:
+	@bash tools/make_wordlists.sh 60
 
 demo: build
 	@bash tools/demo.sh $(BUILD)

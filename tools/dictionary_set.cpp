@@ -1,10 +1,14 @@
 #include "tools/dictionary_set.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "korrekt3/dictionary/block_reader.h"
+#include "korrekt3/dictionary/frequency.h"
+#include "korrekt3/dictionary/name_store.h"
 #include "pc/replace.h"
 
 namespace kdict {
@@ -90,7 +94,39 @@ void PutLittleEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int
     bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+// The classes of a block's words in the order the engine's reader yields
+// them, a last word yielded twice counted once.
+std::vector<uint8_t> BlockClasses(const EncodedBlock& block, size_t row, size_t column,
+                                  const std::unordered_map<std::string, uint8_t>& classes) {
+  std::vector<std::string> words = korrekt3::DecodeBlockWords(
+      block.bytes.data(), block.bytes.size(), static_cast<int>(row), static_cast<int>(column));
+  if (words.size() >= 2 && words[words.size() - 1] == words[words.size() - 2]) words.pop_back();
+  std::vector<uint8_t> result;
+  result.reserve(words.size());
+  for (const std::string& w : words) {
+    const auto it = classes.find(w);
+    result.push_back(it == classes.end() ? korrekt3::kUnknownClass : it->second);
+  }
+  return result;
+}
+
+std::string NamesText(const std::vector<const RankedWord*>& names) {
+  std::string text(korrekt3::kNamesHeader);
+  text.push_back('\n');
+  for (size_t i = 0; i < names.size(); ++i) {
+    text += names[i]->text;
+    text += ' ';
+    text += std::to_string(FrequencyClass(i));
+    text.push_back('\n');
+  }
+  return text;
+}
+
 }  // namespace
+
+uint8_t FrequencyClass(size_t rank) {
+  return static_cast<uint8_t>(std::min<size_t>(15, std::bit_width(rank / 32)));
+}
 
 std::string ApplicationText(std::vector<std::string> words) {
   std::sort(words.begin(), words.end());
@@ -121,6 +157,15 @@ std::string SmallWordText(std::vector<std::string> words) {
 bool MakeDictionarySet(const CollectedWords& words, const BuildOptions& options, DictionarySet& set,
                        std::string& error) {
   set = DictionarySet{};
+  // The main words come in rank order: their place is their rank among
+  // their kind.
+  std::unordered_map<std::string, uint8_t> classes;
+  classes.reserve(words.main.size());
+  for (size_t i = 0; i < words.main.size(); ++i) {
+    classes.emplace(words.main[i].text, FrequencyClass(i));
+  }
+  std::array<std::array<uint16_t, kCells>, kCells> class_counts{};
+  std::vector<uint8_t> class_bytes;
   std::array<std::array<std::vector<const RankedWord*>, kCells>, kCells> by_cell;
   for (const RankedWord& w : words.main) {
     // A main word holds only letters and apostrophes, and starts with a letter.
@@ -155,11 +200,55 @@ bool MakeDictionarySet(const CollectedWords& words, const BuildOptions& options,
       entry.groups = block.groups;
       set.main_words += block.words;
       set.data.insert(set.data.end(), block.bytes.begin(), block.bytes.end());
+      const std::vector<uint8_t> block_classes = BlockClasses(block, row, column, classes);
+      class_counts[row][column] = static_cast<uint16_t>(block_classes.size());
+      class_bytes.insert(class_bytes.end(), block_classes.begin(), block_classes.end());
     }
   }
-  if (!FitText(words.application, options.fit, "application list", ApplicationText, set.application,
-               set.application_words, set.dropped_application, error))
-    return false;
+  set.frequencies.assign(korrekt3::kFrequencyMagic.begin(), korrekt3::kFrequencyMagic.end());
+  set.frequencies.resize(korrekt3::kFrequencyHeader, 0);
+  PutLittleEndian(set.frequencies, 8, static_cast<uint32_t>(set.data.size()), 4);
+  for (size_t row = 0; row < kCells; ++row) {
+    for (size_t column = 0; column < kCells; ++column)
+      PutLittleEndian(set.frequencies, 12 + (kCells * row + column) * 2, class_counts[row][column],
+                      2);
+  }
+  set.frequencies.insert(set.frequencies.end(), class_bytes.begin(), class_bytes.end());
+
+  // The application text takes the commonest words of one capital it can
+  // hold; the rest, and the names of more capitals, are only in the names
+  // file.
+  const auto application_size = [&](size_t n) {
+    return ApplicationText(Texts(words.application, n)).size();
+  };
+  set.application_words =
+      application_size(words.application.size()) <= kTextLimit
+          ? words.application.size()
+          : FittingCount(words.application.size(), kTextLimit, application_size);
+  set.application = ApplicationText(Texts(words.application, set.application_words));
+  // The names file holds every name with its frequency class, those of the
+  // application text too (whose format has no room for a class): the text
+  // serves readers that know only the five files.
+  std::vector<const RankedWord*> names;
+  for (const RankedWord& w : words.application) names.push_back(&w);
+  for (const RankedWord& w : words.names) names.push_back(&w);
+  names = ByRank(names);
+  set.names = NamesText(names);
+  if (set.names.size() > korrekt3::kNamesFileLimit) {
+    if (!options.fit) {
+      error = "the names file would take " + std::to_string(set.names.size()) +
+              " bytes, more than the " + std::to_string(korrekt3::kNamesFileLimit) +
+              " the spell checker reads (--fit drops the rarest words)";
+      return false;
+    }
+    const size_t kept = FittingCount(names.size(), korrekt3::kNamesFileLimit, [&](size_t n) {
+      return NamesText({names.begin(), names.begin() + static_cast<long>(n)}).size();
+    });
+    set.dropped_names = names.size() - kept;
+    names.resize(kept);
+    set.names = NamesText(names);
+  }
+  set.names_words = names.size();
   if (!FitText(words.small, options.fit, "small-word list", SmallWordText, set.small,
                set.small_words, set.dropped_small, error))
     return false;
@@ -188,6 +277,17 @@ constexpr int kBuildLockWaitMs = 10000;
 bool WriteLockedSet(const DictionarySet& set, const std::string& base, std::string& error,
                     pc::Files& files) {
   const std::vector<uint8_t> index = IndexBytes(set);
+  // A set made by hand may lack the two newer files: an empty names file
+  // and a frequency file that knows no word still belong to it, where an
+  // older set's would not.
+  const std::string names =
+      set.names.empty() ? std::string(korrekt3::kNamesHeader) + "\n" : set.names;
+  std::vector<uint8_t> frequencies = set.frequencies;
+  if (frequencies.empty()) {
+    frequencies.assign(korrekt3::kFrequencyMagic.begin(), korrekt3::kFrequencyMagic.end());
+    frequencies.resize(korrekt3::kFrequencyHeader, 0);
+    PutLittleEndian(frequencies, 8, static_cast<uint32_t>(set.data.size()), 4);
+  }
   struct Part {
     std::string extension;
     const void* bytes;
@@ -198,6 +298,8 @@ bool WriteLockedSet(const DictionarySet& set, const std::string& base, std::stri
       {".I", index.data(), index.size()},
       {".A", set.application.data(), set.application.size()},
       {".s", set.small.data(), set.small.size()},
+      {".N", names.data(), names.size()},
+      {".F", frequencies.data(), frequencies.size()},
   };
   // The four belong together: a data file with another set's index would
   // read the wrong bytes as words. A temporary file left by a build that
@@ -215,7 +317,7 @@ bool WriteLockedSet(const DictionarySet& set, const std::string& base, std::stri
     together.push_back(&r);
   }
   if (!pc::CommitTogether(files, together, ".kdict-old")) {
-    error = "cannot put the new files in place of " + base + ".D, .I, .A and .s";
+    error = "cannot put the new files in place of " + base + ".D, .I, .A, .s, .N and .F";
     return false;
   }
   return true;

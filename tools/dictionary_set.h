@@ -9,6 +9,12 @@
 //       row = first character's code - 1, column = second character's code
 //   .A  "Word," entries, in alphabetical order, lines wrapped between entries
 //   .s  ",aa,ab,...," on one line
+//   .N  every name, with its capitals and frequency class, those the .A
+//       cannot hold among them (korrekt3/dictionary/name_store.h)
+//   .F  the main words' frequency classes (korrekt3/dictionary/frequency.h)
+// A word's frequency class is the bit width of its rank among the words of
+// its kind (main words, or names) divided by 32: 0 for the 32 commonest,
+// 1 for the next 32, 2 for the next 64, and so on, at most 15.
 #pragma once
 
 #include <array>
@@ -46,13 +52,20 @@ struct DictionarySet {
   std::array<std::array<CellEntry, kCells>, kCells> cells{};
   std::string application;
   std::string small;
+  std::string names;                 // the .N text
+  std::vector<uint8_t> frequencies;  // the .F bytes
+  size_t names_words = 0;
   size_t main_words = 0;
   size_t application_words = 0;
   size_t small_words = 0;
   size_t dropped_main = 0;
   size_t dropped_application = 0;
   size_t dropped_small = 0;
+  size_t dropped_names = 0;
 };
+
+// The frequency class of the word of the given rank among its kind.
+uint8_t FrequencyClass(size_t rank);
 
 // False with a message when a block or text passes its limit (and fitting
 // was not asked for).
@@ -63,8 +76,8 @@ std::vector<uint8_t> IndexBytes(const DictionarySet& set);
 std::string ApplicationText(std::vector<std::string> words);
 std::string SmallWordText(std::vector<std::string> words);
 
-// Writes base + ".D", ".I", ".A" and ".s": each to a temporary file first,
-// all four put in place together or none (the old set stays whole); false
+// Writes base + ".D", ".I", ".A", ".s", ".N" and ".F": each to a temporary
+// file first, all six put in place together or none (the old set stays whole); false
 // with a message otherwise, the temporary files removed. A second build
 // into the same base waits for the first (base + ".kdict-lock"), then fails.
 bool WriteDictionarySet(const DictionarySet& set, const std::string& base, std::string& error,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "korrekt3/dictionary/block_reader.h"
 #include "korrekt3/dictionary/engine.h"
@@ -42,9 +43,11 @@ const char kUsage[] =
     "       kdict suggest [--dict BASE] [--user FILE] WORD...\n"
     "       kdict user list | add WORD... | remove WORD... | import FILE...\n"
     "\n"
-    "build    makes BASE.D, BASE.I, BASE.A and BASE.s from word lists (one word a\n"
-    "         line, commonest first); --fit drops the rarest words where a block\n"
-    "         or a text would pass what the spell checker reads\n"
+    "build    makes BASE.D, BASE.I, BASE.A, BASE.s, BASE.N (names) and BASE.F\n"
+    "         (frequencies) from word lists (one word a line, commonest first);\n"
+    "         words of more than 26 letters are left out and counted; --fit drops\n"
+    "         the rarest words where a block or a file would pass what the spell\n"
+    "         checker reads\n"
     "dump     prints every word of a dictionary, one a line\n"
     "stats    prints the size of every block and the bytes a word\n"
     "list     prints the words of each FILE (\"-\" or none: standard input) the\n"
@@ -163,6 +166,15 @@ int Build(const std::vector<std::string>& args, pc::Files& files, std::FILE* out
   std::fprintf(out, "%s: %zu application words, %zu bytes; %zu small words, %zu bytes\n",
                base.c_str(), set.application_words, set.application.size(), set.small_words,
                set.small.size());
+  std::fprintf(out, "%s: %zu names in the names file, %zu bytes; frequency classes, %zu bytes\n",
+               base.c_str(), set.names_words, set.names.size(), set.frequencies.size());
+  if (words.too_long > 0) {
+    std::string samples;
+    for (const std::string& s : words.too_long_samples) samples += " " + s;
+    std::fprintf(out, "%s: left out %zu words of more than %zu letters:%s%s\n", base.c_str(),
+                 words.too_long, kLongestWord, samples.c_str(),
+                 words.too_long > words.too_long_samples.size() ? " ..." : "");
+  }
   if (words.ignored > 0 || words.duplicates > 0) {
     std::string samples;
     for (const std::string& s : words.ignored_samples) samples += (samples.empty() ? "" : " ") + s;
@@ -170,11 +182,15 @@ int Build(const std::vector<std::string>& args, pc::Files& files, std::FILE* out
                  base.c_str(), words.ignored, samples.empty() ? "" : " (", samples.c_str(),
                  samples.empty() ? "" : " ...)", words.duplicates);
   }
-  const size_t dropped = set.dropped_main + set.dropped_application + set.dropped_small;
+  const size_t dropped =
+      set.dropped_main + set.dropped_application + set.dropped_small + set.dropped_names;
   if (dropped > 0) {
     std::fprintf(
-        out, "%s: --fit dropped %zu of the rarest words (%zu main, %zu application, %zu small)\n",
-        base.c_str(), dropped, set.dropped_main, set.dropped_application, set.dropped_small);
+        out,
+        "%s: --fit dropped %zu of the rarest words (%zu main, %zu application, %zu small, %zu "
+        "names)\n",
+        base.c_str(), dropped, set.dropped_main, set.dropped_application, set.dropped_small,
+        set.dropped_names);
   }
   return kDone;
 }
@@ -229,10 +245,16 @@ int Dump(const std::vector<std::string>& args, pc::Files& files, std::FILE* out,
       for (const std::string& w : BlockWords(engine, r, c)) std::fprintf(out, "%s\n", w.c_str());
     }
   }
-  for (const std::string& w : TextEntries(engine.ApplicationList.View()))
-    std::fprintf(out, "%s\n", w.c_str());
+  const std::vector<std::string> application = TextEntries(engine.ApplicationList.View());
+  for (const std::string& w : application) std::fprintf(out, "%s\n", w.c_str());
   for (const std::string& w : TextEntries(engine.SmallWordList.View()))
     std::fprintf(out, "%s\n", w.c_str());
+  // The names file repeats the application text's names, with their classes.
+  const std::unordered_set<std::string_view> shown(application.begin(), application.end());
+  for (const korrekt3::NameStore::Name& name : engine.Names.names()) {
+    if (shown.count(name.text) == 0)
+      std::fprintf(out, "%.*s\n", static_cast<int>(name.text.size()), name.text.data());
+  }
   return kDone;
 }
 
@@ -275,6 +297,8 @@ int Stats(const std::vector<std::string>& args, pc::Files& files, std::FILE* out
                TextEntries(engine.ApplicationList.View()).size(), engine.ApplicationList.length);
   std::fprintf(out, "small word dictionary: %zu words, %u bytes\n",
                TextEntries(engine.SmallWordList.View()).size(), engine.SmallWordList.length);
+  std::fprintf(out, "names file: %zu names; frequency classes: %s\n", engine.Names.names().size(),
+               engine.Frequencies.present() ? "present" : "none");
   return kDone;
 }
 
@@ -324,6 +348,7 @@ bool LoadForChecking(korrekt3::DictionaryEngine& engine, const CheckOptions& o,
   }
   pc::HostSystem system(settings);
   engine.FileService = &files;
+  engine.Suggest = korrekt3::SuggestModeFrom(settings);
   const std::string base = korrekt3::FindDictionaryBase(o.dict, settings, files);
   std::string user = o.user;
   if (user.empty()) {
@@ -350,7 +375,9 @@ class BlockHashes {
  public:
   // False: the suggesting search cannot accept the word.
   bool MayHold(const korrekt3::DictionaryEngine& engine, std::string_view lookup) {
-    if (lookup.size() < 3 || lookup.size() > korrekt3::kMaxDecodedCodes) return true;
+    // No block holds a word of one or two letters.
+    if (lookup.size() < 3) return false;
+    if (lookup.size() > korrekt3::kMaxDecodedCodes) return true;
     const uint8_t first = korrekt3::LetterCode(lookup[0]);
     const uint8_t second = korrekt3::LetterCode(lookup[1]);
     if (first == 0 || second == 0) return true;

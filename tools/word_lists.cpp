@@ -68,12 +68,15 @@ bool FoldWord(std::string_view word, std::string& folded) {
 
 WordKind ClassifyWord(std::string_view w) {
   if (w.size() == 2 && pc::IsAsciiLower(w[0]) && pc::IsAsciiLower(w[1])) return WordKind::Small;
-  if (w.size() >= 3 && w.size() <= 27 && pc::IsAsciiLower(w[0]) &&
-      AllLowerOrApostrophe(w.substr(1)))
-    return WordKind::Main;
-  if (w.size() >= 2 && pc::IsAsciiUpper(w[0]) && AllLowerOrApostrophe(w.substr(1)))
-    return WordKind::Application;
-  return WordKind::Ignored;
+  bool letters = true;
+  for (char c : w) letters = letters && (pc::IsAsciiLower(c) || pc::IsAsciiUpper(c) || c == '\'');
+  const bool word = w.size() >= 2 && letters && (pc::IsAsciiLower(w[0]) || pc::IsAsciiUpper(w[0]));
+  if (!word || (pc::IsAsciiLower(w[0]) && w.size() < 3)) return WordKind::Ignored;
+  const bool lower = AllLowerOrApostrophe(w.substr(1));
+  if (pc::IsAsciiLower(w[0]) && !lower) return WordKind::Ignored;
+  if (w.size() > kLongestWord) return WordKind::TooLong;
+  if (pc::IsAsciiLower(w[0])) return WordKind::Main;
+  return lower ? WordKind::Application : WordKind::Name;
 }
 
 void AddWord(CollectedWords& words, std::string_view line) {
@@ -81,6 +84,11 @@ void AddWord(CollectedWords& words, std::string_view line) {
   if (original.empty()) return;
   std::string folded;
   const WordKind kind = FoldWord(original, folded) ? ClassifyWord(folded) : WordKind::Ignored;
+  if (kind == WordKind::TooLong) {
+    ++words.too_long;
+    if (words.too_long_samples.size() < kSamples) words.too_long_samples.emplace_back(original);
+    return;
+  }
   if (kind == WordKind::Ignored) {
     ++words.ignored;
     if (words.ignored_samples.size() < kSamples) words.ignored_samples.emplace_back(original);
@@ -95,7 +103,9 @@ void AddWord(CollectedWords& words, std::string_view line) {
   switch (kind) {
     case WordKind::Main: words.main.push_back(std::move(ranked)); break;
     case WordKind::Application: words.application.push_back(std::move(ranked)); break;
+    case WordKind::Name: words.names.push_back(std::move(ranked)); break;
     case WordKind::Small: words.small.push_back(std::move(ranked)); break;
+    case WordKind::TooLong:
     case WordKind::Ignored: break;
   }
 }

@@ -6,15 +6,20 @@
 // start are dropped, empty lines are skipped. A word's letters with
 // diacritics are folded to their base letters as the lookup folds them
 // (café is cafe, Müller Muller) and ’ is its apostrophe; then it goes to
-//   the main dictionary   lower case, 3 to 27 characters of a-z and the
+//   the main dictionary   lower case, 3 to 26 characters of a-z and the
 //                         apostrophe, the first a letter (a lookup word
 //                         always starts with one)
 //   the application list  a capital A-Z, then at least one of a-z and the
 //                         apostrophe (no other capitals: the lookup finds
-//                         only this form)
+//                         only this form); what the text cannot hold goes
+//                         to the names file
+//   the names file        a capital A-Z, then letters of either case and
+//                         apostrophes, with another capital (McConnell,
+//                         USAID, ND)
 //   the small-word list   two letters a-z
-// and anything else (other bytes, other capitals, single letters, longer
-// words) is counted as ignored. A word seen before counts as a duplicate.
+// A word of more than 26 letters is left out and counted (a suggestion
+// holds 26, and a cut word is no word); anything else (other bytes, single
+// letters) is counted as ignored. A word seen before counts as a duplicate.
 // Lists are taken to run from common to rare: a word's rank is its place
 // over all lists, and fitting drops the highest ranks first.
 #pragma once
@@ -29,7 +34,10 @@
 
 namespace kdict {
 
-enum class WordKind { Main, Application, Small, Ignored };
+enum class WordKind { Main, Application, Name, Small, TooLong, Ignored };
+
+// The longest word a dictionary file takes.
+inline constexpr size_t kLongestWord = 26;
 
 // The word as the lookup sees it: letters folded, ’ and ʼ turned into '.
 // False for a word that is not valid UTF-8 or holds a letter with no
@@ -46,7 +54,10 @@ struct RankedWord {
 struct CollectedWords {
   std::vector<RankedWord> main;
   std::vector<RankedWord> application;
+  std::vector<RankedWord> names;
   std::vector<RankedWord> small;
+  size_t too_long = 0;
+  std::vector<std::string> too_long_samples;
   size_t ignored = 0;
   size_t duplicates = 0;
   std::vector<std::string> ignored_samples;  // the first few, for the report

@@ -14,6 +14,8 @@
 //           letter - 1, column = code of the second (a = 1 .. ' = 27).
 //   base.A  capitalised words, each followed by a comma, at most 32000 bytes.
 //   base.s  ",", then two-letter words each followed by ",", at most 32000.
+//   base.N  optional: the names, with their capitals (name_store.h).
+//   base.F  optional: the main words' frequency classes (frequency.h).
 //   dict.u  the user dictionary, where and how in user_dictionary.h. The
 //           save adds this run's words to the file as it is then (another
 //           run may have saved meanwhile).
@@ -28,6 +30,8 @@
 #include <vector>
 
 #include "korrekt3/dictionary/block_reader.h"
+#include "korrekt3/dictionary/frequency.h"
+#include "korrekt3/dictionary/name_store.h"
 #include "korrekt3/dictionary/text_index.h"
 #include "korrekt3/dictionary/user_dictionary.h"
 #include "korrekt3/dictionary/word_memory.h"
@@ -65,6 +69,14 @@ struct CellRef {
   uint16_t length = 0;
 };
 
+// How suggestions are made: ranked by how likely the slip and the word are,
+// over the neighbouring blocks and the names; or the classic way, the
+// word's own block scored letter by letter (KORREKT3_SUGGEST=classic).
+enum class SuggestMode { Ranked, Classic };
+SuggestMode SuggestModeFrom(const pc::Settings& settings);
+
+class SuggestIndex;  // ranked_suggestions.h
+
 struct DictionaryEngine {
   std::string ErrorText;  // at most 100 characters; empty = none
   // Where the files are read and written, set by whoever loads (the
@@ -95,6 +107,12 @@ struct DictionaryEngine {
   // Made at a cell's first exact search, for the blocks held in memory.
   std::array<std::array<GroupIndex, kCells>, kCells> Groups{};
   WordMemory Found;  // words found for good in this run
+
+  NameStore Names;             // base.N; empty without it
+  FrequencyTable Frequencies;  // base.F; absent without it
+  SuggestMode Suggest = SuggestMode::Ranked;
+  // The words the ranked suggestions search, made at the first of them.
+  std::shared_ptr<SuggestIndex> Suggestions;
 };
 
 // The loading itself, without the error window: false leaves the message

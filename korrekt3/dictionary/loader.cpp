@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "korrekt3/dictionary/engine.h"
 #include "pc/text_util.h"
@@ -66,6 +67,61 @@ bool LoadText(DictionaryEngine& engine, const std::string& name, WordText& text,
   text.length = n;
   text.data[n] = 0;
   file.Close();
+  return true;
+}
+
+// Reads a whole optional file; false when it is not there. failed is set
+// when it is there but cannot be read, or is larger than limit.
+template <typename Bytes>
+bool ReadOptional(DictionaryEngine& engine, const std::string& name, size_t limit, Bytes& bytes,
+                  bool& failed, bool& too_large) {
+  failed = too_large = false;
+  if (!engine.FileService->Exists(name)) return false;
+  pc::File file = engine.FileService->Open(name, pc::Access::Read);
+  const std::optional<int64_t> size = file.IsOpen() ? file.Size() : std::nullopt;
+  if (!size) {
+    failed = true;
+    return true;
+  }
+  if (*size > static_cast<int64_t>(limit)) {
+    too_large = true;
+    return true;
+  }
+  bytes.resize(static_cast<size_t>(*size));
+  if (file.Read(bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) failed = true;
+  return true;
+}
+
+bool LoadNames(DictionaryEngine& engine, const std::string& name) {
+  std::string bytes;
+  bool failed = false;
+  bool too_large = false;
+  if (!ReadOptional(engine, name, kNamesFileLimit, bytes, failed, too_large)) return true;
+  if (failed) return Fail(engine, "Error reading the names dictionary file");
+  if (too_large) return Fail(engine, "Names dictionary too large.");
+  std::string error;
+  if (!engine.Names.Parse(std::move(bytes), error)) {
+    engine.ErrorText = error.substr(0, 100);
+    return false;
+  }
+  return true;
+}
+
+bool LoadFrequencies(DictionaryEngine& engine, const std::string& name) {
+  std::vector<uint8_t> bytes;
+  bool failed = false;
+  bool too_large = false;
+  // One byte a word: a data file of 4 GB holds fewer words than that.
+  if (!ReadOptional(engine, name, 64u << 20, bytes, failed, too_large)) return true;
+  if (failed) return Fail(engine, "Error reading the word frequency file");
+  if (too_large) return Fail(engine, "Error in the word frequency file.");
+  const std::optional<int64_t> data_size = engine.DataFile.Size();
+  std::string error;
+  if (!engine.Frequencies.Parse(std::move(bytes), static_cast<uint32_t>(data_size.value_or(0)),
+                                error)) {
+    engine.ErrorText = error;
+    return false;
+  }
   return true;
 }
 
@@ -168,6 +224,8 @@ bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& base_name,
     return false;
   }
   if (!LoadUserDictionary(engine, user_name)) return false;
+  if (!LoadNames(engine, base_name + ".N")) return false;
+  if (!LoadFrequencies(engine, base_name + ".F")) return false;
   engine.ApplicationIndex.Build(engine.ApplicationList.View(), TextIndex::Starts::AtCapitals);
 
   if (!engine.AuxiliaryList.Allocate(kAuxiliaryStart)) {
@@ -239,10 +297,16 @@ std::string DictionaryWhereabouts(const std::string& base_name, const pc::Settin
          " and in " + (folders[1].empty() ? "no installed folder" : folders[1]);
 }
 
+SuggestMode SuggestModeFrom(const pc::Settings& settings) {
+  const char* value = settings.Value("KORREKT3_SUGGEST");
+  return value && std::string_view(value) == "classic" ? SuggestMode::Classic : SuggestMode::Ranked;
+}
+
 bool LoadDictionaries(DictionaryEngine& engine, pc::Console& console, const pc::Settings& settings,
                       const std::function<void(std::string_view)>& report,
                       const std::string& base_name, const std::string& user_name) {
   engine.FileService = &console.files();
+  engine.Suggest = SuggestModeFrom(settings);
   const std::string base = FindDictionaryBase(base_name, settings, console.files());
   if (LoadDictionaryFiles(engine, base, user_name, console.system().LargestFreeBlock())) {
     return true;
@@ -260,6 +324,9 @@ void ReleaseDictionaries(DictionaryEngine& engine) {
   engine.User.Release();
   engine.AuxiliaryList.Release();
   engine.Found.Clear();
+  engine.Names.Clear();
+  engine.Frequencies.Clear();
+  engine.Suggestions.reset();
   for (auto& row : engine.Groups) {
     for (GroupIndex& groups : row) groups = GroupIndex{};
   }

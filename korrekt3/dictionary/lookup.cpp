@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "korrekt3/dictionary/block_reader.h"
+#include "korrekt3/dictionary/ranked_suggestions.h"
 #include "pc/text_util.h"
 
 namespace korrekt3 {
@@ -27,14 +28,24 @@ void RemoveEnding(std::string& word) {
 
 // The form a replacement is remembered in, to be fitted to each later
 // occurrence. A chosen suggestion got its capitals and ending from the
-// first occurrence: they go. A typed one keeps the user's capitals; only an
-// ending that answers the first occurrence's own goes, since the fitting
-// puts each occurrence's ending back.
-std::string RememberedForm(std::string_view replacement, std::string_view word, bool typed) {
+// first occurrence: they go, but for the capitals it is stored with. A typed one keeps the user's
+// capitals; only an ending that answers the first occurrence's own goes, since the fitting puts
+// each occurrence's ending back.
+std::string RememberedForm(std::string_view replacement, std::string_view word, bool typed,
+                           const SuggestionList& suggestions) {
   std::string form(replacement);
   if (!typed) {
     for (char& c : form) c = pc::AsciiLower(c);
     RemoveEnding(form);
+    // A name keeps the capitals it is stored with (McConnell): the
+    // suggestion as the list holds it.
+    for (uint16_t i = 0; i < suggestions.count; ++i) {
+      const std::string_view stored = SlotText(suggestions, i);
+      if (stored.size() != form.size()) continue;
+      bool same = true;
+      for (size_t k = 0; k < form.size() && same; ++k) same = pc::AsciiLower(stored[k]) == form[k];
+      if (same) return std::string(stored);
+    }
     return form;
   }
   const auto possessive = [](std::string_view w) {
@@ -57,6 +68,7 @@ bool InFixedLists(const DictionaryEngine& engine, std::string_view word) {
     key.push_back(',');
     if (engine.SmallWordList.View().find(key) != std::string_view::npos) return true;
   }
+  if (engine.Names.Find(word) != nullptr) return true;
   if (!engine.ApplicationList.Exists()) return false;
   std::string key(word);
   key.push_back(',');
@@ -216,6 +228,10 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
   std::array<char, kMaxLookupWord> buffer;
   const std::string_view lookup = LookupWordIn(word, buffer);
   if (lookup.size() == 1) return WordVerdict::Accepted;
+  // A name of two capitals (ND, TV) passes only in capitals.
+  if (lookup.size() == 2 && pc::IsAsciiUpper(word[0]) && pc::IsAsciiUpper(word[1]) &&
+      engine.Names.FindCapitals(lookup))
+    return WordVerdict::Accepted;
   // A word found for good never got a decision: only unrecognised words do.
   if (engine.Found.Contains(lookup)) return WordVerdict::Accepted;
   if (unrecognised && unrecognised->Contains(lookup)) return WordVerdict::Unrecognised;
@@ -227,9 +243,9 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
     if (LookupWord(engine, list, lookup, LookupMode::Exact)) return WordVerdict::Accepted;
     if (!engine.ErrorText.empty()) return WordVerdict::Failed;
     if (may_accept && !may_accept(engine, lookup)) return WordVerdict::Unrecognised;
-    if (LookupWord(engine, list, lookup, LookupMode::Suggesting)) return WordVerdict::Accepted;
-    if (!engine.ErrorText.empty()) return WordVerdict::Failed;
-    return WordVerdict::Unrecognised;
+    const WordVerdict suggested = SuggestWords(engine, word, list);
+    if (suggested == WordVerdict::Accepted) engine.Found.Add(lookup);
+    return suggested;
   }();
   if (unrecognised && verdict == WordVerdict::Unrecognised) unrecognised->Add(lookup);
   return verdict;
@@ -257,8 +273,8 @@ Verdict CheckWord(DictionaryEngine& engine, SuggestionList& list, std::string_vi
   if (verdict.CorrectionFlags & FlagIgnore) {  // NOLINT(bugprone-branch-clone)
     RememberDecision(engine, lookup, DecisionKind::Ignore, {});
   } else if (verdict.CorrectionFlags & (FlagChosen | FlagTyped)) {
-    const std::string stored =
-        RememberedForm(verdict.ReplacementWord, word, (verdict.CorrectionFlags & FlagTyped) != 0);
+    const std::string stored = RememberedForm(verdict.ReplacementWord, word,
+                                              (verdict.CorrectionFlags & FlagTyped) != 0, list);
     // An empty replacement would read back as an ignored word.
     if (!stored.empty()) RememberDecision(engine, lookup, DecisionKind::Replace, stored);
   } else if ((verdict.CorrectionFlags & FlagAdd) && lookup.size() > kMaxFoundWord) {

@@ -53,6 +53,9 @@ int16_t SuggestionScore(std::string_view u, std::string_view v) {
 
 void OfferSuggestion(SuggestionList& list, SuggestionSearch& search, std::string_view lookup_word,
                      std::string_view candidate) {
+  // A word longer than a slot holds is left out rather than cut: the cut
+  // form is no word, and Enter would write it.
+  if (candidate.size() > kSuggestionLength) return;
   const int16_t threshold = SuggestionThreshold(lookup_word.size());
   if (std::min(candidate.size(), lookup_word.size()) < static_cast<size_t>(threshold)) return;
   const int16_t score = SuggestionScore(lookup_word, candidate);
@@ -72,7 +75,7 @@ void OfferSuggestion(SuggestionList& list, SuggestionSearch& search, std::string
     search.scores[i] = search.scores[i - 1];
   }
   auto& text = list.slots[at];
-  const size_t length = std::min(candidate.size(), kSuggestionLength);
+  const size_t length = candidate.size();
   std::memcpy(text.data(), candidate.data(), length);
   text[length] = '\0';
   search.scores[at] = score;

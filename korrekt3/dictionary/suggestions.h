@@ -34,8 +34,8 @@ int16_t SuggestionThreshold(size_t n);
 int16_t SuggestionScore(std::string_view u, std::string_view v);  // u: the lookup word
 
 // Keeps the candidate when it scores at least the threshold and the list
-// has room for it: the list holds the twelve best candidates so far, best
-// first, equal scores in the order they were offered.
+// has room for it (a candidate longer than a slot never): the list holds the twelve best candidates
+// so far, best first, equal scores in the order they were offered.
 void OfferSuggestion(SuggestionList& list, SuggestionSearch& search, std::string_view lookup_word,
                      std::string_view candidate);
 

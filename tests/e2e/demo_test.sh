@@ -13,7 +13,7 @@ source "$source_dir/tests/e2e/lib.sh"
 scratch=$(mktemp -d)
 trap 'tmux_kill; rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/build"
-for f in korrekt3 dict.D dict.I dict.A dict.s; do ln -s "$build/$f" "$scratch/build/$f"; done
+for f in korrekt3 dict.D dict.I dict.A dict.s dict.N dict.F; do ln -s "$build/$f" "$scratch/build/$f"; done
 
 tmux_start
 tmux_run "bash '$source_dir/tools/demo.sh' '$scratch/build'; echo \"DEMO\"\"_EXIT=\$?\""

@@ -10,7 +10,9 @@ e2e_setup "${1:?build dir}" "${2:?source dir}" korrekt3 kdict
 program="$build/korrekt3"
 
 # A small dictionary, so that the suggestions are known: "hosue" gets
-# house, hose and horse; "wrod" and "teh" get none.
+# house, hose and horse; "wrod" and "teh" get none, as the classic search
+# gives them (the ranked one's lists are tested with the engine).
+suggest=KORREKT3_SUGGEST=classic
 e2e_dictionary the is red and blue dear sir house horse hose word saw cat big very dog
 
 tmux_start
@@ -25,7 +27,7 @@ expect_file() {  # FILE EXPECTED-BYTES (printf format)
 
 # --- a suggestion taken with the arrows, then a typed word ---
 printf 'Dear Sir,\nThe hosue is red and the wrod is blue.\n' >"$scratch/letter.txt"
-tmux_run "clear; '$program' letter.txt; echo \"EXIT=\$?\""
+tmux_run "clear; $suggest '$program' letter.txt; echo \"EXIT=\$?\""
 tmux_wait_for "Current Word: hosue" || fail "no dialog for hosue"
 tmux_wait_for "==> house" || fail "best suggestion not beside the arrow"
 tmux_send Right
@@ -45,7 +47,7 @@ expect_file "$scratch/letter.BAK" 'Dear Sir,\nThe hosue is red and the wrod is b
 
 # --- word moves and cutting inside the entry ---
 printf 'I saw teh cat.\n' >"$scratch/cat.txt"
-tmux_run "clear; '$program' cat.txt; echo \"EXIT=\$?\""
+tmux_run "clear; $suggest '$program' cat.txt; echo \"EXIT=\$?\""
 tmux_wait_for "Current Word: teh" || fail "no dialog for teh"
 # The entry starts with "teh", cursor at 0: Ctrl+End empties it.
 tmux_send T C-End

@@ -68,6 +68,7 @@ stage="$scratch/stage"
   tail -n 30 "$log" >&2; echo "FAIL: make install" >&2; exit 1; }
 installed=(bin/korrekt3 bin/menu bin/pqs_out bin/kdict
            share/korrekt3/dict.D share/korrekt3/dict.I share/korrekt3/dict.A share/korrekt3/dict.s
+           share/korrekt3/dict.N share/korrekt3/dict.F
            share/man/man1/korrekt3.1 share/man/man1/menu.1 share/man/man1/pqs_out.1 share/man/man1/kdict.1)
 for f in "${installed[@]}"; do
   [ -f "$stage/usr/$f" ] || { echo "FAIL: make install did not install usr/$f" >&2; exit 1; }

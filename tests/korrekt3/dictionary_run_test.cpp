@@ -91,7 +91,10 @@ TEST(DictionaryRun, Decisions) {
     pc::HeadlessConsole console;
     console.SetFiles(&folder.files());
     console.Type(c.keys);
-    EXPECT_EQ(Korrekt3Main(console, folder.Settings(), {"letter.txt"}), c.code) << c.name;
+    // The lists the classic search gives: which slot holds which word.
+    pc::Settings settings = folder.Settings();
+    settings.Set("KORREKT3_SUGGEST", "classic");
+    EXPECT_EQ(Korrekt3Main(console, settings, {"letter.txt"}), c.code) << c.name;
     EXPECT_EQ(console.ExhaustedReads(), 0) << "asked once too often: " << c.name;
     EXPECT_EQ(console.PendingEvents(), 0u) << "asked too seldom: " << c.name;
     EXPECT_EQ(folder.Read("letter.txt"), c.text_after) << c.name;

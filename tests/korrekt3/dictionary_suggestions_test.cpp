@@ -41,7 +41,7 @@ TEST(DictionarySuggestions, Scores) {
 
 TEST(DictionarySuggestions, FromABlock) {
   testing::ScratchFolder folder;
-  testing::TestDictionary d = testing::DictionaryOf({"dog", "dogs"});
+  testing::TestDictionary d = testing::DictionaryOf({"dog", "dogs", "dogabcdefghijklmnopqrstuvwx"});
   d.blocks["st"] = {{0xFF, 0x01, 0x2E, 0xFE, 0x3D, 0xFE, 0x4C, 0xFE, 0x35}, 9};
   testing::WriteDictionary(folder.Full("dict"), d);
   DictionaryEngine engine;
@@ -58,6 +58,8 @@ TEST(DictionarySuggestions, FromABlock) {
       {"dogz",
        {"dog", "dogs", "dogs"}},  // a block ending in a final letter offers its last word twice
       {"stzzzzzzzz", {}},         // nothing reaches the threshold of 6
+      // A word of 27 letters is not offered cut to 26: a cut word is no word.
+      {"dogabcdefghijklmnopqrstuv", {}},
   };
   for (const auto& c : cases) {
     SuggestionList list;

@@ -62,8 +62,9 @@ const std::vector<Cell>& Cells() {
         "o'er", "o'ne"}},
       {"one_word", {"zzz"}},
       {"long_words",
-       {"abcdefghijklmnopqrstuvwxyza", "abcdefghijklmnopqrstuvwxyzb", "abcdefghijklmnopqrstuvwxy",
-        "abcdefghijklmnopqrstuvwxyz", "abzzzzzzzzzzzzzzzzzzzzzzzz'", "abz"}},
+       // 26 letters, the most kdict build takes
+       {"abcdefghijklmnopqrstuvwxza", "abcdefghijklmnopqrstuvwxzb", "abcdefghijklmnopqrstuvwxy",
+        "abcdefghijklmnopqrstuvwxyz", "abzzzzzzzzzzzzzzzzzzzzzzz'", "abz"}},
       {"words_that_go_on",
        {"car", "care", "careful", "carefully", "cares", "caring", "cart", "carts", "carton",
         "cartons", "cat", "cats"}},

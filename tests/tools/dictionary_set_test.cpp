@@ -26,7 +26,7 @@ std::vector<std::string> LooseWords(size_t count, char second = 'b') {
   for (size_t i = 0; i < count; ++i) {
     std::string w = {'a', second};
     size_t v = i;
-    for (int k = 0; k < 25; ++k) {
+    for (int k = 0; k < 24; ++k) {  // 26 letters, the most a word may have
       w.push_back(static_cast<char>('a' + v % 26));
       v = v / 26 + i * 7 + static_cast<size_t>(k);
     }
@@ -94,14 +94,6 @@ TEST(DictionarySet, RefusesWhatPassesALimitAndFitsWhenAsked) {
     std::vector<std::string> words;
     const char* message;  // empty: fits
   };
-  std::vector<std::string> names;  // 2900 entries of 11 bytes, wrapped: over 32000
-  names.reserve(2900);
-  for (int i = 0; i < 2900; ++i) {
-    names.push_back(std::string{'X', static_cast<char>('a' + i % 26),
-                                static_cast<char>('a' + i / 26 % 26),
-                                static_cast<char>('a' + i / 676)} +
-                    "aaaaaa");
-  }
   const Row rows[] = {
       {"big block", LooseWords(1000), "the block of the cell \"ab\" would take"},
       {"big block beside others",
@@ -111,7 +103,6 @@ TEST(DictionarySet, RefusesWhatPassesALimitAndFitsWhenAsked) {
          return w;
        }(),
        "the block of the cell \"a'\""},
-      {"big application list", names, "the application list would take"},
       {"fitting words", LooseWords(700), ""},
   };
   for (const Row& row : rows) {
@@ -137,6 +128,31 @@ TEST(DictionarySet, RefusesWhatPassesALimitAndFitsWhenAsked) {
       for (const CellEntry& e : cells) EXPECT_LE(e.size, kBlockLimit);
     }
   }
+}
+
+// Capitalised words of any number: what the application text cannot hold
+// goes to the names file, commonest first into the text.
+TEST(DictionarySet, NamesPastTheApplicationTextGoToTheNamesFile) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 2900; ++i) {  // 11 bytes an entry: over 32000
+    words.push_back(std::string{'X', static_cast<char>('a' + i % 26),
+                                static_cast<char>('a' + i / 26 % 26),
+                                static_cast<char>('a' + i / 676)} +
+                    "aaaaaa");
+  }
+  words.push_back("McConnell");
+  DictionarySet set;
+  std::string error;
+  ASSERT_TRUE(MakeDictionarySet(Collect(words), {}, set, error)) << error;
+  EXPECT_LE(set.application.size(), kTextLimit);
+  EXPECT_GT(set.application.size(), kTextLimit - 12);
+  EXPECT_LT(set.application_words, words.size());
+  EXPECT_EQ(set.names_words, words.size());                           // every name, with its class
+  EXPECT_NE(set.application.find("Xaaaaaaaaa,"), std::string::npos);  // the commonest
+  EXPECT_EQ(set.names.rfind("korrekt3 names 1\n", 0), 0u);
+  EXPECT_NE(set.names.find("\nXnheaaaaaa "), std::string::npos);  // the last
+  EXPECT_NE(set.names.find("\nMcConnell "), std::string::npos);
+  EXPECT_EQ(set.application.find("Xnheaaaaaa"), std::string::npos);
 }
 
 TEST(DictionarySet, FittingDropsTheRarestWords) {

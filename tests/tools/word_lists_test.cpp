@@ -15,30 +15,37 @@ TEST(WordLists, SortsEachWordIntoTheFileThatCanHoldIt) {
       {"don't", WordKind::Main},
       {"o'clock", WordKind::Main},  // apostrophe second: the cell o, '
       {"we'd", WordKind::Main},
-      {"abcdefghijklmnopqrstuvwxyza", WordKind::Main},      // 27
-      {"abcdefghijklmnopqrstuvwxyzab", WordKind::Ignored},  // 28
-      {"'tis", WordKind::Ignored},                          // no lookup word starts so
+      {"abcdefghijklmnopqrstuvwxyz", WordKind::Main},       // 26
+      {"abcdefghijklmnopqrstuvwxyza", WordKind::TooLong},   // 27: a suggestion holds 26
+      {"abcdefghijklmnopqrstuvwxyzab", WordKind::TooLong},  // 28
+      {"Abcdefghijklmnopqrstuvwxyza", WordKind::TooLong},
+      {"'tis", WordKind::Ignored},  // no lookup word starts so
       {"an", WordKind::Small},
       {"a'", WordKind::Ignored},
       {"a", WordKind::Ignored},
       {"Boston", WordKind::Application},
       {"O'brien", WordKind::Application},
       {"Mr", WordKind::Application},
-      {"McDonald", WordKind::Ignored},  // the lookup never searches that form
-      {"USA", WordKind::Ignored},
+      {"McDonald", WordKind::Name},  // kept with its capitals in the names file
+      {"USA", WordKind::Name},
+      {"ND", WordKind::Name},
+      {"DeLauro", WordKind::Name},
       {"I", WordKind::Ignored},
       {"e-mail", WordKind::Ignored},
       {"caf\xc3\xa9", WordKind::Ignored},
       {"caf\xe9", WordKind::Ignored},
       {"Cat", WordKind::Application},
       {"cAt", WordKind::Ignored},
+      {"o'Brien", WordKind::Ignored},
   };
   for (const Row& row : rows) EXPECT_EQ(ClassifyWord(row.word), row.kind) << row.word;
 }
 
 TEST(WordLists, TrimsLinesCountsWhatTheyCannotHoldAndRanksByPlace) {
   CollectedWords words;
-  AddWordText(words, "  cat \r\nan\n\n\tBoston\r\ncat\ne-mail\nzebra\n");
+  AddWordText(words,
+              "  cat \r\nan\n\n\tBoston\r\ncat\ne-mail\nzebra\nMcConnell\n"
+              "electroencephalographically\n");
   ASSERT_EQ(words.main.size(), 2u);
   EXPECT_EQ(words.main[0].text, "cat");
   EXPECT_EQ(words.main[1].text, "zebra");
@@ -49,6 +56,10 @@ TEST(WordLists, TrimsLinesCountsWhatTheyCannotHoldAndRanksByPlace) {
   EXPECT_EQ(words.ignored, 1u);
   EXPECT_EQ(words.ignored_samples, std::vector<std::string>{"e-mail"});
   EXPECT_EQ(words.duplicates, 1u);
+  ASSERT_EQ(words.names.size(), 1u);
+  EXPECT_EQ(words.names[0].text, "McConnell");
+  EXPECT_EQ(words.too_long, 1u);
+  EXPECT_EQ(words.too_long_samples, std::vector<std::string>{"electroencephalographically"});
 }
 
 // Word lists are UTF-8: accented letters fold to their base letters as the
