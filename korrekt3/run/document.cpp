@@ -11,6 +11,7 @@
 #include "korrekt3/run/names.h"
 #include "korrekt3/run/session.h"
 #include "pc/replace.h"
+#include "pc/settings.h"
 #include "pc/text.h"
 #include "pc/text_util.h"
 
@@ -190,6 +191,14 @@ PassSettings PassSettingsFrom(const pc::Settings& settings) {
   }
   pass.encoding = ParseEncodingSetting(settings.Value("KORREKT3_ENCODING"));
   return pass;
+}
+
+std::optional<std::string> LineEndsSettingWarning(const pc::Settings& settings) {
+  const char* ends = settings.Value("KORREKT3_LINE_ENDS");
+  if (ends == nullptr || PassSettingsFrom(settings).line_ends == LineEnds::CrLf) {
+    return std::nullopt;
+  }
+  return pc::SettingWarning("KORREKT3_LINE_ENDS", ends, "is not crlf", "each line's own end");
 }
 
 PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool()>& rewind,

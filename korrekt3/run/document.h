@@ -61,6 +61,9 @@ struct PassSettings {
 // other value) keeps each line's own end. KORREKT3_ENCODING: see
 // ParseEncodingSetting.
 PassSettings PassSettingsFrom(const pc::Settings& settings);
+// The warning for a KORREKT3_LINE_ENDS that is set but not "crlf"; none
+// when it is unset or known.
+std::optional<std::string> LineEndsSettingWarning(const pc::Settings& settings);
 
 struct PassState {
   // The recent pieces; only the first ContextLines slots are used.

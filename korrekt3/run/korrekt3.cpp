@@ -123,6 +123,7 @@ int Korrekt3Program(const std::vector<std::string>& args, const pc::Settings& se
   if (auto warning = EncodingSettingWarning(settings.Value("KORREKT3_ENCODING"))) {
     warnings.push_back(std::move(*warning));
   }
+  if (auto warning = LineEndsSettingWarning(settings)) warnings.push_back(std::move(*warning));
   return pc::RunOnConsole("korrekt3", open, warnings, err,
                           [&](pc::Console& console, std::vector<std::string>& notes) {
                             return Korrekt3Main(console, settings, args, notes);

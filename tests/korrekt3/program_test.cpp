@@ -274,9 +274,10 @@ TEST(Korrekt3Program, ADocumentInAnotherRunIsRefusedOnStandardErrorToo) {
 }
 
 // The settings of the pass speak on standard error once the terminal is
-// given back: an encoding it does not know (then the bytes decide), and the
-// replacements the DOS form did not make.
-TEST(Korrekt3Program, TheEncodingSettingAndTheDosFormSpeakOnStandardError) {
+// given back: an encoding or a line-end form it does not know (then the
+// bytes decide, and each line keeps its own end), and the replacements the
+// DOS form did not make.
+TEST(Korrekt3Program, TheSettingsOfThePassAndTheDosFormSpeakOnStandardError) {
   const std::string pad(232, '-');  // the line is 239 characters
   struct Case {
     const char* what;
@@ -288,6 +289,11 @@ TEST(Korrekt3Program, TheEncodingSettingAndTheDosFormSpeakOnStandardError) {
        "korrekt3: KORREKT3_ENCODING='ebcdic' is not utf-8, cp437 or cp1252; the document's "
        "bytes decide\n"},
       {"a known one", "latin1", nullptr, "zorp caf\xE9\n", "stars caf\xE9\n", ""},
+      {"an unknown line-end form", nullptr, "dos", "zorp\r\na", "stars\r\na",
+       "korrekt3: KORREKT3_LINE_ENDS='dos' is not crlf; using each line's own end\n"},
+      {"an empty one", nullptr, "", "zorp\na", "stars\na",
+       "korrekt3: KORREKT3_LINE_ENDS='' is not crlf; using each line's own end\n"},
+      {"the known one in capitals", nullptr, "CRLF", "zorp\na", "stars\r\na\r\n", ""},
       {"a replacement the DOS form did not make", nullptr, "crlf", "zorp " + pad + " a\n",
        "zorp " + pad + " a\r\n",
        "korrekt3: 1 replacement was not made: the line would pass 239 characters with DOS line "
