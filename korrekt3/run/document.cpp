@@ -113,8 +113,8 @@ void ShowNote(Session& s, std::string_view note) {
   const int w = ContextWidth(s.Config);
   WriteField(s.windows, NoteRow(s), s.Config.TextLeft + 1, note.substr(0, static_cast<size_t>(w)),
              w, s.Config.TextColour);
-  s.Pass.NoteShown = true;
-  s.Pass.NoteFresh = true;
+  s.Pass.note_shown = true;
+  s.Pass.note_fresh = true;
 }
 
 }  // namespace
@@ -168,11 +168,11 @@ void ShowContext(Session& s) {
              word_cells, c.HighlightColour);
   s.CurrentLineRow = static_cast<uint16_t>(current_row);
   // A note stays for the dialog after the replacement it tells of.
-  if (p.NoteShown && !p.NoteFresh) {
+  if (p.note_shown && !p.note_fresh) {
     WriteField(s.windows, NoteRow(s), column, std::string_view(), w, c.TextColour);
-    p.NoteShown = false;
+    p.note_shown = false;
   }
-  p.NoteFresh = false;
+  p.note_fresh = false;
 }
 
 std::string_view ShownWord(const Session& s, std::string_view documentWord) {
@@ -214,8 +214,8 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
   p.Word = {};
   p.Asking = false;
   p.Stopping = false;
-  p.NotReplaced = p.NotEncoded = 0;
-  p.NoteShown = p.NoteFresh = false;
+  p.not_replaced = p.not_encoded = 0;
+  p.note_shown = p.note_fresh = false;
   if (p.Settings.encoding) {
     p.TextEncoding = *p.Settings.encoding;
   } else {
@@ -250,11 +250,11 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
         switch (ReplaceWord(p, verdict.ReplacementWord)) {
           case Replaced::Made: break;
           case Replaced::TooLong:
-            ++p.NotReplaced;
+            ++p.not_replaced;
             ShowNote(s, "Not replaced: the line would pass 239 characters (DOS line ends).");
             break;
           case Replaced::NotHeld:
-            ++p.NotEncoded;
+            ++p.not_encoded;
             ShowNote(s, "Not replaced: the document's encoding has no room for its characters.");
             break;
         }

@@ -76,11 +76,11 @@ struct PassState {
   FoundWord Word;                           // the current word
   bool Asking = false;                      // the current word is with the word check
   bool Stopping = false;                    // the user chose Exit
-  uint32_t NotReplaced = 0;                 // replacements the DOS form could not make
-  uint32_t NotEncoded = 0;                  // replacements the encoding could not hold
+  uint32_t not_replaced = 0;                // replacements the DOS form could not make
+  uint32_t not_encoded = 0;                 // replacements the encoding could not hold
   // A note under the context lines: shown, and shown since the last dialog.
-  bool NoteShown = false;
-  bool NoteFresh = false;
+  bool note_shown = false;
+  bool note_fresh = false;
 
   RingLine& Current() { return Ring[CurrentSlot]; }
 };

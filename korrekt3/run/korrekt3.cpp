@@ -66,12 +66,12 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args, std::vector<st
     return kExitFailed;
   }
   // Each was told under the context lines; the count stays after the screen.
-  if (const uint32_t n = s.Pass.NotReplaced; n != 0) {
+  if (const uint32_t n = s.Pass.not_replaced; n != 0) {
     notes.push_back(std::to_string(n) + (n == 1 ? " replacement was" : " replacements were") +
                     " not made: the line would pass 239 characters with DOS line ends "
                     "(KORREKT3_LINE_ENDS=crlf)");
   }
-  if (const uint32_t n = s.Pass.NotEncoded; n != 0) {
+  if (const uint32_t n = s.Pass.not_encoded; n != 0) {
     notes.push_back(std::to_string(n) + (n == 1 ? " replacement was" : " replacements were") +
                     " not made: the document's encoding has no room for its characters");
   }
