@@ -286,8 +286,8 @@ TEST(Korrekt3Program, TheSettingsOfThePassAndTheDosFormSpeakOnStandardError) {
     std::string in, out, err;
   } cases[] = {
       {"an unknown encoding", "ebcdic", nullptr, "zorp caf\u00E9\n", "stars caf\u00E9\n",
-       "korrekt3: KORREKT3_ENCODING='ebcdic' is not utf-8, cp437 or cp1252; the document's "
-       "bytes decide\n"},
+       "korrekt3: KORREKT3_ENCODING='ebcdic' is not utf-8, cp437 or cp1252; using the "
+       "encoding the document's bytes show\n"},
       {"a known one", "latin1", nullptr, "zorp caf\xE9\n", "stars caf\xE9\n", ""},
       {"an unknown line-end form", nullptr, "dos", "zorp\r\na", "stars\r\na",
        "korrekt3: KORREKT3_LINE_ENDS='dos' is not crlf; using each line's own end\n"},
