@@ -54,7 +54,7 @@ void OpenTitleWindow(Session& s) {
 bool DecodeConfiguration(const uint8_t* bytes, size_t count, ConfigurationRecord& out) {
   if (count < kConfigurationSize) return false;
   uint16_t* fields[] = {&out.TextTop,         &out.TextLeft,     &out.ContextLines,
-                        &out.TextWidth,       &out.Reserved1,    &out.Reserved2,
+                        &out.TextWidth,       &out.reserved1,    &out.reserved2,
                         &out.DialogRow,       &out.DialogColumn, &out.TextColour,
                         &out.HighlightColour, &out.WindowColour, &out.SuggestionColour,
                         &out.BarColour,       &out.BarHotColour};
@@ -115,8 +115,8 @@ bool ReadCommandLine(Session& s, const std::vector<std::string>& args) {
   }
   s.ConfigFileGiven = false;
   if (args.size() == 1) return true;
-  s.ConfigName = args[1];
-  if (!UsableName(s.ConfigName) || !s.console.files().Exists(s.ConfigName)) {
+  s.config_name = args[1];
+  if (!UsableName(s.config_name) || !s.console.files().Exists(s.config_name)) {
     Message(s, "Configuration file does not exist");
     return false;
   }
@@ -140,9 +140,9 @@ bool ReadConfiguration(Session& s) {
     s.Config.DialogColumn = defaults.DialogColumn;
     return true;
   }
-  pc::File file = s.console.files().Open(s.ConfigName, pc::Access::Read);
+  pc::File file = s.console.files().Open(s.config_name, pc::Access::Read);
   if (!file.IsOpen()) {
-    Message(s, "Can not open the Configuration file: " + s.ConfigName);
+    Message(s, "Can not open the Configuration file: " + s.config_name);
     return false;
   }
   uint8_t bytes[kConfigurationSize];
@@ -158,7 +158,7 @@ bool ReadConfiguration(Session& s) {
   // clamping would show a display the file did not ask for.
   if (!DecodeConfiguration(bytes, got, record) ||
       !ConfigurationFits(record, pc::kColumns, pc::kRows)) {
-    Message(s, "Invalid Configuration file: " + s.ConfigName);
+    Message(s, "Invalid Configuration file: " + s.config_name);
     return false;
   }
   s.Config = record;
