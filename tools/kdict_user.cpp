@@ -151,7 +151,7 @@ int Import(const std::vector<std::string>& names, const korrekt3::UserDictionary
     std::string reason;
     const std::optional<std::string> text = ReadWhole(files, name, kImportLimit, reason);
     if (!text) {
-      Say(err, "can not read " + name + ": " + reason);
+      Say(err, ("can not read " + name + ": ").append(reason));
       refused = true;
       continue;
     }

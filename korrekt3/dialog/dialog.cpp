@@ -24,7 +24,7 @@ constexpr int kFieldColumn = 43;
 constexpr size_t kWordLimit = 26;
 // The bytes of a typed replacement at most: the field's characters, four
 // bytes each.
-constexpr size_t kReplacementBytes = 4 * kLabelWidth;
+constexpr size_t kReplacementBytes = size_t{4} * kLabelWidth;
 constexpr char kMoveMessage[] = "Use Arrow Keys To Move Window;  Press <ENTER> To Continue";
 
 // The suggestions as the dialog offers them, fitted to the word: each

@@ -156,7 +156,7 @@ bool FollowUserLinks(pc::Files& files, const std::string& name, std::string& tar
     }
     const std::string to = files.ReadLink(at);
     if (to.empty()) break;
-    at = to[0] == '/' || folder == "." ? to : folder + "/" + to;
+    at = to[0] == '/' || folder == "." ? to : (folder + "/").append(to);
   }
   message = "The user dictionary " + name + " is a link that leads to no file";
   return false;

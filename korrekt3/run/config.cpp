@@ -77,7 +77,7 @@ void OpenTitleWindow(Session& s) {
 bool DecodeConfiguration(const uint8_t* bytes, size_t count, ConfigurationRecord& out) {
   if (count < kConfigurationSize) return false;
   uint16_t* fields[] = {&out.TextTop,         &out.TextLeft,     &out.ContextLines,
-                        &out.TextWidth,       &out.Reserved1,    &out.Reserved2,
+                        &out.TextWidth,       &out.reserved1,    &out.reserved2,
                         &out.DialogRow,       &out.DialogColumn, &out.TextColour,
                         &out.HighlightColour, &out.WindowColour, &out.SuggestionColour,
                         &out.BarColour,       &out.BarHotColour};
@@ -143,8 +143,8 @@ bool ReadCommandLine(Session& s, const std::vector<std::string>& args, std::stri
   }
   s.ConfigFileGiven = false;
   if (args.size() == 1) return true;
-  s.ConfigName = args[1];
-  if (!GivenFile(s, s.ConfigName, "Configuration file", reason)) {
+  s.config_name = args[1];
+  if (!GivenFile(s, s.config_name, "Configuration file", reason)) {
     if (reason) *reason = "configuration file " + *reason;
     return false;
   }
@@ -168,10 +168,10 @@ bool ReadConfiguration(Session& s, std::string* reason) {
     s.Config.DialogColumn = defaults.DialogColumn;
     return true;
   }
-  pc::File file = s.console.files().Open(s.ConfigName, pc::Access::Read);
+  pc::File file = s.console.files().Open(s.config_name, pc::Access::Read);
   if (!file.IsOpen()) {
-    Message(s, "Can not open the Configuration file: " + s.ConfigName);
-    if (reason) *reason = "Can not open the Configuration file: " + s.ConfigName;
+    Message(s, "Can not open the Configuration file: " + s.config_name);
+    if (reason) *reason = "Can not open the Configuration file: " + s.config_name;
     return false;
   }
   uint8_t bytes[kConfigurationSize];
@@ -187,8 +187,8 @@ bool ReadConfiguration(Session& s, std::string* reason) {
   // clamping would show a display the file did not ask for.
   if (!DecodeConfiguration(bytes, got, record) ||
       !ConfigurationFits(record, pc::kColumns, pc::kRows)) {
-    Message(s, "Invalid Configuration file: " + s.ConfigName);
-    if (reason) *reason = "Invalid Configuration file: " + s.ConfigName;
+    Message(s, "Invalid Configuration file: " + s.config_name);
+    if (reason) *reason = "Invalid Configuration file: " + s.config_name;
     return false;
   }
   s.Config = record;

@@ -38,8 +38,8 @@ struct ConfigurationRecord {
   uint16_t TextLeft = 2;
   uint16_t ContextLines = 10;
   uint16_t TextWidth = 76;
-  uint16_t Reserved1 = 0;
-  uint16_t Reserved2 = 0;
+  uint16_t reserved1 = 0;
+  uint16_t reserved2 = 0;
   uint16_t DialogRow = 14;
   uint16_t DialogColumn = 9;
   uint16_t TextColour = kDefaultTextColour;

@@ -12,6 +12,7 @@
 #include "korrekt3/run/session.h"
 #include "pc/escape.h"
 #include "pc/replace.h"
+#include "pc/settings.h"
 #include "pc/text.h"
 #include "pc/text_util.h"
 
@@ -145,8 +146,8 @@ void ShowNote(Session& s, std::string_view note) {
   const int w = ContextWidth(s.Config);
   WriteField(s.windows, NoteRow(s), s.Config.TextLeft + 1, note.substr(0, static_cast<size_t>(w)),
              w, s.Config.TextColour);
-  s.Pass.NoteShown = true;
-  s.Pass.NoteFresh = true;
+  s.Pass.note_shown = true;
+  s.Pass.note_fresh = true;
 }
 
 }  // namespace
@@ -200,11 +201,11 @@ void ShowContext(Session& s) {
              word_cells, c.HighlightColour);
   s.CurrentLineRow = static_cast<uint16_t>(current_row);
   // A note stays for the dialog after the replacement it tells of.
-  if (p.NoteShown && !p.NoteFresh) {
+  if (p.note_shown && !p.note_fresh) {
     WriteField(s.windows, NoteRow(s), column, std::string_view(), w, c.TextColour);
-    p.NoteShown = false;
+    p.note_shown = false;
   }
-  p.NoteFresh = false;
+  p.note_fresh = false;
 }
 
 std::string_view ShownWord(const Session& s, std::string_view documentWord) {
@@ -230,6 +231,14 @@ PassSettings PassSettingsFrom(const pc::Settings& settings) {
   return pass;
 }
 
+std::optional<std::string> LineEndsSettingWarning(const pc::Settings& settings) {
+  const char* ends = settings.Value("KORREKT3_LINE_ENDS");
+  if (ends == nullptr || PassSettingsFrom(settings).line_ends == LineEnds::CrLf) {
+    return std::nullopt;
+  }
+  return pc::SettingWarning("KORREKT3_LINE_ENDS", ends, "is not crlf", "each line's own end");
+}
+
 PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool()>& rewind,
                    const ByteSink& write, const WordCheck& check) {
   PassState& p = s.Pass;
@@ -243,9 +252,9 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
   p.Word = {};
   p.Asking = false;
   p.Stopping = false;
-  p.NotReplaced = p.NotEncoded = 0;
-  p.NoteShown = p.NoteFresh = false;
-  p.Counts = {};
+  p.not_replaced = p.not_encoded = 0;
+  p.note_shown = p.note_fresh = false;
+  p.counts = {};
   if (p.Settings.encoding) {
     p.TextEncoding = *p.Settings.encoding;
   } else {
@@ -271,24 +280,24 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
       p.Asking = true;
       const Verdict verdict = check(s, std::string_view(p.Word.key, p.Word.key_length));
       p.Asking = false;
-      ++p.Counts.checked;
+      ++p.counts.checked;
       if (verdict.accepted) continue;
       if (!KeepChecking(verdict.CorrectionFlags)) {
         p.Stopping = true;
         break;
       }
-      if ((verdict.CorrectionFlags & FlagAdd) != 0) ++p.Counts.added;
-      if ((verdict.CorrectionFlags & (FlagIgnore | FlagBypass)) != 0) ++p.Counts.ignored;
+      if ((verdict.CorrectionFlags & FlagAdd) != 0) ++p.counts.added;
+      if ((verdict.CorrectionFlags & (FlagIgnore | FlagBypass)) != 0) ++p.counts.ignored;
       if (!verdict.ReplacementWord.empty()) {
         switch (ReplaceWord(p, verdict.ReplacementWord)) {
-          case Replaced::Made: ++p.Counts.replaced; break;
+          case Replaced::Made: ++p.counts.replaced; break;
           case Replaced::Same: break;
           case Replaced::TooLong:
-            ++p.NotReplaced;
+            ++p.not_replaced;
             ShowNote(s, "Not replaced: the line would pass 239 characters (DOS line ends).");
             break;
           case Replaced::NotHeld:
-            ++p.NotEncoded;
+            ++p.not_encoded;
             ShowNote(s, "Not replaced: the document's encoding has no room for its characters.");
             break;
         }

@@ -64,6 +64,9 @@ struct PassSettings {
 // keeps no backup, for a file an editor or mail program hands over and
 // reads back; unset or any other value keeps it.
 PassSettings PassSettingsFrom(const pc::Settings& settings);
+// The warning for a KORREKT3_LINE_ENDS that is set but not "crlf"; none
+// when it is unset or known.
+std::optional<std::string> LineEndsSettingWarning(const pc::Settings& settings);
 
 // What a pass did, for the line at its end.
 struct PassCounts {
@@ -84,12 +87,12 @@ struct PassState {
   FoundWord Word;                           // the current word
   bool Asking = false;                      // the current word is with the word check
   bool Stopping = false;                    // the user chose Exit
-  uint32_t NotReplaced = 0;                 // replacements the DOS form could not make
-  uint32_t NotEncoded = 0;                  // replacements the encoding could not hold
+  uint32_t not_replaced = 0;                // replacements the DOS form could not make
+  uint32_t not_encoded = 0;                 // replacements the encoding could not hold
   // A note under the context lines: shown, and shown since the last dialog.
-  bool NoteShown = false;
-  bool NoteFresh = false;
-  PassCounts Counts;
+  bool note_shown = false;
+  bool note_fresh = false;
+  PassCounts counts;
 
   RingLine& Current() { return Ring[CurrentSlot]; }
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "pc/settings.h"
 #include "pc/text.h"
 
 namespace korrekt3 {
@@ -68,8 +69,8 @@ std::optional<Encoding> ParseEncodingSetting(const char* value) {
 
 std::optional<std::string> EncodingSettingWarning(const char* value) {
   if (value == nullptr || ParseEncodingSetting(value)) return std::nullopt;
-  return std::string("KORREKT3_ENCODING='") + value +
-         "' is not utf-8, cp437 or cp1252; the document's bytes decide";
+  return pc::SettingWarning("KORREKT3_ENCODING", value, "is not utf-8, cp437 or cp1252",
+                            "the encoding the document's bytes show");
 }
 
 std::optional<Encoding> DecideEncoding(const ByteSource& read) {

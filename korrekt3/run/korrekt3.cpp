@@ -50,7 +50,7 @@ void GiveBackScreen(pc::Console& console) {
 
 // The line under the command after a check: what it did.
 std::string EndLine(const Session& s) {
-  const PassCounts& c = s.Pass.Counts;
+  const PassCounts& c = s.Pass.counts;
   const auto count = [](uint32_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
@@ -104,12 +104,12 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args, std::vector<st
     return kExitFailed;
   }
   // Each was told under the context lines; the count stays after the screen.
-  if (const uint32_t n = s.Pass.NotReplaced; n != 0) {
+  if (const uint32_t n = s.Pass.not_replaced; n != 0) {
     notes.push_back(std::to_string(n) + (n == 1 ? " replacement was" : " replacements were") +
                     " not made: the line would pass 239 characters with DOS line ends "
                     "(KORREKT3_LINE_ENDS=crlf)");
   }
-  if (const uint32_t n = s.Pass.NotEncoded; n != 0) {
+  if (const uint32_t n = s.Pass.not_encoded; n != 0) {
     notes.push_back(std::to_string(n) + (n == 1 ? " replacement was" : " replacements were") +
                     " not made: the document's encoding has no room for its characters");
   }
@@ -163,6 +163,7 @@ int Korrekt3Program(const std::vector<std::string>& args, const pc::Settings& se
   if (auto warning = EncodingSettingWarning(settings.Value("KORREKT3_ENCODING"))) {
     warnings.push_back(std::move(*warning));
   }
+  if (auto warning = LineEndsSettingWarning(settings)) warnings.push_back(std::move(*warning));
   // ispell's -x before the file, which mail programs pass to their
   // speller: no backup of the copy they hand over.
   std::vector<std::string> file_args = args;

@@ -28,7 +28,7 @@ struct Session {
 
   // Start-up and configuration.
   std::string InputName;
-  std::string ConfigName;
+  std::string config_name;
   bool ConfigFileGiven = false;
   ConfigurationRecord Config;
   WindowHandle TitleWindow = kNoWindow;

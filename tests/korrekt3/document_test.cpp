@@ -302,8 +302,9 @@ TEST_F(DocumentPass, OnlyTheDosFormKeepsALineTo239Characters) {
       return Decided(FlagTyped, "CD");
     }));
     const std::string end = c.ends == LineEnds::CrLf ? "\r\n" : "\n";
-    EXPECT_EQ(ReadBytes("doc.txt"), (c.replaced ? "abcdef " : "ab ") + pad + " CD" + end);
-    EXPECT_EQ(one.Pass.NotReplaced, c.replaced ? 0u : 1u);
+    EXPECT_EQ(ReadBytes("doc.txt"),
+              std::string(c.replaced ? "abcdef " : "ab ").append(pad).append(" CD").append(end));
+    EXPECT_EQ(one.Pass.not_replaced, c.replaced ? 0u : 1u);
     EXPECT_EQ(at_cd.find("  Not replaced: the line would pass 239 characters (DOS line ends)."),
               c.replaced ? std::string::npos : 0u)
         << at_cd;
@@ -322,7 +323,7 @@ TEST_F(DocumentPass, EveryReplacementIsMadeWhereverThePieceEnds) {
       ASSERT_TRUE(Run("doc.txt", {{"sofware", {FlagTyped, replacement}}}));
       EXPECT_EQ(ReadBytes("doc.txt"),
                 ReplaceAll(line, "sofware", replacement) + "\n" + replacement + "\n");
-      EXPECT_EQ(s.Pass.NotReplaced, 0u);
+      EXPECT_EQ(s.Pass.not_replaced, 0u);
     }
   }
 }

@@ -296,9 +296,10 @@ TEST(Korrekt3Program, ADocumentInAnotherRunIsRefusedOnStandardErrorToo) {
 }
 
 // The settings of the pass speak on standard error once the terminal is
-// given back: an encoding it does not know (then the bytes decide), and the
-// replacements the DOS form did not make.
-TEST(Korrekt3Program, TheEncodingSettingAndTheDosFormSpeakOnStandardError) {
+// given back: an encoding or a line-end form it does not know (then the
+// bytes decide, and each line keeps its own end), and the replacements the
+// DOS form did not make.
+TEST(Korrekt3Program, TheSettingsOfThePassAndTheDosFormSpeakOnStandardError) {
   const std::string pad(232, '-');  // the line is 239 characters
   constexpr char kOneReplaced[] =
       "korrekt3: letter.txt: 2 words checked, 1 replaced, 0 added, 0 ignored\n";
@@ -309,10 +310,17 @@ TEST(Korrekt3Program, TheEncodingSettingAndTheDosFormSpeakOnStandardError) {
     std::string in, out, err;
   } cases[] = {
       {"an unknown encoding", "ebcdic", nullptr, "zorp caf\u00E9\n", "stars caf\u00E9\n",
-       "korrekt3: KORREKT3_ENCODING='ebcdic' is not utf-8, cp437 or cp1252; the document's "
-       "bytes decide\n" +
+       "korrekt3: KORREKT3_ENCODING='ebcdic' is not utf-8, cp437 or cp1252; using the "
+       "encoding the document's bytes show\n" +
            std::string(kOneReplaced)},
       {"a known one", "latin1", nullptr, "zorp caf\xE9\n", "stars caf\xE9\n", kOneReplaced},
+      {"an unknown line-end form", nullptr, "dos", "zorp\r\na", "stars\r\na",
+       "korrekt3: KORREKT3_LINE_ENDS='dos' is not crlf; using each line's own end\n" +
+           std::string(kOneReplaced)},
+      {"an empty one", nullptr, "", "zorp\na", "stars\na",
+       "korrekt3: KORREKT3_LINE_ENDS='' is not crlf; using each line's own end\n" +
+           std::string(kOneReplaced)},
+      {"the known one in capitals", nullptr, "CRLF", "zorp\na", "stars\r\na\r\n", kOneReplaced},
       {"a replacement the DOS form did not make", nullptr, "crlf", "zorp " + pad + " a\n",
        "zorp " + pad + " a\r\n",
        "korrekt3: 1 replacement was not made: the line would pass 239 characters with DOS line "

@@ -240,8 +240,8 @@ TEST(KdictList, FlagsOnlyTheMisspellingOfAUtf8Letter) {
                       pc::Settings().Set("KORREKT3_ENCODING", "ebcdic"));
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"recieved"}));
   EXPECT_EQ(run.err,
-            "kdict: KORREKT3_ENCODING='ebcdic' is not utf-8, cp437 or cp1252; the document's "
-            "bytes decide\n");
+            "kdict: KORREKT3_ENCODING='ebcdic' is not utf-8, cp437 or cp1252; using the "
+            "encoding the document's bytes show\n");
 
   run = scratch.Kdict(
       {"suggest", "--dict", "t", "caf\u00E9", "Na\u00EFve", "does\u2019nt", "caf\xE9"});
