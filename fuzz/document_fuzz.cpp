@@ -129,7 +129,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!console.Type(KeyScript(tokens, replacing))) fuzz::Fail("key script refused");
   const std::vector<std::string> args = configured ? std::vector<std::string>{"doc.txt", "k3.cfg"}
                                                    : std::vector<std::string>{"doc.txt"};
-  if (korrekt3::Korrekt3Main(console, pc::Settings{}, args) != 0) fuzz::Fail("the run stopped");
+  std::vector<std::string> notes;
+  const int code = korrekt3::Korrekt3Main(console, pc::Settings{}, args, notes);
+  // An Add of a word the user dictionary cannot hold (stray bytes, too
+  // long) ends the run with 1 and names the word; nothing else may.
+  bool only_unstored = !notes.empty();
+  for (const std::string& note : notes) {
+    only_unstored = only_unstored && note.starts_with("Not stored in the user dictionary");
+  }
+  if (code != 0 && !(code == 1 && only_unstored)) fuzz::Fail("the run stopped");
 
   const std::string out = disk.Text("doc.txt");
   if (!replacing && out != document) fuzz::Fail("document changed with no word replaced");
