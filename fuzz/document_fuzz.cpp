@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string kRecord = [] {
     const korrekt3::ConfigurationRecord r;
     const uint16_t words[] = {r.TextTop,    r.TextLeft,        r.ContextLines, r.TextWidth,
-                              r.Reserved1,  r.Reserved2,       r.DialogRow,    r.DialogColumn,
+                              r.reserved1,  r.reserved2,       r.DialogRow,    r.DialogColumn,
                               r.TextColour, r.HighlightColour, r.WindowColour, r.SuggestionColour,
                               r.BarColour,  r.BarHotColour};
     std::string bytes;
