@@ -575,7 +575,7 @@ struct ListRun {
             if (options.lines) {
               std::fprintf(out, "%s:%lu:%lu: ", name.c_str(),
                            static_cast<unsigned long>(piece.line_number),
-                           static_cast<unsigned long>(piece.column + word.column + 1));
+                           static_cast<unsigned long>(piece.column) + word.column + 1);
             }
             std::fwrite(line + word.start, 1, word.length, out);
             if (options.suggest) {

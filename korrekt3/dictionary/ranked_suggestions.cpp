@@ -259,7 +259,7 @@ WordVerdict RankedSuggestions(DictionaryEngine& engine, std::string_view word,
   std::vector<Candidate> candidates;
   uint32_t order = 0;
   for (size_t b : buckets) {
-    const int first = static_cast<int>(b / (SuggestIndex::kCodes * SuggestIndex::kCodes));
+    const int first = static_cast<int>(b / (size_t{SuggestIndex::kCodes} * SuggestIndex::kCodes));
     const int second = static_cast<int>(b / SuggestIndex::kCodes % SuggestIndex::kCodes);
     const int third = static_cast<int>(b % SuggestIndex::kCodes);
     for (const SuggestIndex::Entry* e = index.begin(first, second, third);
