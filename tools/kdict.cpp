@@ -611,7 +611,7 @@ int List(const std::vector<std::string>& args, const pc::Settings& settings, pc:
     std::string reason;
     if (!source.Open(name, files, in, reason)) {
       run.failed = true;
-      Fail(err, name + ": " + reason);
+      Fail(err, (name + ": ").append(reason));
     } else if (!run.One(name, source)) {
       run.failed = true;
       Fail(err, name + ": error reading");
