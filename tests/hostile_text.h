@@ -16,6 +16,7 @@ inline const std::vector<std::string>& HostileTexts() {
       "\x1b]0;TITLE\a\x1b[31mRED",  // the title and the colours, and a bell
       "x\nforged: done",            // a line of its own on standard error
       "cr\rover",                   // back to the start of the line
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): split to end the hex escape
       "\x9b"
       "31mC1",  // a raw C1 control
       "\xc2\x9b"

@@ -249,10 +249,8 @@ bool MakeDictionarySet(const CollectedWords& words, const BuildOptions& options,
     set.names = NamesText(names);
   }
   set.names_words = names.size();
-  if (!FitText(words.small, options.fit, "small-word list", SmallWordText, set.small,
-               set.small_words, set.dropped_small, error))
-    return false;
-  return true;
+  return FitText(words.small, options.fit, "small-word list", SmallWordText, set.small,
+                 set.small_words, set.dropped_small, error);
 }
 
 std::vector<uint8_t> IndexBytes(const DictionarySet& set) {

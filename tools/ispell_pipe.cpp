@@ -236,10 +236,11 @@ class Speller {
         if (w.verdict != korrekt3::WordVerdict::Unrecognised) {
           if (!terse_) answer += "*\n";
         } else if (w.suggestions.empty()) {
-          answer += "# " + written + " " + offset + "\n";
+          answer.append("# ").append(written).append(" ").append(offset).append("\n");
         } else {
-          answer +=
-              "& " + written + " " + std::to_string(w.suggestions.size()) + " " + offset + ":";
+          const std::string count = std::to_string(w.suggestions.size());
+          answer.append("& ").append(written).append(" ").append(count);
+          answer.append(" ").append(offset).append(":");
           for (size_t s = 0; s < w.suggestions.size(); ++s) {
             answer += (s == 0 ? " " : ", ") + w.suggestions[s];
           }
@@ -255,7 +256,7 @@ class Speller {
 
   // The lookup form of the one word a command names; empty when it names
   // none.
-  std::string LookupOf(std::string_view given) {
+  static std::string LookupOf(std::string_view given) {
     const std::string text = pc::IsValidUtf8(given) ? std::string(given) : Latin1ToUtf8(given);
     korrekt3::ScanPosition scan;
     korrekt3::FoundWord found;

@@ -251,7 +251,7 @@ int Dump(const std::vector<std::string>& args, pc::Files& files, std::FILE* out,
     std::fprintf(out, "%s\n", w.c_str());
   // The names file repeats the application text's names, with their classes.
   const std::unordered_set<std::string_view> shown(application.begin(), application.end());
-  for (const korrekt3::NameStore::Name& name : engine.Names.names()) {
+  for (const korrekt3::NameStore::Name& name : engine.names.names()) {
     if (shown.count(name.text) == 0)
       std::fprintf(out, "%.*s\n", static_cast<int>(name.text.size()), name.text.data());
   }
@@ -297,8 +297,8 @@ int Stats(const std::vector<std::string>& args, pc::Files& files, std::FILE* out
                TextEntries(engine.ApplicationList.View()).size(), engine.ApplicationList.length);
   std::fprintf(out, "small word dictionary: %zu words, %u bytes\n",
                TextEntries(engine.SmallWordList.View()).size(), engine.SmallWordList.length);
-  std::fprintf(out, "names file: %zu names; frequency classes: %s\n", engine.Names.names().size(),
-               engine.Frequencies.present() ? "present" : "none");
+  std::fprintf(out, "names file: %zu names; frequency classes: %s\n", engine.names.names().size(),
+               engine.frequencies.present() ? "present" : "none");
   return kDone;
 }
 
@@ -348,7 +348,7 @@ bool LoadForChecking(korrekt3::DictionaryEngine& engine, const CheckOptions& o,
   }
   pc::HostSystem system(settings);
   engine.FileService = &files;
-  engine.Suggest = korrekt3::SuggestModeFrom(settings);
+  engine.suggest = korrekt3::SuggestModeFrom(settings);
   const std::string base = korrekt3::FindDictionaryBase(o.dict, settings, files);
   std::string user = o.user;
   if (user.empty()) {
@@ -575,7 +575,7 @@ struct ListRun {
             if (options.lines) {
               std::fprintf(out, "%s:%lu:%lu: ", name.c_str(),
                            static_cast<unsigned long>(piece.line_number),
-                           static_cast<unsigned long>(piece.column + word.column + 1));
+                           static_cast<unsigned long>(piece.column) + word.column + 1);
             }
             std::fwrite(line + word.start, 1, word.length, out);
             if (options.suggest) {
@@ -611,7 +611,7 @@ int List(const std::vector<std::string>& args, const pc::Settings& settings, pc:
     std::string reason;
     if (!source.Open(name, files, in, reason)) {
       run.failed = true;
-      Fail(err, name + ": " + reason);
+      Fail(err, (name + ": ").append(reason));
     } else if (!run.One(name, source)) {
       run.failed = true;
       Fail(err, name + ": error reading");

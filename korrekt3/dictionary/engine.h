@@ -98,7 +98,7 @@ struct DictionaryEngine {
   WordText ApplicationList;
   TextIndex ApplicationIndex;  // the same answers as searching the text
   WordText SmallWordList;
-  UserDictionary User;
+  UserDictionary user;
   WordText AuxiliaryList;
 
   int32_t MemoryBudget = 0;
@@ -108,9 +108,9 @@ struct DictionaryEngine {
   std::array<std::array<GroupIndex, kCells>, kCells> Groups{};
   WordMemory Found;  // words found for good in this run
 
-  NameStore Names;             // base.N; empty without it
-  FrequencyTable Frequencies;  // base.F; absent without it
-  SuggestMode Suggest = SuggestMode::Ranked;
+  NameStore names;             // base.N; empty without it
+  FrequencyTable frequencies;  // base.F; absent without it
+  SuggestMode suggest = SuggestMode::Ranked;
   // The words the ranked suggestions search, made at the first of them.
   std::shared_ptr<SuggestIndex> Suggestions;
 };

@@ -46,7 +46,7 @@ bool FrequencyTable::Parse(std::vector<uint8_t> bytes, uint32_t data_size, std::
 
 uint8_t FrequencyTable::Class(int row, int column, size_t index) const {
   if (!present_ || row < 0 || row >= 28 || column < 0 || column >= 28) return kUnknownClass;
-  const size_t cell = static_cast<size_t>(row * 28 + column);
+  const size_t cell = static_cast<size_t>(row) * 28 + static_cast<size_t>(column);
   if (index >= count_[cell]) return kUnknownClass;
   return classes_[kFrequencyHeader + start_[cell] + index];
 }

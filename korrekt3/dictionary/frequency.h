@@ -24,7 +24,8 @@
 namespace korrekt3 {
 
 inline constexpr std::string_view kFrequencyMagic = "K3FREQ1\n";
-inline constexpr size_t kFrequencyHeader = 8 + 4 + 28 * 28 * 2;
+inline constexpr size_t kFrequencyCells = size_t{28} * 28;  // the index's cells
+inline constexpr size_t kFrequencyHeader = 8 + 4 + kFrequencyCells * 2;
 inline constexpr uint8_t kUnknownClass = 8;  // a word of a set without the file
 
 class FrequencyTable {
@@ -39,8 +40,8 @@ class FrequencyTable {
 
  private:
   bool present_ = false;
-  std::array<uint32_t, 28 * 28> start_{};
-  std::array<uint16_t, 28 * 28> count_{};
+  std::array<uint32_t, kFrequencyCells> start_{};
+  std::array<uint16_t, kFrequencyCells> count_{};
   std::vector<uint8_t> classes_;
 };
 

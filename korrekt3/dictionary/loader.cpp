@@ -100,7 +100,7 @@ bool LoadNames(DictionaryEngine& engine, const std::string& name) {
   if (failed) return Fail(engine, "Error reading the names dictionary file");
   if (too_large) return Fail(engine, "Names dictionary too large.");
   std::string error;
-  if (!engine.Names.Parse(std::move(bytes), error)) {
+  if (!engine.names.Parse(std::move(bytes), error)) {
     engine.ErrorText = error.substr(0, 100);
     return false;
   }
@@ -117,7 +117,7 @@ bool LoadFrequencies(DictionaryEngine& engine, const std::string& name) {
   if (too_large) return Fail(engine, "Error in the word frequency file.");
   const std::optional<int64_t> data_size = engine.DataFile.Size();
   std::string error;
-  if (!engine.Frequencies.Parse(std::move(bytes), static_cast<uint32_t>(data_size.value_or(0)),
+  if (!engine.frequencies.Parse(std::move(bytes), static_cast<uint32_t>(data_size.value_or(0)),
                                 error)) {
     engine.ErrorText = error;
     return false;
@@ -306,7 +306,7 @@ bool LoadDictionaries(DictionaryEngine& engine, pc::Console& console, const pc::
                       const std::function<void(std::string_view)>& report,
                       const std::string& base_name, const std::string& user_name) {
   engine.FileService = &console.files();
-  engine.Suggest = SuggestModeFrom(settings);
+  engine.suggest = SuggestModeFrom(settings);
   const std::string base = FindDictionaryBase(base_name, settings, console.files());
   if (LoadDictionaryFiles(engine, base, user_name, console.system().LargestFreeBlock())) {
     return true;
@@ -321,11 +321,11 @@ void ReleaseDictionaries(DictionaryEngine& engine) {
   engine.ApplicationList.Release();
   engine.ApplicationIndex.Clear();
   engine.SmallWordList.Release();
-  engine.User.Release();
+  engine.user.Release();
   engine.AuxiliaryList.Release();
   engine.Found.Clear();
-  engine.Names.Clear();
-  engine.Frequencies.Clear();
+  engine.names.Clear();
+  engine.frequencies.Clear();
   engine.Suggestions.reset();
   for (auto& row : engine.Groups) {
     for (GroupIndex& groups : row) groups = GroupIndex{};

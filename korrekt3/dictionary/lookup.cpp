@@ -68,7 +68,7 @@ bool InFixedLists(const DictionaryEngine& engine, std::string_view word) {
     key.push_back(',');
     if (engine.SmallWordList.View().find(key) != std::string_view::npos) return true;
   }
-  if (engine.Names.Find(word) != nullptr) return true;
+  if (engine.names.Find(word) != nullptr) return true;
   if (!engine.ApplicationList.Exists()) return false;
   std::string key(word);
   key.push_back(',');
@@ -79,7 +79,7 @@ bool InFixedLists(const DictionaryEngine& engine, std::string_view word) {
 }
 
 bool InUserList(const DictionaryEngine& engine, std::string_view word) {
-  return engine.User.words.Holds(word);
+  return engine.user.words.Holds(word);
 }
 
 // Makes the cell's block the current one; false after a failed seek or
@@ -230,7 +230,7 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
   if (lookup.size() == 1) return WordVerdict::Accepted;
   // A name of two capitals (ND, TV) passes only in capitals.
   if (lookup.size() == 2 && pc::IsAsciiUpper(word[0]) && pc::IsAsciiUpper(word[1]) &&
-      engine.Names.FindCapitals(lookup))
+      engine.names.FindCapitals(lookup))
     return WordVerdict::Accepted;
   // A word found for good never got a decision: only unrecognised words do.
   if (engine.Found.Contains(lookup)) return WordVerdict::Accepted;

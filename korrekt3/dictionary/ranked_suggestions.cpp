@@ -154,7 +154,7 @@ bool SuggestIndex::Build(DictionaryEngine& engine) {
             DecodeWordInto(first, second, reader.Codes(), reader.Length(), decoded);
         if (w == last) continue;  // the last word of a block, read twice
         last.assign(w);
-        add(w, w, engine.Frequencies.Class(row, column, index++), false);
+        add(w, w, engine.frequencies.Class(row, column, index++), false);
       }
     }
   }
@@ -176,8 +176,8 @@ bool SuggestIndex::Build(DictionaryEngine& engine) {
   add_text_entries(engine.SmallWordList.View(), kSmallWordClass, false, nullptr);
   // The names file made by kdict build holds the application text's names
   // too, with their classes: a name of the text is taken from there.
-  add_text_entries(engine.ApplicationList.View(), kApplicationClass, true, &engine.Names);
-  for (const NameStore::Name& name : engine.Names.names()) {
+  add_text_entries(engine.ApplicationList.View(), kApplicationClass, true, &engine.names);
+  for (const NameStore::Name& name : engine.names.names()) {
     // Two capitals (ND) pass only in capitals: offered for a slip, they
     // would be fitted to a lower-case word they do not accept.
     if (name.text.size() == 2) continue;
@@ -259,7 +259,7 @@ WordVerdict RankedSuggestions(DictionaryEngine& engine, std::string_view word,
   std::vector<Candidate> candidates;
   uint32_t order = 0;
   for (size_t b : buckets) {
-    const int first = static_cast<int>(b / (SuggestIndex::kCodes * SuggestIndex::kCodes));
+    const int first = static_cast<int>(b / (size_t{SuggestIndex::kCodes} * SuggestIndex::kCodes));
     const int second = static_cast<int>(b / SuggestIndex::kCodes % SuggestIndex::kCodes);
     const int third = static_cast<int>(b % SuggestIndex::kCodes);
     for (const SuggestIndex::Entry* e = index.begin(first, second, third);
@@ -306,7 +306,7 @@ WordVerdict RankedSuggestions(DictionaryEngine& engine, std::string_view word,
 WordVerdict SuggestWords(DictionaryEngine& engine, std::string_view word, SuggestionList& list) {
   list.count = 0;
   engine.ErrorText.clear();
-  if (engine.Suggest == SuggestMode::Classic) {
+  if (engine.suggest == SuggestMode::Classic) {
     if (LookupWord(engine, list, MakeLookupWord(word), LookupMode::Suggesting))
       return WordVerdict::Accepted;
     return engine.ErrorText.empty() ? WordVerdict::Unrecognised : WordVerdict::Failed;

@@ -180,7 +180,7 @@ void UserDictionary::Release() {
 // ------------------------------------------------- load, add and save
 
 bool LoadUserDictionary(DictionaryEngine& engine, const std::string& name) {
-  UserDictionary& user = engine.User;
+  UserDictionary& user = engine.user;
   user.Release();
   user.name = name;
   user.unstored.clear();
@@ -222,7 +222,7 @@ bool LoadUserDictionary(DictionaryEngine& engine, const std::string& name) {
 }
 
 bool AddToUserDictionary(DictionaryEngine& engine, std::string_view lookup_word) {
-  UserDictionary& user = engine.User;
+  UserDictionary& user = engine.user;
   engine.ErrorText.clear();
   std::string word(lookup_word);
   for (char& c : word) c = pc::AsciiLower(c);
@@ -253,7 +253,7 @@ bool AddToUserDictionary(DictionaryEngine& engine, std::string_view lookup_word)
 // the new text then replaces the file through a temporary file beside it.
 bool WriteUserDictionary(DictionaryEngine& engine) {
   engine.ErrorText.clear();
-  UserDictionary& user = engine.User;
+  UserDictionary& user = engine.user;
   if (!user.exists || user.name.empty()) return true;
   const UserFileUpdate update = UpdateUserFile(*engine.FileService, user.name, user.added, {});
   if (update.ok) return true;
@@ -268,7 +268,7 @@ bool WriteUserDictionary(DictionaryEngine& engine) {
 
 std::vector<std::string> UnstoredNotes(const DictionaryEngine& engine) {
   std::vector<std::string> notes;
-  const UserDictionary& user = engine.User;
+  const UserDictionary& user = engine.user;
   for (const UserDictionary::Unstored& u : user.unstored) {
     notes.push_back("Not stored in the user dictionary " + user.unstored_from + ": " + u.word +
                     " (" + u.reason + ")");

@@ -97,7 +97,7 @@ int RunKorrekt3(Session& s, const std::vector<std::string>& args, std::vector<st
     notes.push_back(stop);
     // The words added before the pass broke off (a full disk) are the
     // user's work as well.
-    if (!s.Dictionary.User.added.empty() && !SaveUserDictionary(s)) {
+    if (!s.Dictionary.user.added.empty() && !SaveUserDictionary(s)) {
       notes.push_back(s.Dictionary.ErrorText);
     }
     for (std::string& line : UnstoredNotes(s.Dictionary)) notes.push_back(std::move(line));

@@ -99,9 +99,9 @@ TEST(DictionaryLoader, NamesIgnoreCase) {
   DictionaryEngine engine;
   engine.FileService = &folder.files();
   ASSERT_TRUE(LoadDictionaryFiles(engine, "dict", "dict.u", kPlenty)) << engine.ErrorText;
-  EXPECT_TRUE(engine.User.words.Holds("roughly"));
-  EXPECT_EQ(engine.User.words.Count(), 1u);
-  EXPECT_EQ(engine.User.bytes, 10u);
+  EXPECT_TRUE(engine.user.words.Holds("roughly"));
+  EXPECT_EQ(engine.user.words.Count(), 1u);
+  EXPECT_EQ(engine.user.bytes, 10u);
   EXPECT_EQ(engine.ApplicationList.View(), "Boston,\r\nMary,");
 }
 
@@ -111,10 +111,10 @@ TEST(DictionaryLoader, MissingOrUnnamedUserDictionary) {
   DictionaryEngine engine;
   engine.FileService = &folder.files();
   ASSERT_TRUE(LoadDictionaryFiles(engine, "dict", "dict.u", kPlenty));
-  EXPECT_TRUE(engine.User.exists);
-  EXPECT_EQ(engine.User.words.Count(), 0u);
+  EXPECT_TRUE(engine.user.exists);
+  EXPECT_EQ(engine.user.words.Count(), 0u);
   ASSERT_TRUE(LoadDictionaryFiles(engine, "dict", "", kPlenty));
-  EXPECT_FALSE(engine.User.exists);
+  EXPECT_FALSE(engine.user.exists);
 }
 
 TEST(DictionaryLoader, EveryBlockInMemoryWhenTheBudgetAllows) {

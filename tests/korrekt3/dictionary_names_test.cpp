@@ -72,7 +72,7 @@ TEST(DictionaryNames, FoundInAnyCaseAndTwoCapitalsOnlyInCapitals) {
   ScratchFolder folder;
   DictionaryEngine engine;
   ASSERT_TRUE(LoadWithNames(folder, engine, "korrekt3 names 1\nMcConnell 3\nMCCONNELL\nND\n").ok);
-  const NameStore::Name* name = engine.Names.Find("mcconnell");
+  const NameStore::Name* name = engine.names.Find("mcconnell");
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->text, "McConnell");  // the first of two forms counts
   EXPECT_EQ(name->frequency_class, 3);

@@ -68,7 +68,7 @@ TEST(DictionaryUser, EntriesAreLimitedToWhatALookupFinds) {
     ASSERT_TRUE(AddToUserDictionary(d.engine, w)) << w;
   }
   EXPECT_TRUE(d.Known("wcaaa"));
-  EXPECT_EQ(d.engine.User.added.size(), 3001u);
+  EXPECT_EQ(d.engine.user.added.size(), 3001u);
 }
 
 TEST(DictionaryUser, SaveWithoutAdditions) {
@@ -194,7 +194,7 @@ TEST(DictionaryUser, SaveShowsItsFailureAndReleases) {
   EXPECT_EQ(console.PendingEvents(), 0u) << "the error window took the key";
   EXPECT_EQ(console.ExhaustedReads(), 0);
   EXPECT_FALSE(s.Dictionary.DataFile.IsOpen());
-  EXPECT_FALSE(s.Dictionary.User.exists);
+  EXPECT_FALSE(s.Dictionary.user.exists);
   EXPECT_EQ(d.folder.Read("dict.u"), "OLD,\r\n");
   const std::vector<std::string> notes = UnstoredNotes(s.Dictionary);
   ASSERT_EQ(notes.size(), 1u) << "named after the release";

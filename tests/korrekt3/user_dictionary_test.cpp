@@ -109,7 +109,7 @@ TEST(UserDictionary, AHundredThousandWordsLoadAndAreFound) {
   std::string text;
   for (int i = 0; i < 100000; ++i) text += Upper(ManyWord(i)) + ",\r\n";
   Loaded d(text);
-  EXPECT_EQ(d.engine.User.words.Count(), 100000u);
+  EXPECT_EQ(d.engine.user.words.Count(), 100000u);
   for (int i : {0, 1, 777, 54321, 99999}) {
     EXPECT_TRUE(d.Accepted(ManyWord(i))) << ManyWord(i);
     EXPECT_TRUE(d.Accepted(Upper(ManyWord(i)) + "'s")) << "as the document has it";

@@ -134,6 +134,7 @@ TEST(DictionarySet, RefusesWhatPassesALimitAndFitsWhenAsked) {
 // goes to the names file, commonest first into the text.
 TEST(DictionarySet, NamesPastTheApplicationTextGoToTheNamesFile) {
   std::vector<std::string> words;
+  words.reserve(2900);
   for (int i = 0; i < 2900; ++i) {  // 11 bytes an entry: over 32000
     words.push_back(std::string{'X', static_cast<char>('a' + i % 26),
                                 static_cast<char>('a' + i / 26 % 26),

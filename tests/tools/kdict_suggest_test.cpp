@@ -17,7 +17,7 @@ using testing::Scratch;
 
 // The suggestions kdict suggest prints for one word, or {"FOUND"}.
 std::vector<std::string> Suggestions(const Scratch& scratch, const std::string& dict,
-                                     const std::string& word, pc::Settings settings = {}) {
+                                     const std::string& word, const pc::Settings& settings = {}) {
   const testing::Run run = scratch.Kdict({"suggest", "--dict", dict, "--", word}, settings);
   EXPECT_EQ(run.code, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
