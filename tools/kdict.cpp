@@ -375,7 +375,7 @@ int List(const std::vector<std::string>& args, const pc::Settings& settings, pc:
   // Nothing changes the dictionaries while a list runs, so a word
   // unrecognised once is unrecognised every time; the engine itself
   // remembers the words it found.
-  korrekt3::WordMemory unrecognised(8192);
+  korrekt3::WordMemory unrecognised(2048);
   BlockHashes blocks;
   // A word the block's hashes rule out needs no suggesting search, which
   // is where a batch run would spend its time.

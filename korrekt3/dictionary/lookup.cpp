@@ -118,19 +118,36 @@ bool MakeCurrent(DictionaryEngine& engine, int row, int column) {
 
 namespace {
 
-// The lookup word made in the caller's buffer, without a string to build.
-std::string_view LookupWordIn(std::string_view word, std::array<char, kMaxLookupWord>& out) {
+// The lookup word made in the caller's buffer, without a string to build;
+// with key, its key in the memory of words made in the same pass.
+std::string_view LookupWordIn(std::string_view word, std::array<char, kMaxLookupWord>& out,
+                              WordMemory::Key* key = nullptr) {
   size_t n = std::min(word.size(), kMaxLookupWord);
-  // Without a branch a letter: words mix the cases unpredictably.
-  for (size_t i = 0; i < n; ++i) {
-    const char c = word[i];
-    const bool upper = static_cast<unsigned char>(c - 'A') < 26;
-    out[i] = static_cast<char>(c | (upper << 5));
-  }
-  if (n >= 2 && out[n - 2] == '\'' && out[n - 1] == 's') {
+  // The ending goes before the pass, so the pass makes the key of what is
+  // left: "'s" in either case, or a final apostrophe.
+  if (n >= 2 && word[n - 2] == '\'' && (word[n - 1] == 's' || word[n - 1] == 'S')) {
     n -= 2;
-  } else if (n > 1 && out[n - 1] == '\'') {
+  } else if (n > 1 && word[n - 1] == '\'') {
     n -= 1;
+  }
+  // Without a branch a letter: words mix the cases unpredictably.
+  const auto lower = [](char c) {
+    const bool upper = static_cast<unsigned char>(c - 'A') < 26;
+    return static_cast<char>(c | (upper << 5));
+  };
+  if (key == nullptr || n > WordMemory::kLongest) {
+    for (size_t i = 0; i < n; ++i) out[i] = lower(word[i]);
+    if (key) WordMemory::Finish(*key, false);
+  } else {
+    bool usable = n > 0;
+    for (size_t i = 0; i < n; ++i) {
+      const char c = lower(word[i]);
+      out[i] = c;
+      const uint64_t code = WordMemory::CodeOf(c);
+      usable &= code != 0;
+      WordMemory::Pack(*key, i, code);
+    }
+    WordMemory::Finish(*key, usable);
   }
   return std::string_view(out.data(), n);
 }
@@ -227,11 +244,12 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
                       const SuggestingFilter& may_accept, WordMemory* unrecognised) {
   std::array<char, kMaxLookupWord> buffer;
-  const std::string_view lookup = LookupWordIn(word, buffer);
+  WordMemory::Key key;
+  const std::string_view lookup = LookupWordIn(word, buffer, &key);
   if (lookup.size() == 1) return WordVerdict::Accepted;
   // A word found for good never got a decision: only unrecognised words do.
-  if (engine.Found.Contains(lookup)) return WordVerdict::Accepted;
-  if (unrecognised && unrecognised->Contains(lookup)) return WordVerdict::Unrecognised;
+  if (engine.Found.Contains(key)) return WordVerdict::Accepted;
+  if (unrecognised && unrecognised->Contains(key)) return WordVerdict::Unrecognised;
   const WordVerdict verdict = [&] {
     std::string replacement;
     if (LookupDecision(engine, lookup, replacement)) {
@@ -244,7 +262,7 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
     if (!engine.ErrorText.empty()) return WordVerdict::Failed;
     return WordVerdict::Unrecognised;
   }();
-  if (unrecognised && verdict == WordVerdict::Unrecognised) unrecognised->Add(lookup);
+  if (unrecognised && verdict == WordVerdict::Unrecognised) unrecognised->Add(key);
   return verdict;
 }
 
