@@ -16,8 +16,8 @@
 // wherever it stands, LF and byte 26 inside a line end it, and every piece
 // ends with CR LF, so a long line becomes several (still cut between words).
 //
-// The file is read through a buffer of 1537 bytes, so memory does not grow
-// with the file or with the length of its lines.
+// The file is read through a buffer of 64 KiB, few reads for a long file,
+// so memory does not grow with the file or with the length of its lines.
 #pragma once
 
 #include <array>
@@ -34,7 +34,7 @@ inline constexpr uint16_t kLineCapacity = 241;  // characters of one piece
 // A piece's bytes at most: four a character in UTF-8.
 inline constexpr uint16_t kLineBytes = 4 * kLineCapacity;
 inline constexpr uint16_t kLineBufferSize = kLineBytes + 1;  // with its terminator
-inline constexpr uint16_t kReadBufferSize = 1537;
+inline constexpr size_t kReadBufferSize = 65536;
 
 enum class LineEnds : uint8_t {
   AsRead,  // each line's own end, as read
@@ -88,8 +88,8 @@ class LineReader {
   Encoding encoding_;
   LineEnds ends_;
   std::array<char, kReadBufferSize> buffer_{};
-  uint16_t fill_ = 0;
-  uint16_t pos_ = 0;
+  uint32_t fill_ = 0;
+  uint32_t pos_ = 0;
   bool physical_end_ = false;
   // The part of the last piece's text that went to the next piece.
   std::array<char, kLineBytes> carry_{};

@@ -39,13 +39,14 @@ struct ReadOut {
   std::string written;             // every piece with its end, then what CopyRest hands on
 };
 
+// whole_reads: each read fills the buffer as a file does; else small
+// reads, so pieces and line ends fall across the buffer's edge.
 ReadOut ReadAll(const std::string& bytes, LineEnds ends = LineEnds::AsRead,
-                Encoding encoding = Encoding::Cp437) {
+                Encoding encoding = Encoding::Cp437, bool whole_reads = false) {
   size_t at = 0;
   LineReader reader(
       [&](char* data, size_t count) {
-        // Small reads, so pieces and line ends fall across the buffer's edge.
-        count = std::min<size_t>({count, bytes.size() - at, 7 + at % 5});
+        count = std::min<size_t>({count, bytes.size() - at, whole_reads ? count : 7 + at % 5});
         std::copy(bytes.begin() + static_cast<long>(at),
                   bytes.begin() + static_cast<long>(at + count), data);
         at += count;
@@ -255,6 +256,14 @@ TEST(LineReader, AnyDocumentComesBackWhole) {
       SCOPED_TRACE(round);
       const ReadOut out = ReadAll(doc, LineEnds::AsRead, kind.encoding);
       ASSERT_EQ(out.written, doc);
+      // The same pieces, counted alike, whatever the reads.
+      const ReadOut whole = ReadAll(doc, LineEnds::AsRead, kind.encoding, true);
+      ASSERT_EQ(whole.pieces, out.pieces);
+      for (size_t i = 0; i < out.info.size(); ++i) {
+        ASSERT_EQ(whole.info[i].column, out.info[i].column) << i;
+        ASSERT_EQ(whole.info[i].line_number, out.info[i].line_number) << i;
+        ASSERT_EQ(whole.info[i].starts_in_run, out.info[i].starts_in_run) << i;
+      }
       std::string line;
       std::vector<std::string> piece_keys;
       for (size_t i = 0; i < out.info.size(); ++i) {
