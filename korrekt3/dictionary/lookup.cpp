@@ -130,24 +130,16 @@ std::string_view LookupWordIn(std::string_view word, std::array<char, kMaxLookup
   } else if (n > 1 && word[n - 1] == '\'') {
     n -= 1;
   }
-  // Without a branch a letter: words mix the cases unpredictably.
-  const auto lower = [](char c) {
-    const bool upper = static_cast<unsigned char>(c - 'A') < 26;
-    return static_cast<char>(c | (upper << 5));
-  };
-  if (key == nullptr || n > WordMemory::kLongest) {
-    for (size_t i = 0; i < n; ++i) out[i] = lower(word[i]);
-    if (key) WordMemory::Finish(*key, false);
+  if (key && n <= WordMemory::kLongest) {
+    *key = WordMemory::MakeLoweredKey(word.substr(0, n), out.data());
   } else {
-    bool usable = n > 0;
+    // Without a branch a letter: words mix the cases unpredictably.
     for (size_t i = 0; i < n; ++i) {
-      const char c = lower(word[i]);
-      out[i] = c;
-      const uint64_t code = WordMemory::CodeOf(c);
-      usable &= code != 0;
-      WordMemory::Pack(*key, i, code);
+      const char c = word[i];
+      const bool upper = static_cast<unsigned char>(c - 'A') < 26;
+      out[i] = static_cast<char>(c | (upper << 5));
     }
-    WordMemory::Finish(*key, usable);
+    if (key) *key = WordMemory::Key{};
   }
   return std::string_view(out.data(), n);
 }

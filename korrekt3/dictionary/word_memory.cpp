@@ -4,19 +4,7 @@
 
 namespace korrekt3 {
 
-WordMemory::Key WordMemory::MakeKey(std::string_view word) {
-  Key key;
-  bool usable = !word.empty() && word.size() <= kLongest;
-  for (size_t i = 0; usable && i < word.size(); ++i) {
-    const uint64_t code = CodeOf(word[i]);
-    usable = code != 0;
-    Pack(key, i, code);
-  }
-  Finish(key, usable);
-  return key;
-}
-
-bool WordMemory::Contains(const Key& key) {
+bool WordMemory::Contains(const Key& key) const {
   if (!sets_ || !key.Usable()) return false;
   if (!key.Short()) {
     for (const Place& p : long_sets_[LongSetOf(key)].places) {
@@ -24,15 +12,17 @@ bool WordMemory::Contains(const Key& key) {
     }
     return false;
   }
-  uint64_t& hot = hot_[HotOf(key)];
-  if (hot == key.low) return true;
-  const Set& set = sets_[SetOf(key)];
   // All eight compared without a branch each: which one holds the word is
   // as good as random.
-  bool found = false;
-  for (uint64_t place : set.places) found |= place == key.low;
-  if (found) hot = key.low;
-  return found;
+  const auto holds = [&key](const Set& set) {
+    bool found = false;
+    for (uint64_t place : set.places) found |= place == key.low;
+    return found;
+  };
+  const Set& first = sets_[SetOf(key)];
+  // A word goes to its second set only while its first one is full, and a
+  // set never empties again.
+  return holds(first) || (first.places[kWays - 1] != 0 && holds(sets_[SecondSetOf(key)]));
 }
 
 void WordMemory::Add(const Key& key) {
@@ -41,8 +31,7 @@ void WordMemory::Add(const Key& key) {
     // Short of memory the run goes on, searching every word every time.
     sets_.reset(new (std::nothrow) Set[sets_count_]());
     long_sets_.reset(new (std::nothrow) LongSet[long_sets_count_]());
-    hot_.reset(new (std::nothrow) uint64_t[kHotPlaces]());
-    if (!sets_ || !long_sets_ || !hot_) {
+    if (!sets_ || !long_sets_) {
       Clear();
       sets_count_ = 0;
       return;
@@ -55,7 +44,13 @@ void WordMemory::Add(const Key& key) {
     places[0] = Place{key.low, key.high};
     return;
   }
-  auto& places = sets_[SetOf(key)].places;
+  // The first set with room, else the first set loses its oldest word: two
+  // sets a word make a full set rare.
+  Set* set = &sets_[SetOf(key)];
+  if (set->places[kWays - 1] != 0 && sets_[SecondSetOf(key)].places[kWays - 1] == 0) {
+    set = &sets_[SecondSetOf(key)];
+  }
+  auto& places = set->places;
   for (size_t i = kWays - 1; i > 0; --i) places[i] = places[i - 1];
   places[0] = key.low;
 }

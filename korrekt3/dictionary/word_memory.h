@@ -12,9 +12,11 @@
 // letters in one number, a longer one of up to kLongest in two. Two words
 // compare equal only when they are the same word, so the memory never
 // answers for a word it was not given. Each word has a set of places chosen
-// by its hash, all in one cache line; a new word takes the first place and
-// moves the others one on. The tables of a memory with the default size fit
-// in the processor's second-level cache beside the text and the blocks.
+// by its hash, all in one cache line, and a second set for when the first
+// is full; a new word takes the first place of the first set with room, or
+// else of its first set, and moves the others one on. The tables of a
+// memory of the default size fit in the processor's second-level cache
+// beside the text and the blocks.
 //
 // A word that lost its place, one longer than kLongest, or one with another
 // character (capitals included) is not held: its caller searches it again
@@ -30,6 +32,30 @@
 
 namespace korrekt3 {
 
+namespace word_codes {
+
+// The code of each byte in a word's key: a-z 1-26, the apostrophe 27, the
+// capitals as their small letters when lowering; kNone for any other byte.
+inline constexpr uint8_t kNone = 0x80;
+struct Tables {
+  std::array<uint8_t, 256> exact{};
+  std::array<uint8_t, 256> lowering{};
+};
+constexpr Tables MakeTables() {
+  Tables t;
+  for (int b = 0; b < 256; ++b) {
+    const auto i = static_cast<size_t>(b);
+    t.exact[i] = t.lowering[i] = kNone;
+    if (b >= 'a' && b <= 'z') t.exact[i] = t.lowering[i] = static_cast<uint8_t>(b - 'a' + 1);
+    if (b >= 'A' && b <= 'Z') t.lowering[i] = static_cast<uint8_t>(b - 'A' + 1);
+    if (b == '\'') t.exact[i] = t.lowering[i] = 27;
+  }
+  return t;
+}
+inline constexpr Tables kTables = MakeTables();
+
+}  // namespace word_codes
+
 class WordMemory {
  public:
   // The longest word a dictionary can hold.
@@ -40,38 +66,20 @@ class WordMemory {
   // A word's letters packed, and the hash that picks its places; low 0
   // means no word (empty, too long, or a character that has no code).
   struct Key {
-    uint64_t low = 0;   // letters 1 to 12 (and the top bits of letter 25)
-    uint64_t high = 0;  // letters 13 to 24
+    uint64_t low = 0;   // letters 1 to 12 (and the low bits of letter 25)
+    uint64_t high = 0;  // letters 13 to 24 (and the top bit of letter 25)
     uint64_t hash = 0;
     bool Usable() const { return low != 0; }
     bool Short() const { return high == 0; }
   };
 
-  // The code of a letter a-z (1-26) or the apostrophe (27); 0 for any
-  // other byte.
-  static uint64_t CodeOf(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    if (static_cast<unsigned char>(u - 'a') < 26) return u & 31u;
-    return u == '\'' ? 27 : 0;
+  // The key of a lookup word: small letters and apostrophes only.
+  static Key MakeKey(std::string_view word) { return Pack<false>(word, nullptr); }
+  // The key of word in small letters, which go to lowered (room for the
+  // word's bytes): the key made in the pass that lowers the word.
+  static Key MakeLoweredKey(std::string_view word, char* lowered) {
+    return Pack<true>(word, lowered);
   }
-  // Puts the code of the letter at index i (below kLongest) into the key's
-  // numbers; for callers that make the key while they go over the word.
-  static void Pack(Key& key, size_t i, uint64_t code) {
-    if (i < kShortLetters) {
-      key.low |= code << (5 * i);
-    } else if (i < 2 * kShortLetters) {
-      key.high |= code << (5 * (i - kShortLetters));
-    } else {
-      key.low |= (code & 15u) << 60;
-      key.high |= (code >> 4) << 60;
-    }
-  }
-  // Sets the hash of the packed letters, or empties a key that is no word.
-  static void Finish(Key& key, bool usable) {
-    if (!usable) key.low = key.high = 0;
-    key.hash = (key.low ^ (key.high * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
-  }
-  static Key MakeKey(std::string_view word);
 
   static constexpr size_t kWays = 8;      // short words a set
   static constexpr size_t kLongWays = 4;  // long words a set
@@ -79,10 +87,6 @@ class WordMemory {
   // of a long document found in the dictionaries (the Brown corpus has
   // 32,000); the long words' sets take an eighth of that.
   static constexpr size_t kDefaultSets = 8192;
-  // Besides the sets, the short words met last, one place each, in few
-  // enough bytes to stay in the processor's nearest cache: most words of a
-  // text are a few thousand common ones.
-  static constexpr size_t kHotPlaces = 2048;
 
   // sets: sets of short words, a power of two, or 0 for a memory that keeps
   // nothing (to time the searches themselves).
@@ -92,10 +96,8 @@ class WordMemory {
         shift_(ShiftFor(sets_count_)),
         long_shift_(ShiftFor(long_sets_count_)) {}
 
-  // Not const: a word found in the table also takes its place among the
-  // words met last.
-  bool Contains(std::string_view word) { return Contains(MakeKey(word)); }
-  bool Contains(const Key& key);
+  bool Contains(std::string_view word) const { return Contains(MakeKey(word)); }
+  bool Contains(const Key& key) const;
   // The tables are made at the first word, so an engine that finds nothing
   // costs nothing; when there is no memory for them, nothing is kept.
   void Add(std::string_view word) { Add(MakeKey(word)); }
@@ -103,10 +105,52 @@ class WordMemory {
   void Clear() {
     sets_.reset();
     long_sets_.reset();
-    hot_.reset();
   }
 
  private:
+  // Twelve letters a number, each shifted in after the one before, so a
+  // letter costs a load, a shift and an or; the 25th letter goes to the
+  // numbers' four spare bits each.
+  template <bool kLowering>
+  static Key Pack(std::string_view word, char* lowered) {
+    const std::array<uint8_t, 256>& codes =
+        kLowering ? word_codes::kTables.lowering : word_codes::kTables.exact;
+    Key key;
+    const size_t n = word.size();
+    if (n == 0 || n > kLongest) return key;
+    uint32_t all = 0;  // every code or'ed: kNone when one was none
+    const auto code_at = [&](size_t i) {
+      const uint8_t code = codes[static_cast<unsigned char>(word[i])];
+      if constexpr (kLowering) lowered[i] = static_cast<char>(code == 27 ? '\'' : 'a' - 1 + code);
+      all |= code;
+      return uint64_t{code};
+    };
+    size_t i = 0;
+    for (const size_t end = n < kShortLetters ? n : kShortLetters; i < end; ++i) {
+      key.low = key.low << 5 | code_at(i);
+    }
+    for (const size_t end = n < 2 * kShortLetters ? n : 2 * kShortLetters; i < end; ++i) {
+      key.high = key.high << 5 | code_at(i);
+    }
+    if (i < n) {
+      const uint64_t code = code_at(i);
+      key.low |= (code & 15u) << 60;
+      key.high |= (code >> 4 & 1u) << 60;
+    }
+    if (all & word_codes::kNone) {
+      // Not a word the memory holds; the lowered bytes are still wanted.
+      if constexpr (kLowering) {
+        for (size_t j = 0; j < n; ++j) {
+          const char c = word[j];
+          lowered[j] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        }
+      }
+      return Key{};
+    }
+    key.hash = (key.low ^ (key.high * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
+    return key;
+  }
+
   struct alignas(64) Set {
     std::array<uint64_t, kWays> places;  // 0: an empty place
   };
@@ -127,11 +171,13 @@ class WordMemory {
   size_t SetOf(const Key& key) const {
     return static_cast<size_t>(key.hash >> shift_) & (sets_count_ - 1);
   }
+  // Another hash of the letters, for a word whose first set is full.
+  size_t SecondSetOf(const Key& key) const {
+    const uint64_t h = (key.low ^ 0xD6E8FEB86659FD93ull) * 0xFF51AFD7ED558CCDull;
+    return static_cast<size_t>(h >> shift_) & (sets_count_ - 1);
+  }
   size_t LongSetOf(const Key& key) const {
     return static_cast<size_t>(key.hash >> long_shift_) & (long_sets_count_ - 1);
-  }
-  static size_t HotOf(const Key& key) {
-    return static_cast<size_t>(key.hash >> 32) & (kHotPlaces - 1);
   }
 
   size_t sets_count_;
@@ -140,7 +186,6 @@ class WordMemory {
   unsigned long_shift_;
   std::unique_ptr<Set[]> sets_;
   std::unique_ptr<LongSet[]> long_sets_;
-  std::unique_ptr<uint64_t[]> hot_;
 };
 
 }  // namespace korrekt3

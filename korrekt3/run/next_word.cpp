@@ -165,8 +165,9 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
     bool pass_over = scan.inside_run || characters > kWordCapacity;
     scan.inside_run = false;
     if (!pass_over && plain) {
+      // Both from the text: a copy of the copy would wait for it.
       std::memcpy(word.key, text + start, characters);
-      std::memcpy(word.shown, word.key, characters);
+      std::memcpy(word.shown, text + start, characters);
       word.key_length = characters;
       word.apostrophe = 0;
     } else if (!pass_over) {

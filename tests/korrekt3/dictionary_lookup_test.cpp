@@ -180,7 +180,7 @@ TEST(DictionaryLookup, WordMemoryTable) {
   }
   size_t kept = 0;
   for (const std::string& w : words) kept += found.Contains(w);
-  EXPECT_LE(kept, WordMemory::kWays * kSets + WordMemory::kHotPlaces);
+  EXPECT_LE(kept, WordMemory::kWays * kSets);
   EXPECT_GT(kept, kSets);
   for (const char* never : {"stars", "zzzzzzzzzzzz", ""}) EXPECT_FALSE(found.Contains(never));
   const std::string longest(WordMemory::kLongest, 'q');
