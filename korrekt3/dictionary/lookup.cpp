@@ -118,30 +118,33 @@ bool MakeCurrent(DictionaryEngine& engine, int row, int column) {
 
 namespace {
 
-// The lookup word made in the caller's buffer, without a string to build;
-// with key, its key in the memory of words made in the same pass.
-std::string_view LookupWordIn(std::string_view word, std::array<char, kMaxLookupWord>& out,
-                              WordMemory::Key* key = nullptr) {
+// The lookup word made in the caller's buffer, without a string to build.
+std::string_view LookupWordIn(std::string_view word, std::array<char, kMaxLookupWord>& out) {
   size_t n = std::min(word.size(), kMaxLookupWord);
-  // The ending goes before the pass, so the pass makes the key of what is
-  // left: "'s" in either case, or a final apostrophe.
+  // Without a branch a letter: words mix the cases unpredictably.
+  for (size_t i = 0; i < n; ++i) {
+    const char c = word[i];
+    const bool upper = static_cast<unsigned char>(c - 'A') < 26;
+    out[i] = static_cast<char>(c | (upper << 5));
+  }
+  if (n >= 2 && out[n - 2] == '\'' && out[n - 1] == 's') {
+    n -= 2;
+  } else if (n > 1 && out[n - 1] == '\'') {
+    n -= 1;
+  }
+  return std::string_view(out.data(), n);
+}
+
+// The key of the lookup word in the memories, made straight from the word
+// as written: most words are found there, and need no lookup word at all.
+WordMemory::Key LookupKeyOf(std::string_view word) {
+  size_t n = std::min(word.size(), kMaxLookupWord);
   if (n >= 2 && word[n - 2] == '\'' && (word[n - 1] == 's' || word[n - 1] == 'S')) {
     n -= 2;
   } else if (n > 1 && word[n - 1] == '\'') {
     n -= 1;
   }
-  if (key && n <= WordMemory::kLongest) {
-    *key = WordMemory::MakeLoweredKey(word.substr(0, n), out.data());
-  } else {
-    // Without a branch a letter: words mix the cases unpredictably.
-    for (size_t i = 0; i < n; ++i) {
-      const char c = word[i];
-      const bool upper = static_cast<unsigned char>(c - 'A') < 26;
-      out[i] = static_cast<char>(c | (upper << 5));
-    }
-    if (key) *key = WordMemory::Key{};
-  }
-  return std::string_view(out.data(), n);
+  return WordMemory::MakeLoweredKey(word.substr(0, n));
 }
 
 }  // namespace
@@ -229,19 +232,24 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
   return false;
 }
 
+bool AcceptedAtOnce(const DictionaryEngine& engine, std::string_view word) {
+  const WordMemory::Key key = LookupKeyOf(word);
+  return key.Single() || engine.Found.Contains(key);
+}
+
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word) {
   return JudgeWord(engine, list, word, SuggestingFilter{});
 }
 
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
                       const SuggestingFilter& may_accept, WordMemory* unrecognised) {
-  std::array<char, kMaxLookupWord> buffer;
-  WordMemory::Key key;
-  const std::string_view lookup = LookupWordIn(word, buffer, &key);
-  if (lookup.size() == 1) return WordVerdict::Accepted;
   // A word found for good never got a decision: only unrecognised words do.
+  const WordMemory::Key key = LookupKeyOf(word);
   if (engine.Found.Contains(key)) return WordVerdict::Accepted;
   if (unrecognised && unrecognised->Contains(key)) return WordVerdict::Unrecognised;
+  std::array<char, kMaxLookupWord> buffer;
+  const std::string_view lookup = LookupWordIn(word, buffer);
+  if (lookup.size() == 1) return WordVerdict::Accepted;
   const WordVerdict verdict = [&] {
     std::string replacement;
     if (LookupDecision(engine, lookup, replacement)) {

@@ -53,6 +53,11 @@ using SuggestingFilter = std::function<bool(DictionaryEngine&, std::string_view)
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
                       const SuggestingFilter& may_accept, WordMemory* unrecognised = nullptr);
 
+// True when JudgeWord accepts the word without a search or a decision: a
+// single letter, or a word found earlier in the run. Most words of a text
+// are; nothing else needs to be made for them.
+bool AcceptedAtOnce(const DictionaryEngine& engine, std::string_view word);
+
 // Asked for an unrecognised word whose suggestions are in the list:
 // documentWord as the document has it, lookup_word its lookup form. Returns
 // the decision (its accepted member is not read).

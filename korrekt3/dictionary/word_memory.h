@@ -8,8 +8,8 @@
 // find in another.
 //
 // A word is held as its letters five bits each (a-z and the apostrophe are
-// 27 codes), so the whole word is its own fingerprint: a word of up to 12
-// letters in one number, a longer one of up to kLongest in two. Two words
+// 27 codes, none 0), so the whole word is its own fingerprint: a word of up
+// to 12 letters in one number, a longer one of up to kLongest in two. Two words
 // compare equal only when they are the same word, so the memory never
 // answers for a word it was not given. Each word has a set of places chosen
 // by its hash, all in one cache line, and a second set for when the first
@@ -60,26 +60,23 @@ class WordMemory {
  public:
   // The longest word a dictionary can hold.
   static constexpr size_t kLongest = 25;
-  // Letters held in one number: a word of no more is a short word.
-  static constexpr size_t kShortLetters = 12;
 
   // A word's letters packed, and the hash that picks its places; low 0
   // means no word (empty, too long, or a character that has no code).
   struct Key {
-    uint64_t low = 0;   // letters 1 to 12 (and the low bits of letter 25)
-    uint64_t high = 0;  // letters 13 to 24 (and the top bit of letter 25)
+    uint64_t low = 0;   // the last twelve letters and the low bits of the one before
+    uint64_t high = 0;  // the rest
     uint64_t hash = 0;
     bool Usable() const { return low != 0; }
-    bool Short() const { return high == 0; }
+    bool Short() const { return high == 0; }  // up to 12 letters, some of 13
+    bool Single() const { return low != 0 && low < 32 && high == 0; }  // one letter
   };
 
   // The key of a lookup word: small letters and apostrophes only.
-  static Key MakeKey(std::string_view word) { return Pack<false>(word, nullptr); }
-  // The key of word in small letters, which go to lowered (room for the
-  // word's bytes): the key made in the pass that lowers the word.
-  static Key MakeLoweredKey(std::string_view word, char* lowered) {
-    return Pack<true>(word, lowered);
-  }
+  static Key MakeKey(std::string_view word) { return Pack<false>(word); }
+  // The key of word with its capitals as small letters: the key of its
+  // lookup form without making that form.
+  static Key MakeLoweredKey(std::string_view word) { return Pack<true>(word); }
 
   static constexpr size_t kWays = 8;      // short words a set
   static constexpr size_t kLongWays = 4;  // long words a set
@@ -111,42 +108,24 @@ class WordMemory {
   // Twelve letters a number, each shifted in after the one before, so a
   // letter costs a load, a shift and an or; the 25th letter goes to the
   // numbers' four spare bits each.
+  // The letters as the digits of one number in base 32, each shifted in
+  // after the one before (the top bits of low carried into high), so a
+  // letter costs a load, two shifts and two ors, and no branch.
   template <bool kLowering>
-  static Key Pack(std::string_view word, char* lowered) {
+  static Key Pack(std::string_view word) {
     const std::array<uint8_t, 256>& codes =
         kLowering ? word_codes::kTables.lowering : word_codes::kTables.exact;
     Key key;
     const size_t n = word.size();
     if (n == 0 || n > kLongest) return key;
     uint32_t all = 0;  // every code or'ed: kNone when one was none
-    const auto code_at = [&](size_t i) {
+    for (size_t i = 0; i < n; ++i) {
       const uint8_t code = codes[static_cast<unsigned char>(word[i])];
-      if constexpr (kLowering) lowered[i] = static_cast<char>(code == 27 ? '\'' : 'a' - 1 + code);
       all |= code;
-      return uint64_t{code};
-    };
-    size_t i = 0;
-    for (const size_t end = n < kShortLetters ? n : kShortLetters; i < end; ++i) {
-      key.low = key.low << 5 | code_at(i);
+      key.high = key.high << 5 | key.low >> 59;
+      key.low = key.low << 5 | code;
     }
-    for (const size_t end = n < 2 * kShortLetters ? n : 2 * kShortLetters; i < end; ++i) {
-      key.high = key.high << 5 | code_at(i);
-    }
-    if (i < n) {
-      const uint64_t code = code_at(i);
-      key.low |= (code & 15u) << 60;
-      key.high |= (code >> 4 & 1u) << 60;
-    }
-    if (all & word_codes::kNone) {
-      // Not a word the memory holds; the lowered bytes are still wanted.
-      if constexpr (kLowering) {
-        for (size_t j = 0; j < n; ++j) {
-          const char c = word[j];
-          lowered[j] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-        }
-      }
-      return Key{};
-    }
+    if (all & word_codes::kNone) return Key{};
     key.hash = (key.low ^ (key.high * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
     return key;
   }

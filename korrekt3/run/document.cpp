@@ -206,8 +206,9 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
 
 bool CheckDocument(Session& s, std::string* stop) {
   s.Pass.Settings = PassSettingsFrom(s.Settings);
+  const PassCheck check(s);
   return CheckDocument(
-      s, [](Session& session, std::string_view word) { return CheckWord(session, word); }, stop);
+      s, [&check](Session&, std::string_view word) { return check(word); }, stop);
 }
 
 bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {

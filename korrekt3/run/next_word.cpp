@@ -165,9 +165,16 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
     bool pass_over = scan.inside_run || characters > kWordCapacity;
     scan.inside_run = false;
     if (!pass_over && plain) {
-      // Both from the text: a copy of the copy would wait for it.
-      std::memcpy(word.key, text + start, characters);
-      std::memcpy(word.shown, text + start, characters);
+      // Both from the text: a copy of the copy would wait for it. Where the
+      // piece holds a whole word's room after it, one fixed copy each,
+      // without a call or a branch on the length; the terminators cut it.
+      if (start + kWordCapacity <= length) {
+        std::memcpy(word.key, text + start, kWordCapacity);
+        std::memcpy(word.shown, text + start, kWordCapacity);
+      } else {
+        std::memcpy(word.key, text + start, characters);
+        std::memcpy(word.shown, text + start, characters);
+      }
       word.key_length = characters;
       word.apostrophe = 0;
     } else if (!pass_over) {

@@ -211,8 +211,9 @@ TEST(DictionaryLookup, WordMemoryTable) {
 
 // Random words, many of them again and again, get the same verdicts with
 // the memories of found and unrecognised words (of every size, the
-// smallest losing words all the time) as from the searches alone; and a
-// memory answers only for words it was given, the last one always.
+// smallest losing words all the time) as from the searches alone, and a
+// word accepted at once is one the searches accept; a memory answers only
+// for words it was given, the last one always.
 TEST(DictionaryLookup, MemoriesGiveTheSearchesAnswers) {
   const std::vector<std::string> words{"dog",
                                        "dogs",
@@ -266,6 +267,7 @@ TEST(DictionaryLookup, MemoriesGiveTheSearchesAnswers) {
     const WordVerdict plain = JudgeWord(runs[0]->engine, runs[0]->list, w);
     for (size_t r = 1; r < runs.size(); ++r) {
       Run& run = *runs[r];
+      ASSERT_TRUE(!AcceptedAtOnce(run.engine, w) || plain == WordVerdict::Accepted) << w;
       ASSERT_EQ(JudgeWord(run.engine, run.list, w, {}, &run.unrecognised), plain) << w;
     }
   }
