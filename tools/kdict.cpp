@@ -409,7 +409,7 @@ int List(const std::vector<std::string>& args, const pc::Settings& settings, pc:
     while (korrekt3::NextWord(encoding, line, piece.length, scan, word)) {
       const std::string_view w(word.key, word.key_length);
       const korrekt3::WordVerdict verdict =
-          korrekt3::JudgeWord(engine, suggestions, w, may_accept, &unrecognised);
+          korrekt3::JudgeWord(engine, suggestions, w, may_accept, &unrecognised, &word.memory_key);
       switch (verdict) {
         case korrekt3::WordVerdict::Accepted: break;
         case korrekt3::WordVerdict::Unrecognised:

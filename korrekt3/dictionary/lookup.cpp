@@ -232,8 +232,9 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
   return false;
 }
 
-bool AcceptedAtOnce(const DictionaryEngine& engine, std::string_view word) {
-  const WordMemory::Key key = LookupKeyOf(word);
+bool AcceptedAtOnce(const DictionaryEngine& engine, std::string_view word,
+                    const WordMemory::Key* given) {
+  const WordMemory::Key key = given && given->Usable() ? *given : LookupKeyOf(word);
   return key.Single() || engine.Found.Contains(key);
 }
 
@@ -242,9 +243,10 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
 }
 
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
-                      const SuggestingFilter& may_accept, WordMemory* unrecognised) {
+                      const SuggestingFilter& may_accept, WordMemory* unrecognised,
+                      const WordMemory::Key* given) {
   // A word found for good never got a decision: only unrecognised words do.
-  const WordMemory::Key key = LookupKeyOf(word);
+  const WordMemory::Key key = given && given->Usable() ? *given : LookupKeyOf(word);
   if (engine.Found.Contains(key)) return WordVerdict::Accepted;
   if (unrecognised && unrecognised->Contains(key)) return WordVerdict::Unrecognised;
   std::array<char, kMaxLookupWord> buffer;

@@ -77,6 +77,16 @@ class WordMemory {
   // The key of word with its capitals as small letters: the key of its
   // lookup form without making that form.
   static Key MakeLoweredKey(std::string_view word) { return Pack<true>(word); }
+  // The key of letters packed as Pack does it, by a caller that packed
+  // them while it went over the word for its own ends (the word cutter).
+  static Key FromPacked(uint64_t low, uint64_t high) {
+    Key key{low, high, 0};
+    key.hash = (low ^ (high * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
+    return key;
+  }
+  // The code of a letter, capitals as small letters, or of the apostrophe;
+  // word_codes::kNone for any other byte.
+  static uint8_t LoweredCode(unsigned char b) { return word_codes::kTables.lowering[b]; }
 
   static constexpr size_t kWays = 8;      // short words a set
   static constexpr size_t kLongWays = 4;  // long words a set
@@ -126,8 +136,7 @@ class WordMemory {
       key.low = key.low << 5 | code;
     }
     if (all & word_codes::kNone) return Key{};
-    key.hash = (key.low ^ (key.high * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
-    return key;
+    return FromPacked(key.low, key.high);
   }
 
   struct alignas(64) Set {

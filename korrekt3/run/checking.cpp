@@ -43,8 +43,13 @@ PassCheck::PassCheck(Session& s)
       report_(ErrorWindow(s)) {}
 
 Verdict PassCheck::operator()(std::string_view word) const {
-  // A known word is kept whatever comes: it needs no dialog to finish.
-  if (AcceptedAtOnce(s_.Dictionary, word)) return Verdict{true, 0, {}};
+  // A known word is kept whatever comes: it needs no dialog to finish. The
+  // pass's current word comes with the key its cutting made.
+  const FoundWord& current = s_.Pass.Word;
+  const bool cut = s_.Pass.Asking && word.data() == current.key;
+  if (AcceptedAtOnce(s_.Dictionary, word, cut ? &current.memory_key : nullptr)) {
+    return Verdict{true, 0, {}};
+  }
   if (s_.console.FinishSignal() != 0) return Verdict{false, FlagExit, {}};
   return CheckWord(s_.Dictionary, s_.Suggestions, word, ask_, report_);
 }

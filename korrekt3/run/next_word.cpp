@@ -106,6 +106,26 @@ bool FoldWord(const char* text, uint16_t start, uint16_t end, FoundWord& word) {
   return foldable;
 }
 
+// The memory key of the lookup form of a plain word of n letters packed
+// as low and high: its final "'s" or "'" shifted off, as the lookup word
+// drops them. Not usable beyond the 25 letters the packing holds.
+WordMemory::Key LookupKeyOf(uint64_t low, uint64_t high, size_t n) {
+  if (n > WordMemory::kLongest) return WordMemory::Key{};
+  constexpr uint64_t kApostrophe = 27;
+  constexpr uint64_t kS = 19;
+  unsigned shift = 0;
+  if (n >= 2 && (low & 0x3FF) == (kApostrophe << 5 | kS)) {
+    shift = 10;
+  } else if (n > 1 && (low & 31) == kApostrophe) {
+    shift = 5;
+  }
+  if (shift != 0) {
+    low = low >> shift | high << (64 - shift);
+    high >>= shift;
+  }
+  return WordMemory::FromPacked(low, high);
+}
+
 }  // namespace
 
 bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition& scan,
@@ -138,9 +158,14 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
     uint16_t characters = 0;
     bool plain = true;  // only bytes below 128
     size_t at = start;  // a local: the text's bytes may alias scan's
+    // The memory key of the plain letters, packed in the same pass.
+    uint64_t low = 0;
+    uint64_t high = 0;
     while (at < length) {
       const auto b = static_cast<unsigned char>(text[at]);
       if (kWordBytes[b]) {
+        high = high << 5 | low >> 59;
+        low = low << 5 | WordMemory::LoweredCode(b);
         ++at;
         ++characters;
         continue;
@@ -177,8 +202,10 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
       }
       word.key_length = characters;
       word.apostrophe = 0;
+      word.memory_key = LookupKeyOf(low, high, characters);
     } else if (!pass_over) {
       pass_over = !FoldWord(text, start, scan.byte, word);
+      word.memory_key = WordMemory::Key{};
     }
     if (pass_over) continue;
     word.start = start;

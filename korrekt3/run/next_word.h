@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "korrekt3/dictionary/word_memory.h"
 #include "korrekt3/run/encoding.h"
 
 namespace korrekt3 {
@@ -49,6 +50,10 @@ struct FoundWord {
   // The apostrophe the word is written with when it is no "'" (U+2019 or
   // U+02BC); 0 for none. A replacement is written with the same one.
   char32_t apostrophe = 0;
+  // The key of the word's lookup form in the dictionary's memories, made
+  // while the word was cut: for a word of up to 25 plain letters; for any
+  // other not usable, and the word check makes it from key.
+  WordMemory::Key memory_key;
 };
 
 // Finds the next word of text[0..length) from scan on. False when the piece

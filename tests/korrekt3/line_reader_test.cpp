@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "korrekt3/dictionary/lookup.h"
 #include "korrekt3/run/next_word.h"
 
 namespace korrekt3 {
@@ -399,6 +401,37 @@ TEST(NextWord, CutsAndFoldsUtf8Words) {
   for (char32_t apostrophe : expected) {
     ASSERT_TRUE(NextWord(Encoding::Utf8, line.data(), n, scan, word));
     EXPECT_EQ(word.apostrophe, apostrophe);
+  }
+}
+
+// The memory key the cutter makes as it goes is the key of the word's
+// lookup form, for random words of every length, case and ending; a word
+// of plain letters the memory can hold gets one.
+TEST(NextWord, MakesTheMemoryKeyOfTheLookupWord) {
+  std::mt19937 random(32);
+  const std::string parts[] = {"a", "Z", "q", "'",      "'s",      "'S",
+                               "s", " ", "-", "\u00E9", "\u2019t", "kKkKkKkKkKkK"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    const size_t size = random() % 60;
+    while (line.size() < size) line += parts[random() % std::size(parts)];
+    for (const Encoding encoding : {Encoding::Cp437, Encoding::Utf8}) {
+      ScanPosition scan;
+      FoundWord word;
+      while (NextWord(encoding, line.data(), static_cast<uint16_t>(line.size()), scan, word)) {
+        const std::string_view key(word.key, word.key_length);
+        const WordMemory::Key expected = WordMemory::MakeKey(MakeLookupWord(key));
+        const WordMemory::Key& made = word.memory_key;
+        if (!made.Usable()) {
+          const bool plain = key == std::string_view(line).substr(word.start, word.length);
+          ASSERT_FALSE(plain && expected.Usable() && key.size() <= WordMemory::kLongest) << key;
+          continue;
+        }
+        ASSERT_EQ(made.low, expected.low) << key;
+        ASSERT_EQ(made.high, expected.high) << key;
+        ASSERT_EQ(made.hash, expected.hash) << key;
+      }
+    }
   }
 }
 
