@@ -77,7 +77,7 @@ class Replacement {
   bool failed_ = false;
   FileError error_ = FileError::None;
   size_t used_ = 0;
-  std::array<char, 8192> buffer_{};
+  std::array<char, 65536> buffer_{};  // few writes for a long document
 };
 
 // Puts every replacement of set in place, or none: each old target is

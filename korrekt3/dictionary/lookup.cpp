@@ -234,7 +234,10 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
 
 bool AcceptedAtOnce(const DictionaryEngine& engine, std::string_view word,
                     const WordMemory::Key* given) {
-  const WordMemory::Key key = given && given->Usable() ? *given : LookupKeyOf(word);
+  // Read where it lies, not copied: a copy read back whole would wait for
+  // the cutter's separate writes of its parts.
+  WordMemory::Key made;
+  const WordMemory::Key& key = given && given->Usable() ? *given : (made = LookupKeyOf(word));
   return key.Single() || engine.Found.Contains(key);
 }
 
@@ -246,7 +249,8 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
                       const SuggestingFilter& may_accept, WordMemory* unrecognised,
                       const WordMemory::Key* given) {
   // A word found for good never got a decision: only unrecognised words do.
-  const WordMemory::Key key = given && given->Usable() ? *given : LookupKeyOf(word);
+  WordMemory::Key made;
+  const WordMemory::Key& key = given && given->Usable() ? *given : (made = LookupKeyOf(word));
   if (engine.Found.Contains(key)) return WordVerdict::Accepted;
   if (unrecognised && unrecognised->Contains(key)) return WordVerdict::Unrecognised;
   std::array<char, kMaxLookupWord> buffer;
