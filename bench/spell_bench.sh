@@ -29,8 +29,9 @@
 # saying so, what cannot be had; without the Brown corpus it times the word
 # lists' README and licence texts instead. SPELL_BENCH_RUNS (default 5) whole
 # runs each, the median taken; runs of the 100 MB documents are fewer (3),
-# hunspell's at 10x one. SPELL_BENCH_ONLY=1 stops after part 1;
-# SPELL_BENCH_QUICK=1 leaves hunspell out of it.
+# hunspell's at 10x one, stopped after SPELL_BENCH_PEER_LIMIT seconds (90).
+# SPELL_BENCH_ONLY=1 stops after part 1; SPELL_BENCH_QUICK=1 leaves hunspell
+# out of it.
 #
 # The cost of the exact search alone, for tuning the block grouping, is
 # bench/spell_lookup_bench.cpp (SPELL_BENCH_DICT, SPELL_BENCH_TEXT).
@@ -238,14 +239,19 @@ declare -A row_name=(
 )
 
 # "seconds peak_kB" of a row on a text; korrekt3 checks the text's known words.
-declare -A secs peak
+declare -A secs peak over
+peer_limit=${SPELL_BENCH_PEER_LIMIT:-90}
 measure() {  # ROW FORM FILE KNOWN_FILE
   local s p
   if [ "$1" = korrekt3 ]; then
     read -r s p <<< "$(korrekt3_runs "$4" "" "$runs")"
   elif [ "${row_runs[$1]:-$runs}" = 1 ] && [ -x /usr/bin/time ]; then
-    /usr/bin/time -f '%e %M' -o "$work/once" bash -c "exec env ${row_command[$1]} $3" > /dev/null 2>&1
+    # One run, stopped after peer_limit seconds (hunspell in UTF-8 takes
+    # minutes over long lines).
+    /usr/bin/time -f '%e %M' -o "$work/once" timeout "$peer_limit" \
+      bash -c "exec env ${row_command[$1]} $3" > /dev/null 2>&1
     read -r s p < <(tail -1 "$work/once")
+    grep -q 'status 124' "$work/once" && { s=$peer_limit; over[$1:$2]=1; }
   else
     s=$(median_of "${row_command[$1]} $3" "${row_runs[$1]:-$runs}")
     p=$(peak_kb "${row_command[$1]} $3")
@@ -269,14 +275,18 @@ against() {  # ROW FORM
     awk -v a="${secs[korrekt3:$2]}" -v b="${secs[kdict_known:$2]}" \
       'BEGIN { if (a > 0 && b > 0) printf "%.2f× kdict", a / b; else printf "-" }'
   else
-    awk -v a="${secs[aspell:$2]:-0}" -v b="${secs[$1:$2]}" \
-      'BEGIN { if (a > 0 && b > 0) printf "%.2f×", a / b; else printf "-" }'
+    awk -v a="${secs[aspell:$2]:-0}" -v b="${secs[$1:$2]}" -v o="${over[$1:$2]:-}" \
+      'BEGIN { if (a > 0 && b > 0) printf "%s%.2f×", o ? "< " : "", a / b; else printf "-" }'
   fi
+}
+seconds() {  # ROW FORM
+  awk -v s="${secs[$1:$2]:-0}" -v o="${over[$1:$2]:-}" \
+    'BEGIN { if (o) printf "> %.0f s", s; else printf "%.3f s", s }'
 }
 size_mb() { awk -v b="$(wc -c < "$1")" 'BEGIN { printf "%.1f MB", b / 1e6 }'; }
 
 echo
-echo "1. The word pass over Brown 10x ($((words * 10)) words), medians of $runs whole runs (hunspell: 1)"
+echo "1. The word pass over Brown 10x ($((words * 10)) words), medians of $runs whole runs (hunspell: 1, at most ${peer_limit} s)"
 echo "   folded: at 72 columns, $(size_mb "$work/text10.txt"); paragraphs: one a line, $(size_mb "$work/para10.txt")"
 echo "   against aspell: its time over the row's; korrekt3: its time over kdict list's on the same words"
 printf '| %-40s | %9s | %13s | %8s | %9s | %13s | %8s |\n' "" "folded" "against aspell" "peak kB" \
@@ -284,14 +294,16 @@ printf '| %-40s | %9s | %13s | %8s | %9s | %13s | %8s |\n' "" "folded" "against 
 printf '|%s|%s|%s|%s|%s|%s|%s|\n' ------------------------------------------ ----------- \
   --------------- ---------- ----------- --------------- ----------
 for r in "${rows[@]}"; do
-  printf '| %-40s | %7.3f s | %14s | %8s | %8.3f s | %14s | %8s |\n' "${row_name[$r]}" \
-    "${secs[$r:folded]:-0}" "$(against "$r" folded)" "${peak[$r:folded]}" \
-    "${secs[$r:para]:-0}" "$(against "$r" para)" "${peak[$r:para]}"
+  printf '| %-40s | %9s | %14s | %8s | %10s | %14s | %8s |\n' "${row_name[$r]}" \
+    "$(seconds "$r" folded)" "$(against "$r" folded)" "${peak[$r:folded]}" \
+    "$(seconds "$r" para)" "$(against "$r" para)" "${peak[$r:para]}"
 done
 if [ -n "$plain" ]; then
   awk -v k="${secs[kdict:folded]}" -v kp="${secs[kdict:para]}" -v p="${secs[plain:folded]}" \
     -v pp="${secs[plain:para]}" 'BEGIN { printf "kdict list against the plain loop: %.2f× its time folded, %.2f× in paragraphs\n", k / p, kp / pp }'
 fi
+printf 'kdict list over the same known words as korrekt3: %.3f s folded, %.3f s in paragraphs\n' \
+  "${secs[kdict_known:folded]}" "${secs[kdict_known:para]}"
 awk -v u="${secs[kdict:utf8]}" -v a="${secs[kdict:folded]}" -v ku="${secs[korrekt3:utf8]}" \
   -v ka="${secs[korrekt3:folded]}" -v s="$(size_mb "$work/utf8_folded10.txt")" 'BEGIN {
   printf "UTF-8 (’ “ ” — and accents, %s), against its ASCII form: kdict list %.3f s (%.2f×), korrekt3 %.3f s (%.2f×)\n",

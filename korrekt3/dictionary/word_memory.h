@@ -86,7 +86,7 @@ class WordMemory {
   }
   // The code of a letter, capitals as small letters, or of the apostrophe;
   // word_codes::kNone for any other byte.
-  static uint8_t LoweredCode(unsigned char b) { return word_codes::kTables.lowering[b]; }
+  static constexpr uint8_t LoweredCode(unsigned char b) { return word_codes::kTables.lowering[b]; }
 
   static constexpr size_t kWays = 8;      // short words a set
   static constexpr size_t kLongWays = 4;  // long words a set

@@ -44,6 +44,15 @@ constexpr std::array<bool, 256> MakeWordBytes() {
   return word;
 }
 constexpr std::array<bool, 256> kWordBytes = MakeWordBytes();
+// The cutter packs the memory key of exactly those bytes.
+constexpr bool CodesAreWordBytes() {
+  for (int b = 0; b < 256; ++b) {
+    const uint8_t code = WordMemory::LoweredCode(static_cast<unsigned char>(b));
+    if ((code != word_codes::kNone) != kWordBytes[static_cast<size_t>(b)]) return false;
+  }
+  return true;
+}
+static_assert(CodesAreWordBytes());
 
 struct Character {
   Kind kind = Kind::Separator;
@@ -163,9 +172,11 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
     uint64_t high = 0;
     while (at < length) {
       const auto b = static_cast<unsigned char>(text[at]);
-      if (kWordBytes[b]) {
+      // The bytes with a code are the letters and "'": one look for both.
+      const uint8_t code = WordMemory::LoweredCode(b);
+      if (code != word_codes::kNone) {
         high = high << 5 | low >> 59;
-        low = low << 5 | WordMemory::LoweredCode(b);
+        low = low << 5 | code;
         ++at;
         ++characters;
         continue;
