@@ -17,6 +17,8 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +29,8 @@ namespace pc {
 
 class Replacement {
  public:
-  explicit Replacement(Files& files) : files_(files) {}
+  explicit Replacement(Files& files)
+      : files_(files), large_(new (std::nothrow) char[kLargeBuffer]) {}
   ~Replacement() { Abandon(); }
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
@@ -77,7 +80,13 @@ class Replacement {
   bool failed_ = false;
   FileError error_ = FileError::None;
   size_t used_ = 0;
-  std::array<char, 65536> buffer_{};  // few writes for a long document
+  // Writes of 64 KiB from the heap, few for a long text; of 8 KiB when
+  // there is no memory for that (a stack that cannot grow is no result).
+  static constexpr size_t kLargeBuffer = 65536;
+  char* Buffer() { return large_ ? large_.get() : buffer_.data(); }
+  size_t Capacity() const { return large_ ? kLargeBuffer : buffer_.size(); }
+  std::unique_ptr<char[]> large_;
+  std::array<char, 8192> buffer_{};
 };
 
 // Puts every replacement of set in place, or none: each old target is

@@ -406,7 +406,10 @@ int List(const std::vector<std::string>& args, const pc::Settings& settings, pc:
     if (r == korrekt3::LineResult::Error) return Fail(err, "error reading " + name);
     korrekt3::ScanPosition scan;
     scan.inside_run = piece.starts_in_run;
-    while (korrekt3::NextWord(encoding, line, piece.length, scan, word)) {
+    for (;;) {
+      // The words found before go by without being cut.
+      korrekt3::SkipKnownWords(encoding, line, piece.length, scan, engine.Found);
+      if (!korrekt3::NextWord(encoding, line, piece.length, scan, word)) break;
       const std::string_view w(word.key, word.key_length);
       const korrekt3::WordVerdict verdict =
           korrekt3::JudgeWord(engine, suggestions, w, may_accept, &unrecognised, &word.memory_key);

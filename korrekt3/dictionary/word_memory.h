@@ -84,6 +84,25 @@ class WordMemory {
     key.hash = (low ^ (high * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
     return key;
   }
+  // The key of the lookup form of a word of n letters and apostrophes
+  // packed as Pack does it: a final "'s" or "'" shifted off, as the lookup
+  // word drops them. Not usable beyond the kLongest letters packing holds.
+  static Key LookupKeyOfPacked(uint64_t low, uint64_t high, size_t n) {
+    if (n > kLongest) return Key{};
+    constexpr uint64_t kApostrophe = 27;
+    constexpr uint64_t kS = 19;
+    unsigned shift = 0;
+    if (n >= 2 && (low & 0x3FF) == (kApostrophe << 5 | kS)) {
+      shift = 10;
+    } else if (n > 1 && (low & 31) == kApostrophe) {
+      shift = 5;
+    }
+    if (shift != 0) {
+      low = low >> shift | high << (64 - shift);
+      high >>= shift;
+    }
+    return FromPacked(low, high);
+  }
   // The code of a letter, capitals as small letters, or of the apostrophe;
   // word_codes::kNone for any other byte.
   static constexpr uint8_t LoweredCode(unsigned char b) { return word_codes::kTables.lowering[b]; }

@@ -177,6 +177,7 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
     p.Scan.inside_run = piece.starts_in_run;
 
     while (!p.Stopping) {
+      if (p.Known) SkipKnownWords(p.TextEncoding, line.text.data(), line.length, p.Scan, *p.Known);
       if (!NextWord(p.TextEncoding, line.text.data(), line.length, p.Scan, p.Word)) break;
       p.Asking = true;
       const Verdict verdict = check(s, std::string_view(p.Word.key, p.Word.key_length));
@@ -207,8 +208,11 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
 bool CheckDocument(Session& s, std::string* stop) {
   s.Pass.Settings = PassSettingsFrom(s.Settings);
   const PassCheck check(s);
-  return CheckDocument(
+  s.Pass.Known = &s.Dictionary.Found;
+  const bool done = CheckDocument(
       s, [&check](Session&, std::string_view word) { return check(word); }, stop);
+  s.Pass.Known = nullptr;
+  return done;
 }
 
 bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {

@@ -62,6 +62,10 @@ struct PassState {
   FoundWord Word;                           // the current word
   bool Asking = false;                      // the current word is with the word check
   bool Stopping = false;                    // the user chose Exit
+  // Words the word check accepts at once (found earlier in the run): the
+  // pass lets them go by uncut. Set by the run's own check, which does
+  // accept them; none for a check handed in.
+  const WordMemory* Known = nullptr;
 
   RingLine& Current() { return Ring[CurrentSlot]; }
   char* CurrentLine() { return Ring[CurrentSlot].text.data(); }

@@ -37,7 +37,7 @@ std::optional<Encoding> ParseEncodingSetting(const char* value) {
 
 std::optional<Encoding> DecideEncoding(const ByteSource& read) {
   pc::Utf8Validator validator;
-  std::array<char, 65536> buffer{};  // few reads for a long file
+  std::array<char, 16384> buffer{};
   for (;;) {
     const long n = read(buffer.data(), buffer.size());
     if (n < 0) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "korrekt3/run/next_word.h"
@@ -62,7 +63,10 @@ bool Continues(Encoding encoding, int b) {
 }  // namespace
 
 LineReader::LineReader(ByteSource read, Encoding encoding, LineEnds ends)
-    : read_(std::move(read)), encoding_(encoding), ends_(ends) {}
+    : read_(std::move(read)),
+      encoding_(encoding),
+      ends_(ends),
+      large_(new (std::nothrow) char[kReadBufferSize]) {}
 
 LineReader::LineReader(pc::File& file, Encoding encoding, LineEnds ends)
     : LineReader([&file](char* data, size_t count) { return file.Read(data, count); }, encoding,
@@ -70,7 +74,7 @@ LineReader::LineReader(pc::File& file, Encoding encoding, LineEnds ends)
 
 int LineReader::Refill() {
   if (physical_end_) return kPhysicalEnd;
-  const long n = read_(buffer_.data(), buffer_.size());
+  const long n = read_(Buffer(), Capacity());
   if (n < 0) return kReadFailed;
   if (n == 0) {
     physical_end_ = true;
@@ -78,7 +82,7 @@ int LineReader::Refill() {
   }
   fill_ = static_cast<uint32_t>(n);
   pos_ = 0;
-  return static_cast<unsigned char>(buffer_[pos_]);
+  return static_cast<unsigned char>(Buffer()[pos_]);
 }
 
 LineResult LineReader::ReadPiece(char* text, Piece& piece) {
@@ -118,7 +122,7 @@ LineResult LineReader::ReadPiece(char* text, Piece& piece) {
       const size_t room = std::min<size_t>(
           {static_cast<size_t>(fill_ - pos_), static_cast<size_t>(kLineBytes - length),
            static_cast<size_t>(kLineCapacity > characters ? kLineCapacity - characters : 0)});
-      const char* from = buffer_.data() + pos_;
+      const char* from = Buffer() + pos_;
       size_t continuing = 0;
       const size_t n = PlainRun(from, room, encoding_ == Encoding::Utf8, continuing);
       std::memcpy(text + length, from, n);
@@ -215,7 +219,7 @@ LineReader::CopyResult LineReader::CopyRest(const std::function<bool(const char*
       if (!write(&mark, 1)) return CopyResult::WriteFailed;
       mark_written = true;
     }
-    if (!write(buffer_.data() + pos_, fill_ - pos_)) return CopyResult::WriteFailed;
+    if (!write(Buffer() + pos_, fill_ - pos_)) return CopyResult::WriteFailed;
     pos_ = fill_;
   }
 }

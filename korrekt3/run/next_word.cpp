@@ -115,26 +115,6 @@ bool FoldWord(const char* text, uint16_t start, uint16_t end, FoundWord& word) {
   return foldable;
 }
 
-// The memory key of the lookup form of a plain word of n letters packed
-// as low and high: its final "'s" or "'" shifted off, as the lookup word
-// drops them. Not usable beyond the 25 letters the packing holds.
-WordMemory::Key LookupKeyOf(uint64_t low, uint64_t high, size_t n) {
-  if (n > WordMemory::kLongest) return WordMemory::Key{};
-  constexpr uint64_t kApostrophe = 27;
-  constexpr uint64_t kS = 19;
-  unsigned shift = 0;
-  if (n >= 2 && (low & 0x3FF) == (kApostrophe << 5 | kS)) {
-    shift = 10;
-  } else if (n > 1 && (low & 31) == kApostrophe) {
-    shift = 5;
-  }
-  if (shift != 0) {
-    low = low >> shift | high << (64 - shift);
-    high >>= shift;
-  }
-  return WordMemory::FromPacked(low, high);
-}
-
 }  // namespace
 
 bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition& scan,
@@ -213,7 +193,7 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
       }
       word.key_length = characters;
       word.apostrophe = 0;
-      word.memory_key = LookupKeyOf(low, high, characters);
+      word.memory_key = WordMemory::LookupKeyOfPacked(low, high, characters);
     } else if (!pass_over) {
       pass_over = !FoldWord(text, start, scan.byte, word);
       word.memory_key = WordMemory::Key{};
@@ -229,6 +209,49 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
   }
   scan.inside_run = false;
   return false;
+}
+
+void SkipKnownWords(Encoding encoding, const char* text, uint16_t length, ScanPosition& scan,
+                    const WordMemory& found) {
+  if (scan.inside_run) return;
+  const bool utf8 = encoding == Encoding::Utf8;
+  size_t at = scan.byte;
+  size_t column = scan.column;
+  // The bytes of a plain word are those with a letter code: A-Z, a-z, "'".
+  const auto code_of = [text](size_t i) {
+    return WordMemory::LoweredCode(static_cast<unsigned char>(text[i]));
+  };
+  const auto letter = [](unsigned char b) {
+    return static_cast<unsigned char>((b | 0x20) - 'a') < 26;
+  };
+  while (at < length) {
+    // Up to the next letter, as the cutter goes; a byte above 127 in
+    // UTF-8 may begin a letter, and is the cutter's.
+    while (at < length && !letter(static_cast<unsigned char>(text[at]))) {
+      if (utf8 && static_cast<unsigned char>(text[at]) >= 0x80) break;
+      ++at;
+      ++column;
+    }
+    if (at >= length || !letter(static_cast<unsigned char>(text[at]))) break;
+    const size_t start = at;
+    uint64_t low = 0;
+    uint64_t high = 0;
+    for (uint8_t code; at < length && (code = code_of(at)) != word_codes::kNone; ++at) {
+      high = high << 5 | low >> 59;
+      low = low << 5 | code;
+    }
+    // A word going on in a character above 127, one too long for the
+    // memory, or one it does not hold: the cutter's.
+    const bool goes_on = at < length && utf8 && static_cast<unsigned char>(text[at]) >= 0x80;
+    const WordMemory::Key key = WordMemory::LookupKeyOfPacked(low, high, at - start);
+    if (goes_on || !key.Usable() || !(key.Single() || found.Contains(key))) {
+      at = start;
+      break;
+    }
+    column += at - start;
+  }
+  scan.byte = static_cast<uint16_t>(at);
+  scan.column = static_cast<uint16_t>(column);
 }
 
 uint16_t NextWord(const char* line, uint16_t line_length, uint16_t& scan_position,

@@ -62,6 +62,17 @@ struct FoundWord {
 bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition& scan,
               FoundWord& word);
 
+// Moves scan over the words of text[0..length) from scan on that NextWord
+// would cut next and that need no search: single letters and the words
+// found holds (as AcceptedAtOnce judges them). Most words of a text are
+// such words, and for them neither the word's forms nor the word check are
+// wanted. Stops on the first other word, so that NextWord cuts it, before
+// anything that is not plain ASCII in UTF-8, and at once when scan is
+// inside a run too long to be a word; scan's column counts what was passed
+// over.
+void SkipKnownWords(Encoding encoding, const char* text, uint16_t length, ScanPosition& scan,
+                    const WordMemory& found);
+
 // The code page 437 cutter in its first form, for callers that only want
 // the words of plain bytes: returns the word's length (0 when the line holds
 // no further word), sets word_start and current_word (kWordBufferSize bytes,

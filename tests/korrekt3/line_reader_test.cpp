@@ -435,6 +435,57 @@ TEST(NextWord, MakesTheMemoryKeyOfTheLookupWord) {
   }
 }
 
+// The fast path and the plain one give the word check the same words:
+// passing over the known words first, random lines in both encodings leave
+// exactly the words the cutter finds that are not accepted at once, at the
+// same places.
+TEST(NextWord, KnownWordsGoByAsTheCheckWouldAcceptThem) {
+  std::mt19937 random(7);
+  const std::string parts[] = {"dog",  "Dog's",          "cat",        "a", "I'",     "  ",
+                               ", ",   "x'y'",           "'",          "-", "\u00E9", "\u2019s",
+                               "\xE9", "kKkKkKkKkKkKkK", "kkkkkkkkkkk"};
+  DictionaryEngine engine;
+  engine.Found = WordMemory(8);
+  for (const std::string& w : {std::string("dog"), std::string("cat"), std::string("x'y"),
+                               std::string(25, 'k'), std::string(14, 'k')}) {
+    engine.Found.Add(w);
+  }
+  struct Left {
+    uint16_t start, column;
+    std::string key;
+    bool operator==(const Left&) const = default;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    const size_t size = random() % 80;
+    while (line.size() < size) line += parts[random() % std::size(parts)];
+    const auto n = static_cast<uint16_t>(line.size());
+    for (const Encoding encoding : {Encoding::Cp437, Encoding::Utf8}) {
+      for (const bool inside_run : {false, true}) {
+        std::vector<Left> plain, fast;
+        ScanPosition scan;
+        scan.inside_run = inside_run;
+        FoundWord word;
+        while (NextWord(encoding, line.data(), n, scan, word)) {
+          const std::string_view key(word.key, word.key_length);
+          if (!AcceptedAtOnce(engine, key))
+            plain.push_back({word.start, word.column, std::string(key)});
+        }
+        scan = ScanPosition{};
+        scan.inside_run = inside_run;
+        for (;;) {
+          SkipKnownWords(encoding, line.data(), n, scan, engine.Found);
+          if (!NextWord(encoding, line.data(), n, scan, word)) break;
+          const std::string_view key(word.key, word.key_length);
+          if (!AcceptedAtOnce(engine, key))
+            fast.push_back({word.start, word.column, std::string(key)});
+        }
+        ASSERT_TRUE(fast == plain) << testing::PrintToString(line);
+      }
+    }
+  }
+}
+
 TEST(NextWord, StopsAtTheGivenLength) {
   const char line[] = "one two";
   uint16_t scan = 0, start = 0;
