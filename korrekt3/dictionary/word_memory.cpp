@@ -15,11 +15,9 @@ bool WordMemory::Contains(const Key& key) const {
   // All eight compared without a branch each: which one holds the word is
   // as good as random.
   const auto holds = [&key](const Set& set) {
-    const auto& p = set.places;
-    const uint64_t k = key.low;
-    static_assert(kWays == 8);
-    return ((p[0] == k) | (p[1] == k) | (p[2] == k) | (p[3] == k) | (p[4] == k) | (p[5] == k) |
-            (p[6] == k) | (p[7] == k)) != 0;
+    bool found = false;
+    for (uint64_t place : set.places) found |= place == key.low;
+    return found;
   };
   const Set& first = sets_[SetOf(key)];
   // A word goes to its second set only while its first one is full, and a
