@@ -224,12 +224,27 @@ void SkipKnownWords(Encoding encoding, const char* text, uint16_t length, ScanPo
   const auto letter = [](unsigned char b) {
     return static_cast<unsigned char>((b | 0x20) - 'a') < 26;
   };
+  // The punctuation of U+2000-U+203F (dashes, quotes), three bytes from
+  // E2 80, separates words as the cutter's look at it says: its bytes, or
+  // 0 for anything else above 127 (the apostrophe U+2019 among them).
+  const auto punctuation = [text, length](size_t i) -> size_t {
+    if (i + 2 >= length || static_cast<unsigned char>(text[i]) != 0xE2 ||
+        static_cast<unsigned char>(text[i + 1]) != 0x80) {
+      return 0;
+    }
+    const auto last = static_cast<unsigned char>(text[i + 2]);
+    if ((last & 0xC0) != 0x80 || pc::IsApostrophe(0x2000 + (last & 0x3Fu))) return 0;
+    return 3;
+  };
   while (at < length) {
     // Up to the next letter, as the cutter goes; a byte above 127 in
     // UTF-8 may begin a letter, and is the cutter's.
     while (at < length && !letter(static_cast<unsigned char>(text[at]))) {
-      if (utf8 && static_cast<unsigned char>(text[at]) >= 0x80) break;
-      ++at;
+      size_t bytes = 1;
+      if (utf8 && static_cast<unsigned char>(text[at]) >= 0x80 && (bytes = punctuation(at)) == 0) {
+        break;
+      }
+      at += bytes;
       ++column;
     }
     if (at >= length || !letter(static_cast<unsigned char>(text[at]))) break;
@@ -242,7 +257,8 @@ void SkipKnownWords(Encoding encoding, const char* text, uint16_t length, ScanPo
     }
     // A word going on in a character above 127, one too long for the
     // memory, or one it does not hold: the cutter's.
-    const bool goes_on = at < length && utf8 && static_cast<unsigned char>(text[at]) >= 0x80;
+    const bool goes_on =
+        at < length && utf8 && static_cast<unsigned char>(text[at]) >= 0x80 && punctuation(at) == 0;
     const WordMemory::Key key = WordMemory::LookupKeyOfPacked(low, high, at - start);
     if (goes_on || !key.Usable() || !(key.Single() || found.Contains(key))) {
       at = start;

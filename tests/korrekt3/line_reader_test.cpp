@@ -441,9 +441,10 @@ TEST(NextWord, MakesTheMemoryKeyOfTheLookupWord) {
 // same places.
 TEST(NextWord, KnownWordsGoByAsTheCheckWouldAcceptThem) {
   std::mt19937 random(7);
-  const std::string parts[] = {"dog",  "Dog's",          "cat",        "a", "I'",     "  ",
-                               ", ",   "x'y'",           "'",          "-", "\u00E9", "\u2019s",
-                               "\xE9", "kKkKkKkKkKkKkK", "kkkkkkkkkkk"};
+  const std::string parts[] = {
+      "dog",         "Dog's",  "cat",    "a",      "I'",      "  ",     ", ",
+      "x'y'",        "'",      "-",      "\u00E9", "\u2019s", "\xE9",   "kKkKkKkKkKkKkK",
+      "kkkkkkkkkkk", "\u201C", "\u201D", "\u2014", "\u2018",  "\u20AC", "\xE2\x80"};
   DictionaryEngine engine;
   engine.Found = WordMemory(8);
   for (const std::string& w : {std::string("dog"), std::string("cat"), std::string("x'y"),
