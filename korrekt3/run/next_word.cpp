@@ -211,6 +211,27 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
   return false;
 }
 
+namespace {
+
+// What may stand between the words the fast path passes over: the blanks
+// and punctuation of running text, digits, "." and ":" only before a blank
+// or punctuation. Anything else (the "/", "@", "\\" or "." inside an address
+// or a path, control bytes) is left to the cutter, which sees such a thing
+// from its start.
+enum class Between : uint8_t { No, Yes, BeforeBreak };
+constexpr std::array<Between, 256> MakeBetween() {
+  std::array<Between, 256> between{};
+  for (const char c : std::string_view(" \t,;\"()!?-'")) {
+    between[static_cast<unsigned char>(c)] = Between::Yes;
+  }
+  for (char c = '0'; c <= '9'; ++c) between[static_cast<unsigned char>(c)] = Between::Yes;
+  between['.'] = between[':'] = Between::BeforeBreak;
+  return between;
+}
+constexpr std::array<Between, 256> kBetween = MakeBetween();
+
+}  // namespace
+
 void SkipKnownWords(Encoding encoding, const char* text, uint16_t length, ScanPosition& scan,
                     const WordMemory& found) {
   if (scan.inside_run) return;
@@ -236,14 +257,28 @@ void SkipKnownWords(Encoding encoding, const char* text, uint16_t length, ScanPo
     if ((last & 0xC0) != 0x80 || pc::IsApostrophe(0x2000 + (last & 0x3Fu))) return 0;
     return 3;
   };
+  // The bytes at i that stand between words here: 0 for none.
+  const auto between = [&](size_t i) -> size_t {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x80) return utf8 ? punctuation(i) : 0;
+    switch (kBetween[b]) {
+      case Between::Yes: return 1;
+      case Between::BeforeBreak: {
+        if (i + 1 >= length) return 1;
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        return next < 0x80 && kBetween[next] != Between::No && (next < '0' || next > '9') ? 1 : 0;
+      }
+      case Between::No: return 0;
+    }
+    return 0;
+  };
   while (at < length) {
     // Up to the next letter, as the cutter goes; a byte above 127 in
-    // UTF-8 may begin a letter, and is the cutter's.
+    // UTF-8 may begin a letter, and is the cutter's, as is anything that
+    // does not stand between words of running text.
     while (at < length && !letter(static_cast<unsigned char>(text[at]))) {
-      size_t bytes = 1;
-      if (utf8 && static_cast<unsigned char>(text[at]) >= 0x80 && (bytes = punctuation(at)) == 0) {
-        break;
-      }
+      const size_t bytes = between(at);
+      if (bytes == 0) break;
       at += bytes;
       ++column;
     }
@@ -255,10 +290,10 @@ void SkipKnownWords(Encoding encoding, const char* text, uint16_t length, ScanPo
       high = high << 5 | low >> 59;
       low = low << 5 | code;
     }
-    // A word going on in a character above 127, one too long for the
-    // memory, or one it does not hold: the cutter's.
-    const bool goes_on =
-        at < length && utf8 && static_cast<unsigned char>(text[at]) >= 0x80 && punctuation(at) == 0;
+    // A word going on in a character above 127 or into something that is
+    // not running text, one too long for the memory, or one it does not
+    // hold: the cutter's.
+    const bool goes_on = at < length && between(at) == 0;
     const WordMemory::Key key = WordMemory::LookupKeyOfPacked(low, high, at - start);
     if (goes_on || !key.Usable() || !(key.Single() || found.Contains(key))) {
       at = start;

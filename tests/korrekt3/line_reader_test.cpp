@@ -444,7 +444,8 @@ TEST(NextWord, KnownWordsGoByAsTheCheckWouldAcceptThem) {
   const std::string parts[] = {
       "dog",         "Dog's",  "cat",    "a",      "I'",      "  ",     ", ",
       "x'y'",        "'",      "-",      "\u00E9", "\u2019s", "\xE9",   "kKkKkKkKkKkKkK",
-      "kkkkkkkkkkk", "\u201C", "\u201D", "\u2014", "\u2018",  "\u20AC", "\xE2\x80"};
+      "kkkkkkkkkkk", "\u201C", "\u201D", "\u2014", "\u2018",  "\u20AC", "\xE2\x80",
+      ". ",          ".",      ":",      "/",      "@",       "7",      "\t"};
   DictionaryEngine engine;
   engine.Found = WordMemory(8);
   for (const std::string& w : {std::string("dog"), std::string("cat"), std::string("x'y"),
