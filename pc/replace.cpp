@@ -46,7 +46,7 @@ bool Replacement::Begin(const std::string& target, const std::string& temporary,
 
 bool Replacement::Flush() {
   if (used_ == 0) return true;
-  if (file_.Write(buffer_.data(), used_) != static_cast<long>(used_)) {
+  if (file_.Write(Buffer(), used_) != static_cast<long>(used_)) {
     failed_ = true;
     error_ = file_.error() == FileError::None ? FileError::NoSpace : file_.error();
     return false;
@@ -59,9 +59,9 @@ bool Replacement::Write(const void* data, size_t count) {
   if (!file_.IsOpen() || failed_) return false;
   const char* from = static_cast<const char*>(data);
   while (count > 0) {
-    if (used_ == buffer_.size() && !Flush()) return false;
-    size_t take = std::min(buffer_.size() - used_, count);
-    std::memcpy(buffer_.data() + used_, from, take);
+    if (used_ == Capacity() && !Flush()) return false;
+    size_t take = std::min(Capacity() - used_, count);
+    std::memcpy(Buffer() + used_, from, take);
     used_ += take;
     from += take;
     count -= take;

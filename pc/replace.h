@@ -24,6 +24,8 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +36,8 @@ namespace pc {
 
 class Replacement {
  public:
-  explicit Replacement(Files& files) : files_(files) {}
+  explicit Replacement(Files& files)
+      : files_(files), large_(new (std::nothrow) char[kLargeBuffer]) {}
   ~Replacement() { Abandon(); }
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
@@ -97,6 +100,12 @@ class Replacement {
   FileError error_ = FileError::None;
   Step failed_step_ = Step::None;
   size_t used_ = 0;
+  // Writes of 64 KiB from the heap, few for a long text; of 8 KiB when
+  // there is no memory for that (a stack that cannot grow is no result).
+  static constexpr size_t kLargeBuffer = 65536;
+  char* Buffer() { return large_ ? large_.get() : buffer_.data(); }
+  size_t Capacity() const { return large_ ? kLargeBuffer : buffer_.size(); }
+  std::unique_ptr<char[]> large_;
   std::array<char, 8192> buffer_{};
 };
 

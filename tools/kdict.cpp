@@ -515,7 +515,7 @@ struct ListRun {
   // Nothing changes the dictionaries while a list runs, so a word
   // unrecognised once is unrecognised every time; the engine itself
   // remembers the words it found.
-  korrekt3::WordMemory unrecognised{8192};
+  korrekt3::WordMemory unrecognised{2048};
   BlockHashes blocks;
   bool printed = false;
   bool failed = false;
@@ -564,9 +564,13 @@ struct ListRun {
       if (r == korrekt3::LineResult::Error) return false;
       korrekt3::ScanPosition scan;
       scan.inside_run = piece.starts_in_run;
-      while (korrekt3::NextWord(encoding, line, piece.length, scan, word)) {
+      for (;;) {
+        // The words found before go by without being cut.
+        korrekt3::SkipKnownWords(encoding, line, piece.length, scan, engine.Found);
+        if (!korrekt3::NextWord(encoding, line, piece.length, scan, word)) break;
         const std::string_view w(word.key, word.key_length);
-        switch (korrekt3::JudgeWord(engine, suggestions, w, may_accept, &unrecognised)) {
+        switch (korrekt3::JudgeWord(engine, suggestions, w, may_accept, &unrecognised,
+                                    &word.memory_key)) {
           case korrekt3::WordVerdict::Accepted: break;
           case korrekt3::WordVerdict::Unrecognised:
             printed = true;

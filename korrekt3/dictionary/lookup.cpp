@@ -130,6 +130,18 @@ std::string_view LookupWordIn(std::string_view word, std::array<char, kMaxLookup
   return std::string_view(out.data(), n);
 }
 
+// The key of the lookup word in the memories, made straight from the word
+// as written: most words are found there, and need no lookup word at all.
+WordMemory::Key LookupKeyOf(std::string_view word) {
+  size_t n = std::min(word.size(), kMaxLookupWord);
+  if (n >= 2 && word[n - 2] == '\'' && (word[n - 1] == 's' || word[n - 1] == 'S')) {
+    n -= 2;
+  } else if (n > 1 && word[n - 1] == '\'') {
+    n -= 1;
+  }
+  return WordMemory::MakeLoweredKey(word.substr(0, n));
+}
+
 }  // namespace
 
 std::string MakeLookupWord(std::string_view word) {
@@ -219,22 +231,36 @@ bool LookupWord(DictionaryEngine& engine, SuggestionList& list, std::string_view
   return false;
 }
 
+bool AcceptedAtOnce(const DictionaryEngine& engine, std::string_view word,
+                    const WordMemory::Key* given) {
+  // Read where it lies, not copied: a copy read back whole would wait for
+  // the cutter's separate writes of its parts.
+  WordMemory::Key made;
+  const WordMemory::Key& key = given && given->Usable() ? *given : (made = LookupKeyOf(word));
+  return key.Single() || engine.Found.Contains(key);
+}
+
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word) {
   return JudgeWord(engine, list, word, SuggestingFilter{});
 }
 
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
-                      const SuggestingFilter& may_accept, WordMemory* unrecognised) {
+                      const SuggestingFilter& may_accept, WordMemory* unrecognised,
+                      const WordMemory::Key* given) {
   std::array<char, kMaxLookupWord> buffer;
+  // A name of two capitals (ND, TV) passes only in capitals, whatever the
+  // memories hold of its lower-case form.
+  if (word.size() >= 2 && pc::IsAsciiUpper(word[0]) && pc::IsAsciiUpper(word[1])) {
+    const std::string_view lookup = LookupWordIn(word, buffer);
+    if (lookup.size() == 2 && engine.names.FindCapitals(lookup)) return WordVerdict::Accepted;
+  }
+  // A word found for good never got a decision: only unrecognised words do.
+  WordMemory::Key made;
+  const WordMemory::Key& key = given && given->Usable() ? *given : (made = LookupKeyOf(word));
+  if (engine.Found.Contains(key)) return WordVerdict::Accepted;
+  if (unrecognised && unrecognised->Contains(key)) return WordVerdict::Unrecognised;
   const std::string_view lookup = LookupWordIn(word, buffer);
   if (lookup.size() == 1) return WordVerdict::Accepted;
-  // A name of two capitals (ND, TV) passes only in capitals.
-  if (lookup.size() == 2 && pc::IsAsciiUpper(word[0]) && pc::IsAsciiUpper(word[1]) &&
-      engine.names.FindCapitals(lookup))
-    return WordVerdict::Accepted;
-  // A word found for good never got a decision: only unrecognised words do.
-  if (engine.Found.Contains(lookup)) return WordVerdict::Accepted;
-  if (unrecognised && unrecognised->Contains(lookup)) return WordVerdict::Unrecognised;
   const WordVerdict verdict = [&] {
     std::string replacement;
     if (LookupDecision(engine, lookup, replacement)) {
@@ -247,7 +273,7 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
     if (suggested == WordVerdict::Accepted) engine.Found.Add(lookup);
     return suggested;
   }();
-  if (unrecognised && verdict == WordVerdict::Unrecognised) unrecognised->Add(lookup);
+  if (unrecognised && verdict == WordVerdict::Unrecognised) unrecognised->Add(key);
   return verdict;
 }
 

@@ -40,14 +40,25 @@ Verdict ShowCorrectionDialog(Session& s, std::string_view documentWord, std::str
   return ShowCorrectionDialog(context, documentWord, ShownWord(s, documentWord), addForm);
 }
 
-Verdict CheckWord(Session& s, std::string_view word) {
-  if (s.console.FinishSignal() != 0) return VerdictOf(Decision::Exit);
-  return CheckWord(
-      s.Dictionary, s.Suggestions, word,
-      [&s](std::string_view documentWord, std::string_view lookup_word) {
+Verdict CheckWord(Session& s, std::string_view word) { return PassCheck(s)(word); }
+
+PassCheck::PassCheck(Session& s)
+    : s_(s),
+      ask_([&s](std::string_view documentWord, std::string_view lookup_word) {
         return ShowCorrectionDialog(s, documentWord, lookup_word);
-      },
-      ErrorWindow(s));
+      }),
+      report_(ErrorWindow(s)) {}
+
+Verdict PassCheck::operator()(std::string_view word) const {
+  // A known word is kept whatever comes: it needs no dialog to finish. The
+  // pass's current word comes with the key its cutting made.
+  const FoundWord& current = s_.Pass.Word;
+  const bool cut = s_.Pass.Asking && word.data() == current.key;
+  if (AcceptedAtOnce(s_.Dictionary, word, cut ? &current.memory_key : nullptr)) {
+    return Verdict{true, 0, {}};
+  }
+  if (s_.console.FinishSignal() != 0) return VerdictOf(Decision::Exit);
+  return CheckWord(s_.Dictionary, s_.Suggestions, word, ask_, report_);
 }
 
 }  // namespace korrekt3

@@ -31,4 +31,17 @@ Verdict ShowCorrectionDialog(Session& s, std::string_view documentWord, std::str
 // error was shown); asked to finish (the terminal went away), as after Exit.
 Verdict CheckWord(Session& s, std::string_view word);
 
+// CheckWord for every word of a pass, with the dialog and the error window
+// it may call made once for the pass rather than for each word.
+class PassCheck {
+ public:
+  explicit PassCheck(Session& s);
+  Verdict operator()(std::string_view word) const;
+
+ private:
+  Session& s_;
+  DecisionRequest ask_;
+  ErrorReport report_;
+};
+
 }  // namespace korrekt3

@@ -276,6 +276,10 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
     p.Scan.inside_run = piece.starts_in_run;
 
     while (!p.Stopping) {
+      if (p.Known) {
+        p.counts.checked +=
+            SkipKnownWords(p.TextEncoding, line.text.data(), line.length, p.Scan, *p.Known);
+      }
       if (!NextWord(p.TextEncoding, line.text.data(), line.length, p.Scan, p.Word)) break;
       p.Asking = true;
       const Verdict verdict = check(s, std::string_view(p.Word.key, p.Word.key_length));
@@ -321,8 +325,12 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
 
 bool CheckDocument(Session& s, std::string* stop) {
   s.Pass.Settings = PassSettingsFrom(s.Settings);
-  return CheckDocument(
-      s, [](Session& session, std::string_view word) { return CheckWord(session, word); }, stop);
+  const PassCheck check(s);
+  s.Pass.Known = &s.Dictionary.Found;
+  const bool done = CheckDocument(
+      s, [&check](Session&, std::string_view word) { return check(word); }, stop);
+  s.Pass.Known = nullptr;
+  return done;
 }
 
 bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {

@@ -93,6 +93,10 @@ struct PassState {
   bool note_shown = false;
   bool note_fresh = false;
   PassCounts counts;
+  // Words the word check accepts at once (found earlier in the run): the
+  // pass lets them go by uncut. Set by the run's own check, which does
+  // accept them; none for a check handed in.
+  const WordMemory* Known = nullptr;
 
   RingLine& Current() { return Ring[CurrentSlot]; }
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "korrekt3/run/next_word.h"
@@ -22,17 +24,49 @@ constexpr std::array<bool, 256> MakeSpecial() {
 }
 constexpr std::array<bool, 256> kSpecial = MakeSpecial();
 
+// The bytes before the first line end or mark in from[0..room), and how
+// many of them continue a UTF-8 character (counted when utf8): eight bytes
+// at a time, as one number, where a byte-wise look costs most.
+size_t PlainRun(const char* from, size_t room, bool utf8, size_t& continuing) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  // The top bit of each byte that is 0; the lowest one set is exact.
+  const auto zero_bytes = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+  const auto count = [](uint64_t tops) { return static_cast<size_t>(((tops >> 7) * kOnes) >> 56); };
+  size_t n = 0;
+  continuing = 0;
+  for (; n + 8 <= room; n += 8) {
+    uint64_t w;
+    std::memcpy(&w, from + n, 8);
+    const uint64_t special = zero_bytes(w ^ (kOnes * kLF)) | zero_bytes(w ^ (kOnes * kCR)) |
+                             zero_bytes(w ^ (kOnes * kEndOfText));
+    // 10xxxxxx: the top bit set, the next one clear.
+    uint64_t tops = utf8 ? w & ~(w << 1) & kHigh : 0;
+    if (special != 0) {
+      const int before = std::countr_zero(special) >> 3;
+      tops &= (uint64_t{1} << (8 * before)) - 1;
+      continuing += count(tops);
+      return n + static_cast<size_t>(before);
+    }
+    continuing += count(tops);
+  }
+  for (; n < room && !kSpecial[static_cast<unsigned char>(from[n])]; ++n) {
+    continuing += utf8 && (static_cast<unsigned char>(from[n]) & 0xC0) == 0x80;
+  }
+  return n;
+}
+
 // A byte that continues the character before it rather than starting one.
 bool Continues(Encoding encoding, int b) {
   return encoding == Encoding::Utf8 && (b & 0xC0) == 0x80;
 }
-bool Continues(Encoding encoding, char b) {
-  return Continues(encoding, static_cast<int>(static_cast<unsigned char>(b)));
-}
 }  // namespace
 
 LineReader::LineReader(ByteSource read, Encoding encoding, LineEnds ends)
-    : read_(std::move(read)), encoding_(encoding), ends_(ends) {}
+    : read_(std::move(read)),
+      encoding_(encoding),
+      ends_(ends),
+      large_(new (std::nothrow) char[kReadBufferSize]) {}
 
 LineReader::LineReader(pc::File& file, Encoding encoding, LineEnds ends)
     : LineReader([&file](char* data, size_t count) { return file.Read(data, count); }, encoding,
@@ -40,15 +74,15 @@ LineReader::LineReader(pc::File& file, Encoding encoding, LineEnds ends)
 
 int LineReader::Refill() {
   if (physical_end_) return kPhysicalEnd;
-  const long n = read_(buffer_.data(), buffer_.size());
+  const long n = read_(Buffer(), Capacity());
   if (n < 0) return kReadFailed;
   if (n == 0) {
     physical_end_ = true;
     return kPhysicalEnd;
   }
-  fill_ = static_cast<uint16_t>(n);
+  fill_ = static_cast<uint32_t>(n);
   pos_ = 0;
-  return static_cast<unsigned char>(buffer_[pos_]);
+  return static_cast<unsigned char>(Buffer()[pos_]);
 }
 
 LineResult LineReader::ReadPiece(char* text, Piece& piece) {
@@ -88,19 +122,13 @@ LineResult LineReader::ReadPiece(char* text, Piece& piece) {
       const size_t room = std::min<size_t>(
           {static_cast<size_t>(fill_ - pos_), static_cast<size_t>(kLineBytes - length),
            static_cast<size_t>(kLineCapacity > characters ? kLineCapacity - characters : 0)});
-      const char* from = buffer_.data() + pos_;
-      size_t n = 0;
-      while (n < room && !kSpecial[static_cast<unsigned char>(from[n])]) ++n;
+      const char* from = Buffer() + pos_;
+      size_t continuing = 0;
+      const size_t n = PlainRun(from, room, encoding_ == Encoding::Utf8, continuing);
       std::memcpy(text + length, from, n);
-      uint16_t added = static_cast<uint16_t>(n);
-      if (encoding_ == Encoding::Utf8) {
-        for (size_t i = 0; i < n; ++i) {
-          added = static_cast<uint16_t>(added - Continues(encoding_, from[i]));
-        }
-      }
       length = static_cast<uint16_t>(length + n);
-      characters = static_cast<uint16_t>(characters + added);
-      pos_ = static_cast<uint16_t>(pos_ + n);
+      characters = static_cast<uint16_t>(characters + n - continuing);
+      pos_ = static_cast<uint32_t>(pos_ + n);
       if (n < room || n == 0) break;
     }
     const int b = Peek();
@@ -191,7 +219,7 @@ LineReader::CopyResult LineReader::CopyRest(const std::function<bool(const char*
       if (!write(&mark, 1)) return CopyResult::WriteFailed;
       mark_written = true;
     }
-    if (!write(buffer_.data() + pos_, fill_ - pos_)) return CopyResult::WriteFailed;
+    if (!write(Buffer() + pos_, fill_ - pos_)) return CopyResult::WriteFailed;
     pos_ = fill_;
   }
 }

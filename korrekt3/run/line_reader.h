@@ -16,7 +16,8 @@
 // wherever it stands, LF and byte 26 inside a line end it, and every piece
 // ends with CR LF, so a long line becomes several (still cut between words).
 //
-// The file is read through a buffer of 1537 bytes, so memory does not grow
+// The file is read through a buffer of 64 KiB, few reads for a long file
+// (of 1537 bytes when there is no memory for it), so memory does not grow
 // with the file or with the length of its lines.
 #pragma once
 
@@ -24,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "korrekt3/run/encoding.h"
 #include "pc/files.h"
@@ -34,7 +36,8 @@ inline constexpr uint16_t kLineCapacity = 241;  // characters of one piece
 // A piece's bytes at most: four a character in UTF-8.
 inline constexpr uint16_t kLineBytes = 4 * kLineCapacity;
 inline constexpr uint16_t kLineBufferSize = kLineBytes + 1;  // with its terminator
-inline constexpr uint16_t kReadBufferSize = 1537;
+inline constexpr size_t kReadBufferSize = 65536;
+inline constexpr size_t kSmallReadBufferSize = 1537;
 
 enum class LineEnds : uint8_t {
   AsRead,  // each line's own end, as read
@@ -80,16 +83,21 @@ class LineReader {
   static constexpr int kPhysicalEnd = -1;
   static constexpr int kReadFailed = -2;
   // The next byte without taking it, or kPhysicalEnd, kReadFailed.
-  int Peek() { return pos_ < fill_ ? static_cast<unsigned char>(buffer_[pos_]) : Refill(); }
+  int Peek() { return pos_ < fill_ ? static_cast<unsigned char>(Buffer()[pos_]) : Refill(); }
   int Refill();
   void Take() { ++pos_; }
 
   ByteSource read_;
   Encoding encoding_;
   LineEnds ends_;
-  std::array<char, kReadBufferSize> buffer_{};
-  uint16_t fill_ = 0;
-  uint16_t pos_ = 0;
+  // The large buffer lies on the heap, where a failed allocation is a
+  // result, not a stack that cannot grow.
+  char* Buffer() { return large_ ? large_.get() : small_.data(); }
+  size_t Capacity() const { return large_ ? kReadBufferSize : small_.size(); }
+  std::unique_ptr<char[]> large_;
+  std::array<char, kSmallReadBufferSize> small_{};
+  uint32_t fill_ = 0;
+  uint32_t pos_ = 0;
   bool physical_end_ = false;
   // The part of the last piece's text that went to the next piece.
   std::array<char, kLineBytes> carry_{};

@@ -45,6 +45,15 @@ constexpr std::array<bool, 256> MakeWordBytes() {
   return word;
 }
 constexpr std::array<bool, 256> kWordBytes = MakeWordBytes();
+// The cutter packs the memory key of exactly those bytes.
+constexpr bool CodesAreWordBytes() {
+  for (int b = 0; b < 256; ++b) {
+    const uint8_t code = WordMemory::LoweredCode(static_cast<unsigned char>(b));
+    if ((code != word_codes::kNone) != kWordBytes[static_cast<size_t>(b)]) return false;
+  }
+  return true;
+}
+static_assert(CodesAreWordBytes());
 
 struct Character {
   Kind kind = Kind::Separator;
@@ -279,9 +288,16 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
     uint16_t characters = 0;
     bool plain = true;  // only bytes below 128
     size_t at = start;  // a local: the text's bytes may alias scan's
+    // The memory key of the plain letters, packed in the same pass.
+    uint64_t low = 0;
+    uint64_t high = 0;
     while (at < length) {
       const auto b = static_cast<unsigned char>(text[at]);
-      if (kWordBytes[b]) {
+      // The bytes with a code are the letters and "'": one look for both.
+      const uint8_t code = WordMemory::LoweredCode(b);
+      if (code != word_codes::kNone) {
+        high = high << 5 | low >> 59;
+        low = low << 5 | code;
         ++at;
         ++characters;
         continue;
@@ -314,13 +330,23 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
     bool pass_over = scan.inside_run || characters > kWordCapacity;
     scan.inside_run = false;
     if (!pass_over && plain) {
-      std::memcpy(word.key, text + start, characters);
-      std::memcpy(word.shown, word.key, characters);
+      // Both from the text: a copy of the copy would wait for it. Where the
+      // piece holds a whole word's room after it, one fixed copy each,
+      // without a call or a branch on the length; the terminators cut it.
+      if (start + kWordCapacity <= length) {
+        std::memcpy(word.key, text + start, kWordCapacity);
+        std::memcpy(word.shown, text + start, kWordCapacity);
+      } else {
+        std::memcpy(word.key, text + start, characters);
+        std::memcpy(word.shown, text + start, characters);
+      }
       word.key_length = characters;
       word.shown_length = characters;
       word.apostrophe = 0;
+      word.memory_key = WordMemory::LookupKeyOfPacked(low, high, characters);
     } else if (!pass_over) {
       pass_over = !FoldWord(encoding, text, start, scan.byte, word);
+      word.memory_key = WordMemory::Key{};
     }
     if (pass_over) continue;
     word.start = start;
@@ -333,6 +359,107 @@ bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition
   }
   scan.inside_run = false;
   return false;
+}
+
+namespace {
+
+// What may stand between the words the fast path passes over: the blanks
+// and punctuation of running text, digits, "." and ":" only before a blank
+// or punctuation. Anything else (the "/", "@", "\\" or "." inside an address
+// or a path, control bytes) is left to the cutter, which sees such a thing
+// from its start.
+enum class Between : uint8_t { No, Yes, BeforeBreak };
+constexpr std::array<Between, 256> MakeBetween() {
+  std::array<Between, 256> between{};
+  for (const char c : std::string_view(" \t,;\"()!?-'")) {
+    between[static_cast<unsigned char>(c)] = Between::Yes;
+  }
+  for (char c = '0'; c <= '9'; ++c) between[static_cast<unsigned char>(c)] = Between::Yes;
+  between['.'] = between[':'] = Between::BeforeBreak;
+  return between;
+}
+constexpr std::array<Between, 256> kBetween = MakeBetween();
+
+}  // namespace
+
+uint16_t SkipKnownWords(Encoding encoding, const char* text, uint16_t length, ScanPosition& scan,
+                        const WordMemory& found) {
+  if (scan.inside_run) return 0;
+  uint16_t words = 0;
+  const bool utf8 = encoding == Encoding::Utf8;
+  size_t at = scan.byte;
+  size_t column = scan.column;
+  // The bytes of a plain word are those with a letter code: A-Z, a-z, "'".
+  const auto code_of = [text](size_t i) {
+    return WordMemory::LoweredCode(static_cast<unsigned char>(text[i]));
+  };
+  const auto letter = [](unsigned char b) {
+    return static_cast<unsigned char>((b | 0x20) - 'a') < 26;
+  };
+  // The punctuation of U+2000-U+203F (dashes, quotes), three bytes from
+  // E2 80, separates words as the cutter's look at it says: its bytes, or
+  // 0 for anything else above 127 (the apostrophe U+2019 among them).
+  const auto punctuation = [text, length](size_t i) -> size_t {
+    if (i + 2 >= length || static_cast<unsigned char>(text[i]) != 0xE2 ||
+        static_cast<unsigned char>(text[i + 1]) != 0x80) {
+      return 0;
+    }
+    const auto last = static_cast<unsigned char>(text[i + 2]);
+    if ((last & 0xC0) != 0x80 || pc::IsApostrophe(0x2000 + (last & 0x3Fu))) return 0;
+    return 3;
+  };
+  // The bytes at i that stand between words here: 0 for none.
+  const auto between = [&](size_t i) -> size_t {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x80) return utf8 ? punctuation(i) : 0;
+    switch (kBetween[b]) {
+      case Between::Yes: return 1;
+      case Between::BeforeBreak: {
+        if (i + 1 >= length) return 1;
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        return next < 0x80 && kBetween[next] != Between::No && (next < '0' || next > '9') ? 1 : 0;
+      }
+      case Between::No: return 0;
+    }
+    return 0;
+  };
+  while (at < length) {
+    // Up to the next letter, as the cutter goes; a byte above 127 in
+    // UTF-8 may begin a letter, and is the cutter's, as is anything that
+    // does not stand between words of running text.
+    while (at < length && !letter(static_cast<unsigned char>(text[at]))) {
+      const size_t bytes = between(at);
+      if (bytes == 0) break;
+      at += bytes;
+      ++column;
+    }
+    if (at >= length || !letter(static_cast<unsigned char>(text[at]))) break;
+    const size_t start = at;
+    uint64_t low = 0;
+    uint64_t high = 0;
+    for (uint8_t code; at < length && (code = code_of(at)) != word_codes::kNone; ++at) {
+      high = high << 5 | low >> 59;
+      low = low << 5 | code;
+    }
+    // A word going on in a character above 127 or into something that is
+    // not running text, one too long for the memory, or one it does not
+    // hold: the cutter's.
+    // Or one that may begin a URL, address or path, which the cutter
+    // passes over whole.
+    const bool goes_on =
+        (at < length && between(at) == 0) ||
+        MayBeNotWords(text, length, static_cast<uint16_t>(start), static_cast<uint16_t>(at));
+    const WordMemory::Key key = WordMemory::LookupKeyOfPacked(low, high, at - start);
+    if (goes_on || !key.Usable() || !(key.Single() || found.Contains(key))) {
+      at = start;
+      break;
+    }
+    column += at - start;
+    ++words;
+  }
+  scan.byte = static_cast<uint16_t>(at);
+  scan.column = static_cast<uint16_t>(column);
+  return words;
 }
 
 uint16_t NextWord(const char* line, uint16_t line_length, uint16_t& scan_position,

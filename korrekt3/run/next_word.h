@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "korrekt3/dictionary/word_memory.h"
 #include "korrekt3/run/encoding.h"
 
 namespace korrekt3 {
@@ -54,6 +55,10 @@ struct FoundWord {
   // The apostrophe the word is written with when it is no "'" (U+2019 or
   // U+02BC); 0 for none. A replacement is written with the same one.
   char32_t apostrophe = 0;
+  // The key of the word's lookup form in the dictionary's memories, made
+  // while the word was cut: for a word of up to 25 plain letters; for any
+  // other not usable, and the word check makes it from key.
+  WordMemory::Key memory_key;
 };
 
 // Finds the next word of text[0..length) from scan on. False when the piece
@@ -61,6 +66,17 @@ struct FoundWord {
 // character after it. The terminators of key and shown are set.
 bool NextWord(Encoding encoding, const char* text, uint16_t length, ScanPosition& scan,
               FoundWord& word);
+
+// Moves scan over the words of text[0..length) from scan on that NextWord
+// would cut next and that need no search: single letters and the words
+// found holds (as AcceptedAtOnce judges them). Most words of a text are
+// such words, and for them neither the word's forms nor the word check are
+// wanted. Stops on the first other word, so that NextWord cuts it, before
+// anything that is not plain ASCII in UTF-8, and at once when scan is
+// inside a run too long to be a word; scan's column counts what was passed
+// over. Returns how many words it passed over.
+uint16_t SkipKnownWords(Encoding encoding, const char* text, uint16_t length, ScanPosition& scan,
+                        const WordMemory& found);
 
 // The code page 437 cutter in its first form, for callers that only want
 // the words of plain bytes: returns the word's length (0 when the line holds

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "korrekt3/dictionary/engine.h"
 #include "korrekt3/dictionary/lookup.h"
+#include "pc/text_util.h"
 #include "tests/korrekt3/fixtures.h"
 
 namespace korrekt3 {
@@ -177,7 +181,7 @@ TEST(DictionaryLookup, WordMemoryTable) {
   }
   size_t kept = 0;
   for (const std::string& w : words) kept += found.Contains(w);
-  EXPECT_LE(kept, WordMemory::kWays * kSets + WordMemory::kHotPlaces);
+  EXPECT_LE(kept, WordMemory::kWays * kSets);
   EXPECT_GT(kept, kSets);
   for (const char* never : {"stars", "zzzzzzzzzzzz", ""}) EXPECT_FALSE(found.Contains(never));
   const std::string longest(WordMemory::kLongest, 'q');
@@ -185,6 +189,107 @@ TEST(DictionaryLookup, WordMemoryTable) {
   found.Add(longest + "q");
   EXPECT_TRUE(found.Contains(longest));
   EXPECT_FALSE(found.Contains(longest + "q"));
+  // Words one letter apart, the letters' codes one bit apart (k is 01011),
+  // at every place of a short and a long word, in a memory of one set.
+  const char near_k[] = {'j', 'i', 'o', 'c', '\''};
+  for (const size_t length : {size_t{1}, size_t{12}, size_t{13}, size_t{24}, size_t{25}}) {
+    WordMemory one(1);
+    const std::string word(length, 'k');
+    one.Add(word);
+    for (size_t at = 0; at < length; ++at) {
+      for (const char other : near_k) {
+        std::string w = word;
+        w[at] = other;
+        EXPECT_FALSE(one.Contains(w)) << w;
+      }
+    }
+    EXPECT_FALSE(one.Contains(word + "k"));
+    EXPECT_FALSE(one.Contains(word.substr(1)));
+    EXPECT_FALSE(one.Contains("K" + word.substr(1))) << "capitals are not held";
+    EXPECT_TRUE(one.Contains(word));
+  }
+}
+
+// Random words, many of them again and again, get the same verdicts with
+// the memories of found and unrecognised words (of every size, the
+// smallest losing words all the time) as from the searches alone, and a
+// word accepted at once is one the searches accept; a memory answers only
+// for words it was given, the last one always.
+TEST(DictionaryLookup, MemoriesGiveTheSearchesAnswers) {
+  const std::vector<std::string> words{"dog",
+                                       "dogs",
+                                       "about",
+                                       "abbey",
+                                       "zany",
+                                       "don't",
+                                       "extraordinarily",
+                                       "internationalization",
+                                       "abcdefghijkl",
+                                       "abcdefghijklm",
+                                       "counterrevolutionaries",
+                                       "abcdefghijklmnopqrstuvwxy"};
+  ScratchFolder folder;
+  testing::WriteDictionary(folder.Full("dict"), testing::DictionaryOf(words));
+  std::mt19937 random(32);
+  const auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz'";
+  std::vector<std::string> pool;
+  for (int i = 0; i < 400; ++i) {
+    std::string w = words[pick(words.size())];
+    switch (pick(6)) {
+      case 0: w[pick(w.size())] = letters[pick(letters.size())]; break;
+      case 1: w += w.substr(0, pick(w.size())); break;
+      case 2: w.erase(pick(w.size()), 1); break;
+      case 3: w = std::string(1 + pick(30), letters[pick(26)]); break;
+      default: break;
+    }
+    for (char& c : w) {
+      if (pick(5) == 0) c = pc::AsciiUpper(c);
+    }
+    const char* endings[] = {"", "", "'s", "'S", "'", "s"};
+    pool.push_back(w + endings[pick(6)]);
+  }
+  struct Run {
+    DictionaryEngine engine;
+    SuggestionList list;
+    WordMemory unrecognised{WordMemory::kDefaultSets};
+  };
+  std::vector<std::unique_ptr<Run>> runs;
+  for (const size_t sets : {size_t{0}, size_t{1}, size_t{8}, WordMemory::kDefaultSets}) {
+    runs.push_back(std::make_unique<Run>());
+    Run& r = *runs.back();
+    r.engine.FileService = &folder.files();
+    ASSERT_TRUE(LoadDictionaryFiles(r.engine, "dict", "dict.u", kPlenty)) << r.engine.ErrorText;
+    r.engine.Found = WordMemory(sets);
+    r.unrecognised = WordMemory(sets);
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const std::string& w = pool[pick(pool.size())];
+    const WordVerdict plain = JudgeWord(runs[0]->engine, runs[0]->list, w);
+    for (size_t r = 1; r < runs.size(); ++r) {
+      Run& run = *runs[r];
+      ASSERT_TRUE(!AcceptedAtOnce(run.engine, w) || plain == WordVerdict::Accepted) << w;
+      ASSERT_EQ(JudgeWord(run.engine, run.list, w, {}, &run.unrecognised), plain) << w;
+    }
+  }
+
+  for (const size_t sets : {size_t{1}, size_t{8}, size_t{64}}) {
+    WordMemory memory(sets);
+    std::set<std::string> given;
+    for (int i = 0; i < 5000; ++i) {
+      std::string w = pool[pick(pool.size())];
+      if (pick(3) == 0) w = MakeLookupWord(w);
+      if (pick(2) == 0) {
+        memory.Add(w);
+        given.insert(w);
+        const bool holdable = w.size() <= WordMemory::kLongest &&
+                              w.find_first_not_of(letters) == std::string::npos && !w.empty();
+        ASSERT_EQ(memory.Contains(w), holdable) << w;
+      } else if (memory.Contains(w)) {
+        ASSERT_TRUE(given.count(w)) << w;
+      }
+    }
+  }
 }
 
 TEST(DictionaryLookup, EmptyCellsFindNothing) {

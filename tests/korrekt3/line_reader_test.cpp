@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "korrekt3/dictionary/lookup.h"
 #include "korrekt3/run/next_word.h"
 
 namespace korrekt3 {
@@ -39,13 +41,14 @@ struct ReadOut {
   std::string written;             // every piece with its end, then what CopyRest hands on
 };
 
+// whole_reads: each read fills the buffer as a file does; else small
+// reads, so pieces and line ends fall across the buffer's edge.
 ReadOut ReadAll(const std::string& bytes, LineEnds ends = LineEnds::AsRead,
-                Encoding encoding = Encoding::Cp437) {
+                Encoding encoding = Encoding::Cp437, bool whole_reads = false) {
   size_t at = 0;
   LineReader reader(
       [&](char* data, size_t count) {
-        // Small reads, so pieces and line ends fall across the buffer's edge.
-        count = std::min<size_t>({count, bytes.size() - at, 7 + at % 5});
+        count = std::min<size_t>({count, bytes.size() - at, whole_reads ? count : 7 + at % 5});
         std::copy(bytes.begin() + static_cast<long>(at),
                   bytes.begin() + static_cast<long>(at + count), data);
         at += count;
@@ -255,6 +258,14 @@ TEST(LineReader, AnyDocumentComesBackWhole) {
       SCOPED_TRACE(round);
       const ReadOut out = ReadAll(doc, LineEnds::AsRead, kind.encoding);
       ASSERT_EQ(out.written, doc);
+      // The same pieces, counted alike, whatever the reads.
+      const ReadOut whole = ReadAll(doc, LineEnds::AsRead, kind.encoding, true);
+      ASSERT_EQ(whole.pieces, out.pieces);
+      for (size_t i = 0; i < out.info.size(); ++i) {
+        ASSERT_EQ(whole.info[i].column, out.info[i].column) << i;
+        ASSERT_EQ(whole.info[i].line_number, out.info[i].line_number) << i;
+        ASSERT_EQ(whole.info[i].starts_in_run, out.info[i].starts_in_run) << i;
+      }
       std::string line;
       std::vector<std::string> piece_keys;
       for (size_t i = 0; i < out.info.size(); ++i) {
@@ -392,6 +403,91 @@ TEST(NextWord, CutsAndFoldsUtf8Words) {
   for (char32_t apostrophe : expected) {
     ASSERT_TRUE(NextWord(Encoding::Utf8, line.data(), n, scan, word));
     EXPECT_EQ(word.apostrophe, apostrophe);
+  }
+}
+
+// The memory key the cutter makes as it goes is the key of the word's
+// lookup form, for random words of every length, case and ending; a word
+// of plain letters the memory can hold gets one.
+TEST(NextWord, MakesTheMemoryKeyOfTheLookupWord) {
+  std::mt19937 random(32);
+  const std::string parts[] = {"a", "Z", "q", "'",      "'s",      "'S",
+                               "s", " ", "-", "\u00E9", "\u2019t", "kKkKkKkKkKkK"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    const size_t size = random() % 60;
+    while (line.size() < size) line += parts[random() % std::size(parts)];
+    for (const Encoding encoding : {Encoding::Cp437, Encoding::Utf8}) {
+      ScanPosition scan;
+      FoundWord word;
+      while (NextWord(encoding, line.data(), static_cast<uint16_t>(line.size()), scan, word)) {
+        const std::string_view key(word.key, word.key_length);
+        const WordMemory::Key expected = WordMemory::MakeKey(MakeLookupWord(key));
+        const WordMemory::Key& made = word.memory_key;
+        if (!made.Usable()) {
+          const bool plain = key == std::string_view(line).substr(word.start, word.length);
+          ASSERT_FALSE(plain && expected.Usable() && key.size() <= WordMemory::kLongest) << key;
+          continue;
+        }
+        ASSERT_EQ(made.low, expected.low) << key;
+        ASSERT_EQ(made.high, expected.high) << key;
+        ASSERT_EQ(made.hash, expected.hash) << key;
+      }
+    }
+  }
+}
+
+// The fast path and the plain one give the word check the same words:
+// passing over the known words first, random lines in both encodings leave
+// exactly the words the cutter finds that are not accepted at once, at the
+// same places.
+TEST(NextWord, KnownWordsGoByAsTheCheckWouldAcceptThem) {
+  std::mt19937 random(7);
+  const std::string parts[] = {
+      "dog",         "Dog's",  "cat",    "a",      "I'",      "  ",     ", ",
+      "x'y'",        "'",      "-",      "\u00E9", "\u2019s", "\xE9",   "kKkKkKkKkKkKkK",
+      "kkkkkkkkkkk", "\u201C", "\u201D", "\u2014", "\u2018",  "\u20AC", "\xE2\x80",
+      ". ",          ".",      ":",      "/",      "@",       "7",      "\t",
+      "https://",    "www.",   "_",      "+",      "~",       "\\"};
+  DictionaryEngine engine;
+  engine.Found = WordMemory(8);
+  for (const std::string& w : {std::string("dog"), std::string("cat"), std::string("x'y"),
+                               std::string(25, 'k'), std::string(14, 'k')}) {
+    engine.Found.Add(w);
+  }
+  struct Left {
+    uint16_t start, column;
+    std::string key;
+    bool operator==(const Left&) const = default;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    const size_t size = random() % 80;
+    while (line.size() < size) line += parts[random() % std::size(parts)];
+    const auto n = static_cast<uint16_t>(line.size());
+    for (const Encoding encoding : {Encoding::Cp437, Encoding::Utf8}) {
+      for (const bool inside_run : {false, true}) {
+        std::vector<Left> plain, fast;
+        ScanPosition scan;
+        scan.inside_run = inside_run;
+        FoundWord word;
+        while (NextWord(encoding, line.data(), n, scan, word)) {
+          const std::string_view key(word.key, word.key_length);
+          if (!AcceptedAtOnce(engine, key))
+            plain.push_back({word.start, word.column, std::string(key)});
+        }
+        scan = ScanPosition{};
+        scan.inside_run = inside_run;
+        for (;;) {
+          SkipKnownWords(encoding, line.data(), n, scan, engine.Found);
+          if (!NextWord(encoding, line.data(), n, scan, word)) break;
+          const std::string_view key(word.key, word.key_length);
+          if (!AcceptedAtOnce(engine, key))
+            fast.push_back({word.start, word.column, std::string(key)});
+        }
+        ASSERT_TRUE(fast == plain) << testing::PrintToString(line);
+      }
+    }
   }
 }
 
