@@ -49,18 +49,18 @@ WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::strin
 // accept the word, so it is left out (and no suggestions are gathered).
 // unrecognised, when given, remembers the lookup words judged unrecognised,
 // for a caller whose dictionaries and decisions do not change (kdict list).
-// key, when usable, is the memory key of the word's lookup form as the
+// given, when usable, is the memory key of the word's lookup form as the
 // caller made it (the word cutter does); else it is made here.
 using SuggestingFilter = std::function<bool(DictionaryEngine&, std::string_view)>;
 WordVerdict JudgeWord(DictionaryEngine& engine, SuggestionList& list, std::string_view word,
                       const SuggestingFilter& may_accept, WordMemory* unrecognised = nullptr,
-                      const WordMemory::Key* key = nullptr);
+                      const WordMemory::Key* given = nullptr);
 
 // True when JudgeWord accepts the word without a search or a decision: a
 // single letter, or a word found earlier in the run. Most words of a text
 // are; nothing else needs to be made for them.
 bool AcceptedAtOnce(const DictionaryEngine& engine, std::string_view word,
-                    const WordMemory::Key* key = nullptr);
+                    const WordMemory::Key* given = nullptr);
 
 // Asked for an unrecognised word whose suggestions are in the list:
 // documentWord as the document has it, lookup_word its lookup form. Returns

@@ -276,9 +276,9 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
     p.Scan.inside_run = piece.starts_in_run;
 
     while (!p.Stopping) {
-      if (p.Known) {
+      if (p.known) {
         p.counts.checked +=
-            SkipKnownWords(p.TextEncoding, line.text.data(), line.length, p.Scan, *p.Known);
+            SkipKnownWords(p.TextEncoding, line.text.data(), line.length, p.Scan, *p.known);
       }
       if (!NextWord(p.TextEncoding, line.text.data(), line.length, p.Scan, p.Word)) break;
       p.Asking = true;
@@ -326,10 +326,10 @@ PassResult RunPass(Session& s, const ByteSource& read, const std::function<bool(
 bool CheckDocument(Session& s, std::string* stop) {
   s.Pass.Settings = PassSettingsFrom(s.Settings);
   const PassCheck check(s);
-  s.Pass.Known = &s.Dictionary.Found;
+  s.Pass.known = &s.Dictionary.Found;
   const bool done = CheckDocument(
       s, [&check](Session&, std::string_view word) { return check(word); }, stop);
-  s.Pass.Known = nullptr;
+  s.Pass.known = nullptr;
   return done;
 }
 

@@ -96,7 +96,7 @@ struct PassState {
   // Words the word check accepts at once (found earlier in the run): the
   // pass lets them go by uncut. Set by the run's own check, which does
   // accept them; none for a check handed in.
-  const WordMemory* Known = nullptr;
+  const WordMemory* known = nullptr;
 
   RingLine& Current() { return Ring[CurrentSlot]; }
 };
