@@ -8,8 +8,7 @@ constexpr int kMaxLinks = 40;  // as many as the kernel follows
 
 }  // namespace
 
-bool FollowLinks(Files& files, const std::string& name, std::string& target,
-                 LinkRefusal& refusal) {
+bool FollowLinks(Files& files, const std::string& name, std::string& target, LinkRefusal& refusal) {
   std::string at = name;
   for (int hops = 0; hops < kMaxLinks; ++hops) {
     const FileInfo info = files.Info(at, false);

@@ -22,8 +22,7 @@ struct LinkRefusal {
 // Follows the links at name hop by hop (name itself as given); target gets
 // the name of what is at the end (name when it is no link). False with
 // refusal filled when a link may not be followed or leads nowhere.
-bool FollowLinks(Files& files, const std::string& name, std::string& target,
-                 LinkRefusal& refusal);
+bool FollowLinks(Files& files, const std::string& name, std::string& target, LinkRefusal& refusal);
 
 // "Not followed: LINK, a link of user UID in a shared folder".
 std::string RefusedLinkText(const LinkRefusal& refusal);
