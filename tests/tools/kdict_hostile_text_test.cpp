@@ -54,6 +54,7 @@ TEST(KdictHostileText, NoControlReachesStandardErrorFromTheUserListOrThePipe) {
         {{"user", "import", "import.txt"}, nullptr, ""},
         {{"-a"}, "KORREKT3_DICT_DIR", "the\n"},
         {{"-a", "--dict", "t"}, "KORREKT3_USER_DICT", "*zorp\n#\n"},
+        {{"list", "--dict", "t", "words.txt"}, "KORREKT3_ENCODING", ""},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.args.back() + (c.setting ? std::string(" ") + c.setting : ""));
