@@ -129,7 +129,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!console.Type(KeyScript(tokens, replacing))) fuzz::Fail("key script refused");
   const std::vector<std::string> args = configured ? std::vector<std::string>{"doc.txt", "k3.cfg"}
                                                    : std::vector<std::string>{"doc.txt"};
-  if (korrekt3::Korrekt3Main(console, pc::Settings{}, args) != 0) fuzz::Fail("the run stopped");
+  std::vector<std::string> notes;
+  const int code = korrekt3::Korrekt3Main(console, pc::Settings{}, args, notes);
+  // An added word the user dictionary cannot hold (not of the letters a to
+  // z) is named, and the run ends with 1 after a pass that did its work.
+  bool unstored = false;
+  for (const std::string& note : notes) unstored |= note.starts_with("Not stored in the user");
+  if (code != 0 && !(code == 1 && unstored)) fuzz::Fail("the run stopped");
 
   const std::string out = disk.Text("doc.txt");
   if (!replacing && out != document) fuzz::Fail("document changed with no word replaced");
