@@ -26,7 +26,13 @@ bool FollowLinks(Files& files, const std::string& name, std::string& target, Lin
     }
     const std::string to = files.ReadLink(at);
     if (to.empty()) break;
-    at = to[0] == '/' || folder == "." ? to : folder + "/" + to;
+    if (to[0] == '/' || folder == ".") {
+      at = to;
+    } else {
+      at = folder;
+      at += '/';
+      at += to;
+    }
   }
   refusal = {name, 0, true};
   return false;

@@ -120,6 +120,8 @@ TEST_F(PqsTarget, APortLinkInASharedFolderFollowsTheKernelsRule) {
   ASSERT_EQ(chmod(dir_.c_str(), 01777), 0);
   pc::Settings ports;
   ports.Set("PQS_LPT1", link.c_str());
+  const std::string refused =
+      "LPT1 (" + link + "): Not followed: " + link + ", a link of user 65534 in a shared folder";
   const struct {
     const char* what;
     uid_t owner;
@@ -135,8 +137,7 @@ TEST_F(PqsTarget, APortLinkInASharedFolderFollowsTheKernelsRule) {
     std::unique_ptr<pqs::Target> target = opener.OpenJob("LPT1", true, "print.prn");
     EXPECT_EQ(target != nullptr, c.followed);
     if (!c.followed) {
-      EXPECT_EQ(opener.Reason(), "LPT1 (" + link + "): Not followed: " + link +
-                                     ", a link of user 65534 in a shared folder");
+      EXPECT_EQ(opener.Reason(), refused);
     }
   }
   EXPECT_EQ(ReadFile("victim"), "precious");
