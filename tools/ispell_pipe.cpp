@@ -241,12 +241,15 @@ class Speller {
         if (w.verdict != korrekt3::WordVerdict::Unrecognised) {
           if (!terse_) answer += "*\n";
         } else if (w.suggestions.empty()) {
-          answer += "# " + written + " " + offset + "\n";
+          answer.append("# ").append(written).append(" ").append(offset).append("\n");
         } else {
-          answer +=
-              "& " + written + " " + std::to_string(w.suggestions.size()) + " " + offset + ":";
+          answer.append("& ").append(written).append(" ");
+          answer.append(std::to_string(w.suggestions.size()))
+              .append(" ")
+              .append(offset)
+              .append(":");
           for (size_t s = 0; s < w.suggestions.size(); ++s) {
-            answer += (s == 0 ? " " : ", ") + w.suggestions[s];
+            answer.append(s == 0 ? " " : ", ").append(w.suggestions[s]);
           }
           answer += "\n";
         }
@@ -260,7 +263,7 @@ class Speller {
 
   // The lookup form of the one word a command names; empty when it names
   // none.
-  std::string LookupOf(std::string_view given) {
+  static std::string LookupOf(std::string_view given) {
     const std::string text = pc::IsValidUtf8(given) ? std::string(given) : Latin1ToUtf8(given);
     korrekt3::ScanPosition scan;
     korrekt3::FoundWord found;

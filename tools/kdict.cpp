@@ -548,7 +548,7 @@ struct ListRun {
             if (options.lines) {
               std::fprintf(out, "%s:%lu:%lu: ", name.c_str(),
                            static_cast<unsigned long>(piece.line_number),
-                           static_cast<unsigned long>(piece.column + word.column + 1));
+                           static_cast<unsigned long>(piece.column) + word.column + 1);
             }
             std::fwrite(line + word.start, 1, word.length, out);
             if (options.suggest) {
@@ -584,7 +584,7 @@ int List(const std::vector<std::string>& args, const pc::Settings& settings, pc:
     std::string reason;
     if (!source.Open(name, files, in, reason)) {
       run.failed = true;
-      Fail(err, name + ": " + reason);
+      Fail(err, std::string(name).append(": ").append(reason));
     } else if (!run.One(name, source)) {
       run.failed = true;
       Fail(err, name + ": error reading");

@@ -125,8 +125,8 @@ TEST(HostileText, NoControlOfANameOrValueReachesTheTerminal) {
       EXPECT_FALSE(suite_test::HasRawControl(shown.console_text)) << shown.console_text;
       EXPECT_FALSE(suite_test::HasRawControl(shown.screen)) << shown.screen;
       EXPECT_EQ(shown.bells, 0);
-      EXPECT_TRUE(!shown.err.empty() || shown.screen.find("\\") != std::string::npos ||
-                  shown.console_text.find("\\") != std::string::npos)
+      EXPECT_TRUE(!shown.err.empty() || shown.screen.find('\\') != std::string::npos ||
+                  shown.console_text.find('\\') != std::string::npos)
           << "the message with the name escaped is shown somewhere";
     }
   }

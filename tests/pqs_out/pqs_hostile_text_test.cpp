@@ -19,9 +19,13 @@ TEST_F(PqsHostileText, NoControlOfANameOrValueReachesTheTerminal) {
     SCOPED_TRACE(hostile);
     pc::Settings settings;
     settings.Set("PC_FREE_MEMORY", hostile.c_str());
-    const suite_test::ProgramOutcome o = suite_test::RunProgram(
-        pqs::PqsOutProgram, settings, {"none" + hostile + ".prn" + pqs_test::kFF + "OUT.TXT"}, "",
-        true, &files());
+    const suite_test::ProgramOutcome o = suite_test::RunProgram(pqs::PqsOutProgram, settings,
+                                                                {std::string("none")
+                                                                     .append(hostile)
+                                                                     .append(".prn")
+                                                                     .append(pqs_test::kFF)
+                                                                     .append("OUT.TXT")},
+                                                                "", true, &files());
     // The row is cells, which the terminal is sent as the code page's
     // glyphs (a control byte as its picture), never as the byte itself.
     EXPECT_NE(o.screen.find("file not found: none"), std::string::npos) << o.screen;
