@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "menu/report.h"
+#include "pc/escape.h"
 
 namespace menu {
 
@@ -190,7 +191,7 @@ int MenuProgram(const std::vector<std::string>& args, const pc::Settings& settin
   // Named before a terminal is looked for: a typo is no reason to start.
   for (const std::string& a : args) {
     if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(err, "menu: unknown option '%s'\nTry 'menu --help'.\n", a.c_str());
+      std::fprintf(err, "menu: unknown option '%s'\nTry 'menu --help'.\n", pc::Escaped(a).c_str());
       return pc::kExitUsage;
     }
   }

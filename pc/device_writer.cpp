@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "pc/links.h"
+
 namespace pc {
 
 namespace {
@@ -152,11 +154,15 @@ std::unique_ptr<DeviceWriter> FileWriter(const File& file, const DeviceWait& wai
 }
 
 std::unique_ptr<DeviceWriter> PortWriter(Files& files, const std::string& path,
-                                         const DeviceWait& wait) {
+                                         const DeviceWait& wait, std::string* refused) {
   // A port's setting may name its device (or a spool file) through a link.
   if (files.Info(path, true).kind == FileInfo::Kind::Missing) return nullptr;
-  const std::string real = files.RealPath(path);
-  const std::string target = real.empty() ? path : real;
+  std::string target;
+  LinkRefusal refusal;
+  if (!FollowLinks(files, path, target, refusal)) {
+    if (refused && !refusal.leads_nowhere) *refused = RefusedLinkText(refusal);
+    return nullptr;
+  }
   FileError error = FileError::None;
   int fd = OpenPort(files, target, error);
   if (fd < 0 && NotReady(files.Info(target, true), error)) {

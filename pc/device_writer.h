@@ -47,13 +47,14 @@ struct DeviceWait {
 // descriptor of the system's.
 std::unique_ptr<DeviceWriter> FileWriter(const File& file, const DeviceWait& wait);
 
-// A port's device, FIFO or spool file at path (exact; a link is followed),
-// written at its end and never emptied. nullptr when there is nothing at
-// path or it cannot be opened; one that is there but not ready (a FIFO
-// whose spooler has not started, a busy or off-line printer) gives a
-// writer that refuses until it opens.
+// A port's device, FIFO or spool file at path (exact; a link is followed,
+// in a sticky world-writable folder only the user's own or the folder
+// owner's: refused tells why not), written at its end and never emptied.
+// nullptr when there is nothing at path or it cannot be opened; one that is
+// there but not ready (a FIFO whose spooler has not started, a busy or
+// off-line printer) gives a writer that refuses until it opens.
 std::unique_ptr<DeviceWriter> PortWriter(Files& files, const std::string& path,
-                                         const DeviceWait& wait);
+                                         const DeviceWait& wait, std::string* refused = nullptr);
 
 // The file an open descriptor is (a print file, to tell it from its
 // target); nullopt when the system cannot say.

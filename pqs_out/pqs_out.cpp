@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "pc/cups/cups_queues.h"
+#include "pc/escape.h"
 #include "pc/files.h"
 #include "pqs_out/command_line.h"
 #include "pqs_out/frame.h"
@@ -286,7 +287,8 @@ int PqsOutProgram(const std::vector<std::string>& args, const pc::Settings& sett
     // Named before a terminal is looked for: no print job looks so.
     for (const std::string& a : args) {
       if (a.size() > 1 && a[0] == '-') {
-        std::fprintf(err, "pqs_out: unknown option '%s'\nTry 'pqs_out --help'.\n", a.c_str());
+        std::fprintf(err, "pqs_out: unknown option '%s'\nTry 'pqs_out --help'.\n",
+                     pc::Escaped(a).c_str());
         return pc::kExitUsage;
       }
     }

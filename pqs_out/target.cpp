@@ -118,7 +118,10 @@ std::unique_ptr<Target> PosixTargetOpener::OpenJob(const std::string& name, bool
   }
   // A port is never emptied; one set to a plain file (a spool file) is
   // written at its end, so no earlier job is overwritten or left half in it.
-  return pc::PortWriter(files_, path, wait_);
+  std::string refused;
+  std::unique_ptr<Target> port = pc::PortWriter(files_, path, wait_, &refused);
+  if (!refused.empty()) reason_ = name + " (" + path + "): " + refused;
+  return port;
 }
 
 }  // namespace pqs

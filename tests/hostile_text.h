@@ -12,16 +12,14 @@ namespace suite_test {
 
 // No dot and no slash, so each fits into a file name as its middle part.
 inline const std::vector<std::string>& HostileTexts() {
+  // The C1 control's escape is ended by a string of its own.
   static const std::vector<std::string> texts = {
-      "\x1b]0;TITLE\a\x1b[31mRED",  // the title and the colours, and a bell
-      "x\nforged: done",            // a line of its own on standard error
-      "cr\rover",                   // back to the start of the line
-      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): split to end the hex escape
-      "\x9b"
-      "31mC1",  // a raw C1 control
-      "\xc2\x9b"
-      "31mU8",                // the same as a UTF-8 character
-      "bidi\xe2\x80\xaeRTL",  // the writing turned round
+      "\x1b]0;TITLE\a\x1b[31mRED",        // the title and the colours, and a bell
+      "x\nforged: done",                  // a line of its own on standard error
+      "cr\rover",                         // back to the start of the line
+      std::string("\x9b") + "31mC1",      // a raw C1 control
+      std::string("\xc2\x9b") + "31mU8",  // the same as a UTF-8 character
+      "bidi\xe2\x80\xaeRTL",              // the writing turned round
   };
   return texts;
 }

@@ -11,6 +11,7 @@
 #include "korrekt3/run/encoding.h"
 #include "korrekt3/run/line_reader.h"
 #include "korrekt3/run/next_word.h"
+#include "pc/escape.h"
 #include "pc/folder_files.h"
 #include "pc/system.h"
 #include "pc/text.h"
@@ -18,6 +19,11 @@
 namespace kdict {
 
 namespace {
+
+// A line on standard error; names and words in it come from outside.
+void Say(std::FILE* err, const std::string& line) {
+  std::fprintf(err, "kdict: %s\n", pc::Escaped(line).c_str());
+}
 
 // The form the clients parse: they look for "@(#) " and for the first
 // version number, which must be the protocol's (3.1.12 or later), and take
@@ -76,8 +82,7 @@ bool Load(korrekt3::DictionaryEngine& engine, const PipeOptions& o, const pc::Se
   const std::string user =
       o.user.empty() ? korrekt3::FindUserDictionary(settings, files).name : o.user;
   if (korrekt3::LoadDictionaryFiles(engine, base, user, system.LargestFreeBlock())) return true;
-  std::fprintf(err, "kdict: %s (%s)\n", engine.ErrorText.c_str(),
-               korrekt3::DictionaryWhereabouts(dict, settings, files).c_str());
+  Say(err, engine.ErrorText + " (" + korrekt3::DictionaryWhereabouts(dict, settings, files) + ")");
   return false;
 }
 
@@ -185,7 +190,7 @@ class Speller {
         const std::string key(found.key, found.key_length);
         w.verdict = korrekt3::JudgeWord(engine_, suggestions_, key);
         if (w.verdict == korrekt3::WordVerdict::Failed) {
-          std::fprintf(err_, "kdict: %s\n", engine_.ErrorText.c_str());
+          Say(err_, engine_.ErrorText);
           engine_.ErrorText.clear();
         }
         if (with_suggestions && w.verdict == korrekt3::WordVerdict::Unrecognised) {
@@ -242,7 +247,7 @@ class Speller {
           answer.append("& ").append(written).append(" ").append(count);
           answer.append(" ").append(offset).append(":");
           for (size_t s = 0; s < w.suggestions.size(); ++s) {
-            answer += (s == 0 ? " " : ", ") + w.suggestions[s];
+            answer.append(s == 0 ? " " : ", ").append(w.suggestions[s]);
           }
           answer += "\n";
         }
@@ -279,7 +284,10 @@ class Speller {
 
   void Save() {
     if (!korrekt3::WriteUserDictionary(engine_)) {
-      std::fprintf(err_, "kdict: %s\n", engine_.ErrorText.c_str());
+      Say(err_, engine_.ErrorText);
+      // The file and why, once a save; the words are tried again at the next.
+      for (const std::string& line : korrekt3::UnstoredNotes(engine_)) Say(err_, line);
+      engine_.user.unstored.clear();
     }
   }
 

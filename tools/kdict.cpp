@@ -95,7 +95,7 @@ int Fail(std::FILE* err, const std::string& message) {
 // A KORREKT3_ENCODING it does not know is named, as korrekt3 names it.
 void WarnOfEncodingSetting(const pc::Settings& settings, std::FILE* err) {
   if (auto warning = korrekt3::EncodingSettingWarning(settings.Value("KORREKT3_ENCODING"))) {
-    std::fprintf(err, "kdict: %s\n", warning->c_str());
+    std::fprintf(err, "kdict: %s\n", pc::Escaped(*warning).c_str());
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "korrekt3/dictionary/lookup.h"
 #include "korrekt3/dictionary/user_dictionary.h"
+#include "pc/escape.h"
 
 namespace kdict {
 
@@ -19,12 +20,12 @@ constexpr int kUsage = 2;
 constexpr int64_t kImportLimit = int64_t{64} << 20;
 
 int UsageError(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "kdict: %s\nTry 'kdict --help'.\n", message.c_str());
+  std::fprintf(err, "kdict: %s\nTry 'kdict --help'.\n", pc::Escaped(message).c_str());
   return kUsage;
 }
 
 void Say(std::FILE* err, const std::string& line) {
-  std::fprintf(err, "kdict: %s\n", line.c_str());
+  std::fprintf(err, "kdict: %s\n", pc::Escaped(line).c_str());  // names and words from outside
 }
 
 // The whole file, or nullopt with the reason.

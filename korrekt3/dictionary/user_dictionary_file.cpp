@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "korrekt3/dictionary/user_dictionary.h"
+#include "pc/links.h"
 #include "pc/replace.h"
 #include "pc/text_util.h"
 
@@ -11,7 +12,6 @@ namespace korrekt3 {
 namespace {
 
 constexpr int kLockWaitMs = 3000;  // another run's save takes a moment
-constexpr int kMaxLinks = 40;      // as many as the kernel follows
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -54,8 +54,6 @@ std::string_view EntryOf(std::string_view token) {
   const size_t slash = token.find('/');
   return slash != std::string_view::npos && slash > 0 ? token.substr(0, slash) : token;
 }
-
-std::string UserName(uint32_t owner) { return "user " + std::to_string(owner); }
 
 }  // namespace
 
@@ -138,27 +136,11 @@ const char* UserWordRefusal(std::string_view word) {
 
 bool FollowUserLinks(pc::Files& files, const std::string& name, std::string& target,
                      std::string& message) {
-  std::string at = name;
-  for (int hops = 0; hops < kMaxLinks; ++hops) {
-    const pc::FileInfo info = files.Info(at, false);
-    if (info.kind != pc::FileInfo::Kind::Link) {
-      target = at;
-      return true;
-    }
-    const std::string folder = pc::FolderOf(at);
-    const pc::FileInfo place = files.Info(folder, true);
-    const bool shared = place.kind == pc::FileInfo::Kind::Folder && (place.mode & 01000) != 0 &&
-                        (place.mode & 0002) != 0;
-    if (shared && info.owner != files.UserId() && info.owner != place.owner) {
-      message = "Not followed: " + at + ", a link of " + UserName(info.owner) +
-                " in a shared folder (the user dictionary)";
-      return false;
-    }
-    const std::string to = files.ReadLink(at);
-    if (to.empty()) break;
-    at = to[0] == '/' || folder == "." ? to : (folder + "/").append(to);
-  }
-  message = "The user dictionary " + name + " is a link that leads to no file";
+  pc::LinkRefusal refusal;
+  if (pc::FollowLinks(files, name, target, refusal)) return true;
+  message = refusal.leads_nowhere
+                ? "The user dictionary " + name + " is a link that leads to no file"
+                : pc::RefusedLinkText(refusal) + " (the user dictionary)";
   return false;
 }
 

@@ -340,8 +340,11 @@ bool CheckDocument(Session& s, const WordCheck& check, std::string* stop) {
 
   // The file itself, followed through a link, so that it is the one
   // corrected and backed up beside it.
-  const std::string input = WorkingName(files, shown);
-  if (input.empty()) return Fail(s, cant_open, stop);
+  pc::LinkRefusal refusal;
+  const std::string input = WorkingName(files, shown, refusal);
+  if (input.empty()) {
+    return Fail(s, cant_open, stop, refusal.leads_nowhere ? "" : pc::RefusedLinkText(refusal));
+  }
   // Its own backup or temporary name would be its name (or the link's):
   // the renames would destroy it.
   if (HasPassExtension(input) || HasPassExtension(shown)) {

@@ -31,10 +31,10 @@ bool HasPassExtension(const std::string& name) {
   return strcasecmp(ext, ".BAK") == 0 || strcasecmp(ext, ".T$P") == 0;
 }
 
-std::string WorkingName(pc::Files& files, const std::string& name) {
-  std::string resolved = files.Resolve(name);
-  if (files.Info(resolved, false).kind != pc::FileInfo::Kind::Link) return resolved;
-  return files.RealPath(resolved);
+std::string WorkingName(pc::Files& files, const std::string& name, pc::LinkRefusal& refusal) {
+  std::string target;
+  if (!pc::FollowLinks(files, files.Resolve(name), target, refusal)) return std::string();
+  return target;
 }
 
 }  // namespace korrekt3

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "pc/files.h"
+#include "pc/links.h"
 
 namespace korrekt3 {
 
@@ -24,7 +25,8 @@ bool HasPassExtension(const std::string& name);
 // The file the pass works on: the name matched ignoring case as the file
 // service does, and for a symbolic link the file it points to (so that file
 // is the one corrected and backed up in its own folder). Empty when a link
-// cannot be followed.
-std::string WorkingName(pc::Files& files, const std::string& name);
+// may not be followed (another user's in a shared folder: refusal says
+// whose) or leads nowhere.
+std::string WorkingName(pc::Files& files, const std::string& name, pc::LinkRefusal& refusal);
 
 }  // namespace korrekt3

@@ -204,6 +204,62 @@ TEST(FileFaults, EachFaultKeepsTheDocumentAndTheWordList) {
   EXPECT_EQ(f.disk.KindOf("dict.u"), pc::FileInfo::Kind::Link);
 }
 
+// A document given by a link korrekt3 follows itself (to keep the backup
+// beside the real file): the kernel's rule for links in sticky
+// world-writable folders holds for it all the same.
+TEST(FileFaults, ADocumentLinkInASharedFolderFollowsTheKernelsRule) {
+  constexpr uint32_t kUser = 1000, kOther = 2000, kRoot = 0;
+  const struct {
+    const char* what;
+    uint32_t folder_mode;
+    uint32_t folder_owner;
+    uint32_t link_owner;
+    bool followed;
+  } cases[] = {
+      {"one's own link in /tmp", 01777, kRoot, kUser, true},
+      {"another user's link in /tmp", 01777, kRoot, kOther, false},
+      {"the folder owner's link in its shared folder", 01777, kOther, kOther, true},
+      {"another user's link in a private folder", 0755, kOther, kOther, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDisk f;
+    f.disk.SetUser(kUser);
+    f.disk.PutFolder("/shared");
+    f.disk.SetOwner("/shared", c.folder_owner, c.folder_mode);
+    f.disk.Put("/home/u/notes.txt", "the stsr dog\n");
+    f.disk.PutLink("/shared/letter.txt", "/home/u/notes.txt");
+    f.disk.SetOwner("/shared/letter.txt", c.link_owner, 0777);
+    EXPECT_EQ(f.Run(c.followed ? "{Enter}" : "", "/shared/letter.txt"), c.followed ? 0 : 1);
+    EXPECT_EQ(f.disk.Text("/home/u/notes.txt"), c.followed ? "the star dog\n" : "the stsr dog\n");
+    EXPECT_EQ(f.disk.Has("/home/u/notes.BAK"), c.followed);
+    EXPECT_FALSE(f.disk.Has("/home/u/notes.T$P"));
+    EXPECT_EQ(f.disk.KindOf("/shared/letter.txt"), pc::FileInfo::Kind::Link);
+    if (!c.followed) {
+      EXPECT_TRUE(f.Shows("Can not open the input file: /shared/letter.txt")) << f.screen;
+      EXPECT_EQ(f.notes, std::vector<std::string>{
+                             "Can not open the input file: /shared/letter.txt (Not followed: "
+                             "/shared/letter.txt, a link of user 2000 in a shared folder)"});
+    }
+  }
+  // A link on the way to a link is judged as well.
+  FakeDisk f;
+  f.disk.SetUser(kUser);
+  f.disk.PutFolder("/shared");
+  f.disk.SetOwner("/shared", kRoot, 01777);
+  f.disk.Put("/home/u/notes.txt", "the stsr dog\n");
+  f.disk.PutLink("/home/u/letter.txt", "/shared/next.txt");
+  f.disk.SetOwner("/home/u/letter.txt", kUser, 0777);
+  f.disk.PutLink("/shared/next.txt", "/home/u/notes.txt");
+  f.disk.SetOwner("/shared/next.txt", kOther, 0777);
+  EXPECT_EQ(f.Run("", "/home/u/letter.txt"), 1);
+  EXPECT_EQ(f.disk.Text("/home/u/notes.txt"), "the stsr dog\n");
+  ASSERT_EQ(f.notes.size(), 1u);
+  EXPECT_NE(f.notes[0].find("Not followed: /shared/next.txt, a link of user 2000"),
+            std::string::npos)
+      << f.notes[0];
+}
+
 TEST(FileFaults, AFifoInPlaceOfADictionaryFileIsRefused) {
   const struct {
     const char* name;

@@ -27,4 +27,14 @@ TEST(MenuHostileText, NoControlOfASettingReachesStandardError) {
   }
 }
 
+TEST(MenuHostileText, NoControlOfABadOptionReachesStandardError) {
+  for (const std::string& hostile : suite_test::HostileTexts()) {
+    SCOPED_TRACE(hostile);
+    const suite_test::ProgramOutcome o =
+        suite_test::RunProgram(menu::MenuProgram, pc::Settings{}, {"--" + hostile}, "", false);
+    EXPECT_NE(o.err.find("unknown option"), std::string::npos) << o.err;
+    EXPECT_FALSE(suite_test::HasRawControl(o.err)) << o.err;
+  }
+}
+
 }  // namespace

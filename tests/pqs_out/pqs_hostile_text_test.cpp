@@ -31,4 +31,14 @@ TEST_F(PqsHostileText, NoControlOfANameOrValueReachesTheTerminal) {
   }
 }
 
+TEST_F(PqsHostileText, NoControlOfABadOptionReachesStandardError) {
+  for (const std::string& hostile : suite_test::HostileTexts()) {
+    SCOPED_TRACE(hostile);
+    const suite_test::ProgramOutcome o = suite_test::RunProgram(
+        pqs::PqsOutProgram, pc::Settings{}, {"--" + hostile}, "", false, &files());
+    EXPECT_NE(o.err.find("unknown option"), std::string::npos) << o.err;
+    EXPECT_FALSE(suite_test::HasRawControl(o.err)) << o.err;
+  }
+}
+
 }  // namespace

@@ -109,6 +109,40 @@ TEST_F(PqsTarget, PortSetToAFileIsWrittenAByteAtATimeAfterWhatItHeld) {
   EXPECT_FALSE(std::filesystem::exists(scratch_.Full("lpt1")));
 }
 
+// A port's setting may name a spool file through a link, which pqs_out
+// follows itself: in a sticky world-writable folder only the user's own
+// link or the folder owner's, as the kernel would.
+TEST_F(PqsTarget, APortLinkInASharedFolderFollowsTheKernelsRule) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives a link another owner";
+  WriteFile("victim", "precious");
+  const std::string link = scratch_.Full("lpt1.spool");
+  ASSERT_EQ(symlink(scratch_.Full("victim").c_str(), link.c_str()), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 01777), 0);
+  pc::Settings ports;
+  ports.Set("PQS_LPT1", link.c_str());
+  const std::string refused =
+      "LPT1 (" + link + "): Not followed: " + link + ", a link of user 65534 in a shared folder";
+  const struct {
+    const char* what;
+    uid_t owner;
+    bool followed;
+  } cases[] = {
+      {"another user's link", 65534, false},
+      {"one's own link", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(lchown(link.c_str(), c.owner, c.owner), 0);
+    pqs::PosixTargetOpener opener(ports, 10, files());
+    std::unique_ptr<pqs::Target> target = opener.OpenJob("LPT1", true, "print.prn");
+    EXPECT_EQ(target != nullptr, c.followed);
+    if (!c.followed) {
+      EXPECT_EQ(opener.Reason(), refused);
+    }
+  }
+  EXPECT_EQ(ReadFile("victim"), "precious");
+}
+
 TEST_F(PqsTarget, FifoWhoseReaderStallsGetsEveryByteOnce) {
   ASSERT_EQ(mkfifo(scratch_.Full("spool").c_str(), 0600), 0);
   int reader = open(scratch_.Full("spool").c_str(), O_RDONLY | O_NONBLOCK);
