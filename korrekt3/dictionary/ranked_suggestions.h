@@ -44,6 +44,7 @@ class SuggestIndex {
     uint8_t length = 0;
     uint8_t frequency_class = 0;
     bool name = false;
+    uint8_t third = 0;  // the third letter's code, 0 for a two-letter word
   };
 
   // False after a failed read (message in engine.ErrorText).
@@ -64,8 +65,15 @@ class SuggestIndex {
   }
 
  private:
+  static size_t Cell(int first, int second) {
+    return static_cast<size_t>(first) * kCodes + static_cast<size_t>(second);
+  }
+  // In order of the first two letters, then of the third, each bucket in
+  // the order read.
   std::vector<Entry> entries_;
-  std::vector<uint32_t> starts_;  // kCodes^3 + 1 offsets into entries_
+  // kCodes^2 + 1 offsets into entries_, one a pair of first letters: a
+  // build costs its words and a few kilobytes, however few the words are.
+  std::vector<uint32_t> cell_starts_;
   std::string pool_;
 };
 
