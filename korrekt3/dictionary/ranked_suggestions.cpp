@@ -81,17 +81,15 @@ struct Candidate {
 }  // namespace
 
 const SuggestIndex::Entry* SuggestIndex::begin(int first, int second, int third) const {
-  const size_t cell = Cell(first, second);
-  const auto* from = entries_.data() + cell_starts_[cell];
-  const auto* to = entries_.data() + cell_starts_[cell + 1];
-  return std::lower_bound(from, to, third, [](const Entry& e, int t) { return e.third < t; });
+  const uint16_t slot = cell_slots_[Cell(first, second)];
+  if (slot == kNoWords) return entries_.data();
+  return entries_.data() + third_starts_[slot * (kCodes + 1u) + static_cast<size_t>(third)];
 }
 
 const SuggestIndex::Entry* SuggestIndex::end(int first, int second, int third) const {
-  const size_t cell = Cell(first, second);
-  const auto* from = entries_.data() + cell_starts_[cell];
-  const auto* to = entries_.data() + cell_starts_[cell + 1];
-  return std::upper_bound(from, to, third, [](int t, const Entry& e) { return t < e.third; });
+  const uint16_t slot = cell_slots_[Cell(first, second)];
+  if (slot == kNoWords) return entries_.data();
+  return entries_.data() + third_starts_[slot * (kCodes + 1u) + static_cast<size_t>(third) + 1];
 }
 
 bool SuggestIndex::Build(DictionaryEngine& engine) {
@@ -209,12 +207,25 @@ bool SuggestIndex::Build(DictionaryEngine& engine) {
     return Cell(Code(Lower(e), 0), Code(Lower(e), 1));
   };
   constexpr size_t kPairs = static_cast<size_t>(kCodes) * kCodes;
-  cell_starts_.assign(kPairs + 1, 0);
-  for (const Entry& e : by_third) ++cell_starts_[cell_of(e) + 1];
-  for (size_t c = 0; c < kPairs; ++c) cell_starts_[c + 1] += cell_starts_[c];
-  std::vector<uint32_t> next(cell_starts_.begin(), cell_starts_.end() - 1);
+  std::vector<uint32_t> cell_starts(kPairs + 1, 0);
+  for (const Entry& e : by_third) ++cell_starts[cell_of(e) + 1];
+  for (size_t c = 0; c < kPairs; ++c) cell_starts[c + 1] += cell_starts[c];
+  std::vector<uint32_t> next(cell_starts.begin(), cell_starts.end() - 1);
   entries_.resize(found.size());
   for (const Entry& e : by_third) entries_[next[cell_of(e)]++] = e;
+
+  cell_slots_.assign(kPairs, kNoWords);
+  third_starts_.clear();
+  uint16_t slots = 0;
+  for (size_t c = 0; c < kPairs; ++c) {
+    if (cell_starts[c] == cell_starts[c + 1]) continue;
+    cell_slots_[c] = slots++;
+    uint32_t at = cell_starts[c];
+    for (int t = 0; t <= kCodes; ++t) {
+      while (at < cell_starts[c + 1] && entries_[at].third < t) ++at;
+      third_starts_.push_back(at);
+    }
+  }
   return true;
 }
 

@@ -71,9 +71,13 @@ class SuggestIndex {
   // In order of the first two letters, then of the third, each bucket in
   // the order read.
   std::vector<Entry> entries_;
-  // kCodes^2 + 1 offsets into entries_, one a pair of first letters: a
-  // build costs its words and a few kilobytes, however few the words are.
-  std::vector<uint32_t> cell_starts_;
+  // For each pair of first letters with words, kCodes + 1 offsets into
+  // entries_, one a third letter and the pair's end; the pair's place in
+  // cell_slots_ (kNoWords: none). A build costs its words and a few
+  // kilobytes, however few the words are.
+  static constexpr uint16_t kNoWords = 0xFFFF;
+  std::vector<uint16_t> cell_slots_;
+  std::vector<uint32_t> third_starts_;
   std::string pool_;
 };
 
