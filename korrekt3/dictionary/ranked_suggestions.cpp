@@ -83,13 +83,15 @@ struct Candidate {
 const SuggestIndex::Entry* SuggestIndex::begin(int first, int second, int third) const {
   const uint16_t slot = cell_slots_[Cell(first, second)];
   if (slot == kNoWords) return entries_.data();
-  return entries_.data() + third_starts_[slot * (kCodes + 1u) + static_cast<size_t>(third)];
+  return entries_.data() +
+         third_starts_[static_cast<size_t>(slot) * (kCodes + 1u) + static_cast<size_t>(third)];
 }
 
 const SuggestIndex::Entry* SuggestIndex::end(int first, int second, int third) const {
   const uint16_t slot = cell_slots_[Cell(first, second)];
   if (slot == kNoWords) return entries_.data();
-  return entries_.data() + third_starts_[slot * (kCodes + 1u) + static_cast<size_t>(third) + 1];
+  return entries_.data() +
+         third_starts_[static_cast<size_t>(slot) * (kCodes + 1u) + static_cast<size_t>(third) + 1];
 }
 
 bool SuggestIndex::Build(DictionaryEngine& engine) {
