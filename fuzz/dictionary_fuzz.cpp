@@ -7,6 +7,9 @@
 // judged. Flag bits: 1 adds each unknown word to the user dictionary,
 // 2 remembers every other word as ignored or replaced, 4 writes the user
 // dictionary back at the end.
+//
+// The files are in the in-memory file service, so an execution costs the
+// engine and not the disk.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +20,7 @@
 #include "korrekt3/dictionary/lookup.h"
 #include "korrekt3/run/line_reader.h"
 #include "korrekt3/run/next_word.h"
+#include "pc/files_fake.h"
 
 namespace {
 
@@ -51,33 +55,25 @@ struct Reader {
   }
 };
 
-void Put(const char* name, std::string_view bytes, bool missing) {
-  if (missing) {
-    fuzz::Remove(name);
-  } else {
-    fuzz::WriteFile(name, bytes);
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::EnterScratchFolder();
   Reader in{data, size};
+  pc::MemoryFiles disk;
   const uint32_t flags = in.Number(1);
   const uint32_t budget = in.Number(4);
   static const char* const kNames[] = {"dict.I", "dict.D", "dict.A", "dict.s", "dict.u"};
   for (const char* name : kNames) {
     bool missing = false;
     std::string_view bytes = in.Section(missing);
-    Put(name, bytes, missing);
+    if (!missing) disk.Put(name, std::string(bytes));
   }
   std::string_view text = in.Rest();
   if (text.size() > korrekt3::kLineCapacity) text = text.substr(0, korrekt3::kLineCapacity);
   std::string line(text);
 
   korrekt3::DictionaryEngine engine;
-  engine.FileService = &pc::DiskFiles();  // the files written above
+  engine.FileService = &disk;
   const int64_t largest = budget == 0 ? int64_t{640} * 1024 * 1024 : int64_t{budget};
   if (!korrekt3::LoadDictionaryFiles(engine, "dict", "dict.u", largest)) {
     if (engine.ErrorText.empty()) fuzz::Fail("a failed load left no message");

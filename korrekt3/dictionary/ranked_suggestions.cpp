@@ -81,21 +81,34 @@ struct Candidate {
 }  // namespace
 
 const SuggestIndex::Entry* SuggestIndex::begin(int first, int second, int third) const {
-  return entries_.data() + starts_[Bucket(first, second, third)];
+  const uint16_t slot = cell_slots_[Cell(first, second)];
+  if (slot == kNoWords) return entries_.data();
+  return entries_.data() +
+         third_starts_[static_cast<size_t>(slot) * (kCodes + 1u) + static_cast<size_t>(third)];
 }
 
 const SuggestIndex::Entry* SuggestIndex::end(int first, int second, int third) const {
-  return entries_.data() + starts_[Bucket(first, second, third) + 1];
+  const uint16_t slot = cell_slots_[Cell(first, second)];
+  if (slot == kNoWords) return entries_.data();
+  return entries_.data() +
+         third_starts_[static_cast<size_t>(slot) * (kCodes + 1u) + static_cast<size_t>(third) + 1];
 }
 
 bool SuggestIndex::Build(DictionaryEngine& engine) {
   entries_.clear();
   pool_.clear();
+  // Room for about what the files hold (a block's word takes three bytes or
+  // so, and becomes one of eight letters), so that a small dictionary costs
+  // little.
+  size_t block_bytes = 0;
+  for (const auto& row : engine.IndexSize) {
+    for (uint16_t length : row) block_bytes += length;
+  }
+  const size_t text_bytes = engine.SmallWordList.View().size() +
+                            engine.ApplicationList.View().size() + engine.Names.names().size() * 8;
   std::vector<Entry> found;
-  std::vector<uint32_t> keys;
-  found.reserve(100000);
-  keys.reserve(100000);
-  pool_.reserve(1 << 20);
+  found.reserve(block_bytes / 3 + text_bytes / 6);
+  pool_.reserve(block_bytes * 3 + text_bytes * 2);
   const auto add = [&](std::string_view lower, std::string_view stored, uint8_t frequency_class,
                        bool name) {
     if (lower.size() < 2 || lower.size() > kSuggestionLength) return;
@@ -113,8 +126,8 @@ bool SuggestIndex::Build(DictionaryEngine& engine) {
     e.length = static_cast<uint8_t>(lower.size());
     e.frequency_class = frequency_class;
     e.name = name;
+    e.third = static_cast<uint8_t>(Code(lower, 2));
     found.push_back(e);
-    keys.push_back(static_cast<uint32_t>(Bucket(first, second, Code(lower, 2))));
   };
 
   std::vector<uint8_t> buffer;
@@ -186,14 +199,35 @@ bool SuggestIndex::Build(DictionaryEngine& engine) {
     add(lower, name.text, name.frequency_class, true);
   }
 
-  // Counting sort by bucket, each bucket in the order read.
-  constexpr size_t kBuckets = static_cast<size_t>(kCodes) * kCodes * kCodes;
-  starts_.assign(kBuckets + 1, 0);
-  for (uint32_t k : keys) ++starts_[k + 1];
-  for (size_t b = 0; b < kBuckets; ++b) starts_[b + 1] += starts_[b];
-  std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
+  // Two stable counting sorts: by the third letter, then by the first two.
+  std::array<uint32_t, kCodes + 1> third_starts{};
+  for (const Entry& e : found) ++third_starts[e.third + 1u];
+  for (int t = 0; t < kCodes; ++t) third_starts[t + 1u] += third_starts[t];
+  std::vector<Entry> by_third(found.size());
+  for (const Entry& e : found) by_third[third_starts[e.third]++] = e;
+  const auto cell_of = [this](const Entry& e) {
+    return Cell(Code(Lower(e), 0), Code(Lower(e), 1));
+  };
+  constexpr size_t kPairs = static_cast<size_t>(kCodes) * kCodes;
+  std::vector<uint32_t> cell_starts(kPairs + 1, 0);
+  for (const Entry& e : by_third) ++cell_starts[cell_of(e) + 1];
+  for (size_t c = 0; c < kPairs; ++c) cell_starts[c + 1] += cell_starts[c];
+  std::vector<uint32_t> next(cell_starts.begin(), cell_starts.end() - 1);
   entries_.resize(found.size());
-  for (size_t i = 0; i < found.size(); ++i) entries_[next[keys[i]]++] = found[i];
+  for (const Entry& e : by_third) entries_[next[cell_of(e)]++] = e;
+
+  cell_slots_.assign(kPairs, kNoWords);
+  third_starts_.clear();
+  uint16_t slots = 0;
+  for (size_t c = 0; c < kPairs; ++c) {
+    if (cell_starts[c] == cell_starts[c + 1]) continue;
+    cell_slots_[c] = slots++;
+    uint32_t at = cell_starts[c];
+    for (int t = 0; t <= kCodes; ++t) {
+      while (at < cell_starts[c + 1] && entries_[at].third < t) ++at;
+      third_starts_.push_back(at);
+    }
+  }
   return true;
 }
 

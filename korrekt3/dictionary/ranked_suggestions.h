@@ -44,6 +44,7 @@ class SuggestIndex {
     uint8_t length = 0;
     uint8_t frequency_class = 0;
     bool name = false;
+    uint8_t third = 0;  // the third letter's code, 0 for a two-letter word
   };
 
   // False after a failed read (message in engine.ErrorText).
@@ -64,8 +65,19 @@ class SuggestIndex {
   }
 
  private:
+  static size_t Cell(int first, int second) {
+    return static_cast<size_t>(first) * kCodes + static_cast<size_t>(second);
+  }
+  // In order of the first two letters, then of the third, each bucket in
+  // the order read.
   std::vector<Entry> entries_;
-  std::vector<uint32_t> starts_;  // kCodes^3 + 1 offsets into entries_
+  // For each pair of first letters with words, kCodes + 1 offsets into
+  // entries_, one a third letter and the pair's end; the pair's place in
+  // cell_slots_ (kNoWords: none). A build costs its words and a few
+  // kilobytes, however few the words are.
+  static constexpr uint16_t kNoWords = 0xFFFF;
+  std::vector<uint16_t> cell_slots_;
+  std::vector<uint32_t> third_starts_;
   std::string pool_;
 };
 

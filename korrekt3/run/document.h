@@ -46,9 +46,11 @@ inline constexpr size_t kRingLineBytes =
 static_assert(kRingLineBytes < 0xFFFF, "a piece's length is 16 bits");
 
 // One slot of the ring: a piece of a line as read, with the replacements
-// made in it.
+// made in it. Only the bytes up to the terminator are ever read, so the
+// 350 kB of the ring are not cleared at every start: a pass writes each
+// piece with its terminator, and empties every slot first.
 struct RingLine {
-  std::array<char, kRingLineBytes + 1> text{};
+  std::array<char, kRingLineBytes + 1> text;
   uint16_t length = 0;  // bytes
 };
 
@@ -78,7 +80,7 @@ struct PassCounts {
 
 struct PassState {
   // The recent pieces; only the first ContextLines slots are used.
-  std::array<RingLine, kRingSlots> Ring{};
+  std::array<RingLine, kRingSlots> Ring;
   PassSettings Settings;
   Encoding TextEncoding = Encoding::Cp437;  // of the document being checked
   uint16_t SlotsInUse = 10;                 // ContextLines, brought into 1..25
