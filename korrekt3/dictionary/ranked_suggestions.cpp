@@ -105,7 +105,7 @@ bool SuggestIndex::Build(DictionaryEngine& engine) {
     for (uint16_t length : row) block_bytes += length;
   }
   const size_t text_bytes = engine.SmallWordList.View().size() +
-                            engine.ApplicationList.View().size() + engine.Names.names().size() * 8;
+                            engine.ApplicationList.View().size() + engine.names.names().size() * 8;
   std::vector<Entry> found;
   found.reserve(block_bytes / 3 + text_bytes / 6);
   pool_.reserve(block_bytes * 3 + text_bytes * 2);
