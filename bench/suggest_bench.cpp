@@ -13,6 +13,7 @@
 
 #include "korrekt3/dictionary/engine.h"
 #include "korrekt3/dictionary/ranked_suggestions.h"
+#include "pc/files.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ korrekt3::DictionaryEngine* Loaded() {
     ready = true;
     const char* base = std::getenv("SPELL_BENCH_DICT");
     const std::string name = base && *base ? base : "build/dict";
+    engine.FileService = &pc::DiskFiles();
     if (!korrekt3::LoadDictionaryFiles(engine, name, "", int64_t{1} << 40)) {
       std::fprintf(stderr, "suggest_bench: %s (%s)\n", engine.ErrorText.c_str(), name.c_str());
       return nullptr;
