@@ -43,6 +43,8 @@ build=$(cd "${1:-$here/build}" 2> /dev/null && pwd || echo "${1:-$here/build}")
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/korrekt3-bench
 runs=${SPELL_BENCH_RUNS:-5}
 work=$(mktemp -d)
+# An empty user dictionary: kdict refuses a --user file it cannot read.
+: > "$work/none.u"
 trap 'rm -rf "$work"' EXIT
 
 say() { printf '%s\n' "$*" >&2; }

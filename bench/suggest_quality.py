@@ -28,6 +28,7 @@ import re
 import shlex
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -155,7 +156,9 @@ def main():
     cases = {}
     for path in lists:
         cases.update(cases_of(path))
-    ours = [kdict, "suggest", "--dict", dict_base, "--user", "/nonexistent/none.u", "--"]
+    # An empty user dictionary: kdict refuses a --user file it cannot read.
+    empty_user = tempfile.NamedTemporaryFile(suffix=".u")
+    ours = [kdict, "suggest", "--dict", dict_base, "--user", empty_user.name, "--"]
     rights = sorted({r for rs in cases.values() for r in rs})
     known_rights = {w for w, s in run_kdict(ours, rights)[0].items() if s is None}
     tables = [("the lists", cases)]
