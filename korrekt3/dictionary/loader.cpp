@@ -182,6 +182,8 @@ bool LoadDictionaryFiles(DictionaryEngine& engine, const std::string& base_name,
   ReleaseDictionaries(engine);
   engine.ErrorText.clear();
 
+  // The caller names the files' place; none given is a failure, not the disk.
+  if (engine.FileService == nullptr) return Fail(engine, "No file service for the dictionary.");
   pc::Files& files = *engine.FileService;
   engine.DataFile = files.Open(base_name + ".D", pc::Access::Read);
   if (!engine.DataFile.IsOpen()) return Fail(engine, "Can not open the dictionary data file.");

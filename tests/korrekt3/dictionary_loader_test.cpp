@@ -117,6 +117,13 @@ TEST(DictionaryLoader, MissingOrUnnamedUserDictionary) {
   EXPECT_FALSE(engine.user.exists);
 }
 
+// An engine nobody gave a place for its files refuses, and reads no disk.
+TEST(DictionaryLoader, NoFileServiceIsAFailure) {
+  DictionaryEngine engine;
+  EXPECT_FALSE(LoadDictionaryFiles(engine, "dict", "dict.u", kPlenty));
+  EXPECT_EQ(engine.ErrorText, "No file service for the dictionary.");
+}
+
 TEST(DictionaryLoader, EveryBlockInMemoryWhenTheBudgetAllows) {
   ScratchFolder folder;
   testing::WriteDictionary(folder.Full("dict"), SmallDictionary());
