@@ -22,31 +22,17 @@ shares its first two letters with the right word; and the seconds of the
 one run over the list (kdict's whole run, start-up included). --classic
 adds kdict with KORREKT3_SUGGEST=classic. hunspell takes minutes.
 """
-import json
 import os
-import re
 import shlex
 import subprocess
 import sys
 import tempfile
 import time
 
+from suggest_score import cases as cases_of
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-WORD = re.compile(r"^[A-Za-z']+$")
 KEYS = ["qwertyuiop", "asdfghjkl", "zxcvbnm"]
-
-
-def cases_of(path):
-    with open(path, encoding="utf-8") as f:
-        data = json.load(f)
-    taken = {}
-    for wrong, right in data.items():
-        if not re.fullmatch(r"[a-z]{3,}", wrong):
-            continue
-        rights = {r.strip().lower() for r in right.split(",") if WORD.match(r.strip())}
-        if rights:
-            taken[wrong] = rights
-    return taken
 
 
 def run_kdict(command, words, env=None):
