@@ -227,12 +227,6 @@ std::string Screen::RowUtf8(int row) const {
   return line;
 }
 
-std::string Screen::DumpUtf8() const {
-  std::string out;
-  for (int row = 0; row < kRows; ++row) out += RowUtf8(row) + "\n";
-  return out;
-}
-
 std::string Screen::DumpAttrs() const {
   std::string out;
   char hex[3];

@@ -128,7 +128,6 @@ class Screen {
   // The same as a terminal that draws Unicode shows it, in UTF-8: each
   // cell's character, or its CP437 glyph.
   std::string RowUtf8(int row) const;
-  std::string DumpUtf8() const;
   std::string DumpAttrs() const;
 
  private:
