@@ -6,7 +6,7 @@ namespace korrekt3 {
 
 namespace {
 
-bool IsNameCharacter(char c) { return pc::IsAsciiUpper(c) || pc::IsAsciiLower(c) || c == '\''; }
+bool IsNameCharacter(char c) { return pc::IsAsciiLetter(c) || c == '\''; }
 
 bool TwoCapitals(std::string_view name) { return name.size() == 2 && pc::IsAsciiUpper(name[1]); }
 
