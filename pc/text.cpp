@@ -1,7 +1,6 @@
 #include "pc/text.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "pc/text_fold_table.h"
 
@@ -30,8 +29,6 @@ constexpr Lead LeadOf(uint8_t b) {
   if (b == 0xF4) return {4, 0x80, 0x8F};
   return {0, 0, 0};
 }
-
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
 // 00h-1Fh as the screen shows them; 20h-7Eh are ASCII.
 constexpr uint16_t kLow[32] = {
@@ -159,13 +156,7 @@ void Utf8Validator::Feed(const char* data, size_t count) {
   size_t i = 0;
   while (valid_ && i < count) {
     if (need_ == 0) {
-      // Runs of ASCII, the bulk of most texts, eight bytes at a time.
-      while (count - i >= 8) {
-        uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        if (word & kHighBits) break;
-        i += 8;
-      }
+      i += AsciiWords(data + i, count - i);
       if (i == count) break;
       uint8_t b = static_cast<uint8_t>(data[i++]);
       if (b < 0x80) continue;

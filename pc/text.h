@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,17 @@ uint8_t Utf8Length(uint8_t lead);
 // so far: its whole length when complete, fewer when the data ends or a
 // wrong byte comes inside it, 0 when data[0] starts none.
 size_t Utf8ValidPrefix(const char* data, size_t available);
+// The bytes at the start of data[0..count) that lie in whole runs of eight
+// ASCII bytes: the bulk of most texts, passed over a word at a time.
+inline size_t AsciiWords(const char* data, size_t count) {
+  size_t i = 0;
+  for (; count - i >= 8; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  return i;
+}
 // True when the whole text is valid UTF-8 (pure ASCII included).
 bool IsValidUtf8(std::string_view text);
 

@@ -12,8 +12,6 @@ namespace korrekt3 {
 
 namespace {
 
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
 // Counts, over a text read in pieces, the valid UTF-8 sequences of two
 // bytes or more and the bytes that start none.
 struct Utf8Census {
@@ -25,13 +23,7 @@ struct Utf8Census {
   size_t Feed(const char* data, size_t count, bool last) {
     size_t i = 0;
     while (i < count) {
-      // Runs of ASCII, the bulk of most texts, eight bytes at a time.
-      while (count - i >= 8) {
-        uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        if (word & kHighBits) break;
-        i += 8;
-      }
+      i += pc::AsciiWords(data + i, count - i);
       if (i == count) break;
       const auto b = static_cast<unsigned char>(data[i]);
       if (b < 0x80) {
