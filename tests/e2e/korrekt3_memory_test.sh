@@ -9,7 +9,6 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "${1:?build dir}" "${2:?source dir}" korrekt3 kdict
 program="$build/korrekt3"
-command -v cc >/dev/null || { echo "cc is not installed" >&2; exit 1; }
 e2e_dictionary the and dog is red
 # Word texts of sizes nothing else allocates, so that the shim below can
 # refuse exactly their memory: 1777 + 1, 1333 + 1 and 1000 + 1 bytes.
@@ -17,25 +16,7 @@ e2e_dictionary the and dog is red
 { printf ',an,be,'; for ((i = 7; i < 1333; i++)); do printf 'x'; done; } >"$scratch/dict.s"
 for ((i = 0; i < 100; i++)); do printf 'QQQQQQQQQ,'; done >"$scratch/dict.u"
 
-# malloc that refuses one size, FAIL_MALLOC_SIZE.
-cat >"$scratch/fail.c" <<'C'
-#include <errno.h>
-#include <stdlib.h>
-extern void *__libc_malloc(size_t);
-void *malloc(size_t n) {
-  static long want = -2;
-  if (want == -2) {
-    const char *s = getenv("FAIL_MALLOC_SIZE");
-    want = s ? atol(s) : -1;
-  }
-  if ((long)n == want) {
-    errno = ENOMEM;
-    return NULL;
-  }
-  return __libc_malloc(n);
-}
-C
-cc -shared -fPIC -O1 -o "$scratch/fail.so" "$scratch/fail.c" || fail "cannot build the malloc shim"
+e2e_malloc_shim
 
 # A fresh folder with the dictionary and a document; prints its path.
 case_folder() {

@@ -63,6 +63,30 @@ e2e_dictionary() {
   (cd "$scratch" && "$build/kdict" build words.txt dict >/dev/null) || fail "kdict build"
 }
 
+# e2e_malloc_shim: $scratch/fail.so, a malloc for LD_PRELOAD that refuses
+# one size, FAIL_MALLOC_SIZE.
+e2e_malloc_shim() {
+  command -v cc >/dev/null || { echo "cc is not installed" >&2; exit 1; }
+  cat >"$scratch/fail.c" <<'C'
+#include <errno.h>
+#include <stdlib.h>
+extern void *__libc_malloc(size_t);
+void *malloc(size_t n) {
+  static long want = -2;
+  if (want == -2) {
+    const char *s = getenv("FAIL_MALLOC_SIZE");
+    want = s ? atol(s) : -1;
+  }
+  if ((long)n == want) {
+    errno = ENOMEM;
+    return NULL;
+  }
+  return __libc_malloc(n);
+}
+C
+  cc -shared -fPIC -O1 -o "$scratch/fail.so" "$scratch/fail.c" || fail "cannot build the malloc shim"
+}
+
 # tmux_start [COMMAND...]: starts an 80x25 terminal running COMMAND, by
 # default an interactive shell; waits for the shell's prompt.
 tmux_start() {

@@ -8,27 +8,8 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "${1:?build dir}" "${2:?source dir}" korrekt3 menu pqs_out kdict
-command -v cc >/dev/null || { echo "cc is not installed" >&2; exit 1; }
 
-# malloc that refuses one size, FAIL_MALLOC_SIZE.
-cat >"$scratch/fail.c" <<'C'
-#include <errno.h>
-#include <stdlib.h>
-extern void *__libc_malloc(size_t);
-void *malloc(size_t n) {
-  static long want = -2;
-  if (want == -2) {
-    const char *s = getenv("FAIL_MALLOC_SIZE");
-    want = s ? atol(s) : -1;
-  }
-  if ((long)n == want) {
-    errno = ENOMEM;
-    return NULL;
-  }
-  return __libc_malloc(n);
-}
-C
-cc -shared -fPIC -O1 -o "$scratch/fail.so" "$scratch/fail.c" || fail "cannot build the malloc shim"
+e2e_malloc_shim
 
 # An argument of 300 characters: its copy in main is the first block of 301
 # bytes, before any console is opened.
