@@ -24,18 +24,11 @@ constexpr std::string_view kDocument =
 // The dictionary's files, made once on the disk and kept as bytes.
 const std::vector<std::pair<std::string, std::string>>& Dictionary() {
   static const auto* files = [] {
-    fuzz::EnterScratchFolder();
-    fuzz::WriteDictionary(
-        "dict",
+    return new std::vector<std::pair<std::string, std::string>>(fuzz::DictionaryFiles(
         {"the",     "and",   "dogs", "cat",   "start",     "stay", "letter", "for",     "very",
          "long",    "line",  "with", "words", "that",      "past", "edge",   "context", "area",
          "further", "still", "see",  "where", "highlight", "ends", "dear"},
-        "Boston,\r\nMary,", ",an,be,");
-    auto* made = new std::vector<std::pair<std::string, std::string>>;
-    for (const char* ext : {".D", ".I", ".A", ".s"}) {
-      made->emplace_back(std::string("dict") + ext, fuzz::ReadFile(std::string("dict") + ext));
-    }
-    return made;
+        "Boston,\r\nMary,", ",an,be,"));
   }();
   return *files;
 }

@@ -79,17 +79,10 @@ std::string KeyScript(std::string_view tokens, bool& replacing) {
 // The dictionary's files, made once on the disk and kept as bytes.
 const std::vector<std::pair<std::string, std::string>>& Dictionary() {
   static const auto* files = [] {
-    fuzz::EnterScratchFolder();
-    fuzz::WriteDictionary(
-        "dict",
+    return new std::vector<std::pair<std::string, std::string>>(fuzz::DictionaryFiles(
         {"the", "and", "dog", "dogs", "cat", "stay", "star", "start", "letter", "word", "receive",
          "don't", "mary", "there", "their", "this", "that", "with"},
-        "Boston,\r\nMary,", ",an,be,");
-    auto* made = new std::vector<std::pair<std::string, std::string>>;
-    for (const char* ext : {".D", ".I", ".A", ".s"}) {
-      made->emplace_back(std::string("dict") + ext, fuzz::ReadFile(std::string("dict") + ext));
-    }
-    return made;
+        "Boston,\r\nMary,", ",an,be,"));
   }();
   return *files;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace fuzz {
 
@@ -104,6 +105,18 @@ void WriteDictionary(const std::string& base, std::vector<std::string> words,
   WriteFile(base + ".I", index);
   WriteFile(base + ".A", application);
   WriteFile(base + ".s", small);
+}
+
+std::vector<std::pair<std::string, std::string>> DictionaryFiles(std::vector<std::string> words,
+                                                                 std::string_view application,
+                                                                 std::string_view small) {
+  EnterScratchFolder();
+  WriteDictionary("dict", std::move(words), application, small);
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* ext : {".D", ".I", ".A", ".s"}) {
+    files.emplace_back(std::string("dict") + ext, ReadFile(std::string("dict") + ext));
+  }
+  return files;
 }
 
 }  // namespace fuzz

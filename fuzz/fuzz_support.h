@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fuzz {
@@ -23,6 +24,11 @@ void Remove(const std::string& name);
 // letters), each word a group of its own, and the two small texts.
 void WriteDictionary(const std::string& base, std::vector<std::string> words,
                      std::string_view application, std::string_view small);
+// The same four files as (name, bytes), for a target's in-memory disk; made
+// through the scratch folder.
+std::vector<std::pair<std::string, std::string>> DictionaryFiles(std::vector<std::string> words,
+                                                                 std::string_view application,
+                                                                 std::string_view small);
 
 // A broken property: says which and stops, so libFuzzer keeps the input.
 [[noreturn]] inline void Fail(const char* what) {
