@@ -110,6 +110,15 @@ bool Update(const korrekt3::UserDictionaryPlace& place, pc::Files& files,
   return false;
 }
 
+// Stores the words that passed; kNotDone when one was refused before or
+// the list could not be written.
+int Store(const std::vector<std::string>& add, bool refused,
+          const korrekt3::UserDictionaryPlace& place, pc::Files& files, std::FILE* err) {
+  korrekt3::UserFileUpdate update;
+  if (!add.empty() && !Update(place, files, add, {}, update, err)) return kNotDone;
+  return refused ? kNotDone : kDone;
+}
+
 int Add(const std::vector<std::string>& words, const korrekt3::UserDictionaryPlace& place,
         pc::Files& files, std::FILE* err) {
   bool refused = false;
@@ -121,9 +130,7 @@ int Add(const std::vector<std::string>& words, const korrekt3::UserDictionaryPla
       refused = true;
     }
   }
-  korrekt3::UserFileUpdate update;
-  if (!add.empty() && !Update(place, files, add, {}, update, err)) return kNotDone;
-  return refused ? kNotDone : kDone;
+  return Store(add, refused, place, files, err);
 }
 
 int Remove(const std::vector<std::string>& words, const korrekt3::UserDictionaryPlace& place,
@@ -165,9 +172,7 @@ int Import(const std::vector<std::string>& names, const korrekt3::UserDictionary
       }
     });
   }
-  korrekt3::UserFileUpdate update;
-  if (!add.empty() && !Update(place, files, add, {}, update, err)) return kNotDone;
-  return refused ? kNotDone : kDone;
+  return Store(add, refused, place, files, err);
 }
 
 }  // namespace
